@@ -1,0 +1,11 @@
+#pragma once
+// The window's fonts. "MS Sans Serif" is asked for first; where it is missing a common
+// sans serif of similar width stands in, always at the given pixel height.
+
+#include <QFont>
+
+namespace quobel {
+
+QFont msSansSerif(int pixelHeight, bool bold = false);
+
+} // namespace quobel

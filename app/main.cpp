@@ -1,0 +1,21 @@
+// Starts the trainer: the main window, then the hidden settings dialog, then the event loop.
+
+#include "app/einstellp.h"
+#include "app/quobelp.h"
+#include "assets/pictures.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quobel"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(quobel::loadPicture(QStringLiteral("icon.ico")).image)));
+
+    TMainForm mainForm;
+    TEinstellForm einstellForm(&mainForm);
+    mainForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The trainer's main window: every control of the layout, and one member function per
+// handler. The handlers of the exercises and of the money handling are defined in their
+// own folders (exercise/, money/); the trainer's working data is quobel::trainer.
+
+#include <array>
+
+#include <QWidget>
+
+#include "components/bitbtn.h"
+#include "components/imagecontrol.h"
+#include "components/machpaus.h"
+#include "components/textlabel.h"
+
+class QFrame;
+class QPlainTextEdit;
+class QTextEdit;
+
+namespace quobel {
+class MouseRouter;
+}
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Controls, in creation order.
+    TextLabel* BetragInHandLabel;
+    ImageControl* Trennung1;
+    ImageControl* Image1;
+    ImageControl* Euro5;
+    ImageControl* Euro10;
+    ImageControl* Euro20;
+    ImageControl* Euro50;
+    ImageControl* Euro500;
+    ImageControl* Euro200;
+    ImageControl* Euro100;
+    ImageControl* Cent1;
+    ImageControl* Cent2;
+    ImageControl* Cent5;
+    ImageControl* Cent10;
+    ImageControl* Cent20;
+    ImageControl* Cent50;
+    ImageControl* Euro1;
+    ImageControl* Euro2;
+    ImageControl* Hand;
+    TextLabel* Label2;
+    TextLabel* Label3;
+    TextLabel* Label4;
+    TextLabel* RechnungsbetragLabel;
+    TextLabel* KundeGibtBetragLabel;
+    ImageControl* Geldschieber;
+    TextLabel* Label5;
+    ImageControl* LogoImage;
+    QFrame* ToolBar1;
+    QFrame* ToolButton1;
+    BitBtn* BeendenBtn;
+    QFrame* ToolButton3;
+    BitBtn* NeuBitBtn;
+    QFrame* ToolButton2;
+    BitBtn* BitBtn1;
+    QFrame* ToolButton4;
+    BitBtn* zuTrivokBtn;
+    QFrame* ToolButton5;
+    BitBtn* HilfeBtn;
+    QPlainTextEdit* Memo1;
+    BitBtn* PruefenBtn;
+    QTextEdit* RichEdit1;
+    TMachPause* MachPause1;
+
+    // Window events.
+    void FormCreate();
+    void FormPaint();
+    void FormResize();
+    void FormDestroy();
+
+    // Toolbar and buttons.
+    void BeendenBtnClick();
+    void zuTrivokBtnClick();
+    void HilfeBtnClick();
+    void NeuBitBtnClick();
+    void BitBtn1Click();
+    void PruefenBtnClick();
+
+    // The exercise generator.
+    void ErzeugeUebung();
+
+    // Tray.
+    void Cent1MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Cent2MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Cent5MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Cent10MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Cent20MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Cent50MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro1MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro2MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro5MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro10MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro20MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro50MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro100MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro200MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Euro500MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+
+    // The carried piece.
+    void GeldschieberMouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void GeldschieberMouseMove(ImageControl* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void GeldschieberMouseUp(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void NeuesImage(int X, int Y);
+
+    // Pictures in the hand.
+    void myTestDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void myTestMove(ImageControl* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void myTestUp(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void myTestClick(ImageControl* Sender);
+    void BildGreifen(ImageControl* B);
+    void BildZiehen(ImageControl* B);
+
+    // The fifteen tray pictures in the order of the denomination table.
+    std::array<ImageControl*, 15> trayPictures() const;
+    // The hand picture of that name, or nullptr.
+    ImageControl* handPicture(const QString& name) const;
+    // Puts a picture in front of every other picture and label; windowed controls stay in front.
+    void bringPictureToFront(QWidget* picture);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createControls();
+    void createToolBar();
+    void bindTrayHandlers();
+
+    quobel::MouseRouter* router_ = nullptr;
+};
+
+extern TMainForm* MainForm;

@@ -1,0 +1,12 @@
+#include "app/trainerstate.h"
+
+namespace quobel {
+
+TrainerState trainer;
+
+void resetTrainerState()
+{
+    trainer = TrainerState{};
+}
+
+} // namespace quobel

@@ -1,0 +1,33 @@
+#include "components/textlabel.h"
+
+#include <QFontMetrics>
+
+TextLabel::TextLabel(QWidget* parent) : QLabel(parent)
+{
+    setAutoFillBackground(true);
+    setTextFormat(Qt::PlainText);
+    setMargin(0);
+    setIndent(0);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TextLabel::setCaption(const QString& text)
+{
+    setText(text);
+    resize(sizeHint());
+}
+
+void TextLabel::setColors(const QColor& text, const QColor& background)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
+}
+
+QSize TextLabel::sizeHint() const
+{
+    // Width of the caption with its blanks, height of one line of the font.
+    const QFontMetrics fm(font());
+    return QSize(fm.horizontalAdvance(text()), fm.height());
+}

@@ -1,0 +1,72 @@
+#include "platform/mouserouting.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace quobel {
+
+MouseRouter::MouseRouter(QWidget* top) : QObject(top), top_(top)
+{
+    top->winId();
+    top->windowHandle()->installEventFilter(this);
+}
+
+bool MouseRouter::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        grabbed_ = true;
+        return false;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!grabbed_)
+            return routeUngrabbed(mouse);
+        if (mouse->buttons() == Qt::NoButton)
+            grabbed_ = false;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!grabbed_ && mouse->buttons() != Qt::NoButton)
+            return routeUngrabbed(mouse);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool MouseRouter::routeUngrabbed(QMouseEvent* event)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != top_)
+        return true;  // a modal dialog blocks the window, as it does for every other input
+    const QPoint local = event->position().toPoint();
+    QWidget* target = top_->childAt(local);
+    if (!target)
+        target = top_;
+    const QPointF targetPos = target->mapFrom(top_, event->position());
+    QMouseEvent routed(event->type(), targetPos, event->scenePosition(), event->globalPosition(), event->button(),
+                       event->buttons(), event->modifiers(), event->pointingDevice());
+    routed.setTimestamp(event->timestamp());
+    QApplication::sendEvent(target, &routed);
+    return true;
+}
+
+void deliverSynthesizedButton(QPoint globalPos, bool press)
+{
+    QWidget* top = QApplication::topLevelAt(globalPos);
+    if (!top || !top->windowHandle())
+        return;
+    QWindow* window = top->windowHandle();
+    const QPointF local = window->mapFromGlobal(QPointF(globalPos));
+    QMouseEvent event(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, local,
+                      QPointF(globalPos), Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton,
+                      QApplication::keyboardModifiers());
+    QApplication::sendEvent(window, &event);
+}
+
+} // namespace quobel

@@ -1,0 +1,50 @@
+#pragma once
+// What the trainer takes from the operating system, behind one small interface,
+// so that tests can stand in a recording fake where a real effect can't be observed.
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace quobel {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The mouse pointer's position in screen pixels.
+    virtual QPoint cursorPos() const = 0;
+    virtual void setCursorPos(QPoint screenPos) = 0;
+
+    // Synthesised left-button press and release. Both are queued: they are delivered
+    // after the current handler has returned, through the window's own mouse routing,
+    // to the widget that lies under the pointer when they are taken.
+    virtual void synthesizeLeftDown() = 0;
+    virtual void synthesizeLeftUp() = 0;
+
+    // Is the window maximised, as the window system reports it.
+    virtual bool isZoomed(const QWidget* window) const = 0;
+    // Queued requests to maximise or restore; acted on when the event loop gets to them.
+    virtual void postMaximize(QWidget* window) = 0;
+    virtual void postRestore(QWidget* window) = 0;
+
+    // Width in pixels of the primary screen.
+    virtual int primaryScreenWidth() const = 0;
+    // The process's current directory, native separators, no trailing separator unless root.
+    virtual QString currentDirectory() const = 0;
+    // True for an existing regular file (a directory does not count).
+    virtual bool fileExists(const QString& path) const = 0;
+    // Opens a document or web address with the desktop's default program. The result is
+    // deliberately not reported: a missing viewer is not the trainer's business.
+    virtual void openDocument(const QString& pathOrUrl) = 0;
+    // Milliseconds since midnight UTC, 0 to 86,399,999.
+    virtual int utcMillisecondsOfDay() const = 0;
+};
+
+// The platform in use. Defaults to the Qt implementation; tests may install their own.
+Platform& platform();
+// Installs p (not owned) and returns the previous one; nullptr restores the default.
+Platform* setPlatform(Platform* p);
+
+} // namespace quobel

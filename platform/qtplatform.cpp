@@ -1,0 +1,97 @@
+#include "platform/platform.h"
+#include "platform/mouserouting.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+namespace quobel {
+
+namespace {
+
+class QtPlatform final : public Platform {
+public:
+    QPoint cursorPos() const override { return QCursor::pos(); }
+    void setCursorPos(QPoint screenPos) override { QCursor::setPos(screenPos); }
+
+    void synthesizeLeftDown() override { queueButton(true); }
+    void synthesizeLeftUp() override { queueButton(false); }
+
+    bool isZoomed(const QWidget* window) const override { return window->isMaximized(); }
+    void postMaximize(QWidget* window) override
+    {
+        QPointer<QWidget> w(window);
+        QTimer::singleShot(0, window, [w] {
+            if (w)
+                w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        });
+    }
+    void postRestore(QWidget* window) override
+    {
+        QPointer<QWidget> w(window);
+        QTimer::singleShot(0, window, [w] {
+            if (w)
+                w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        });
+    }
+
+    int primaryScreenWidth() const override
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().width() : 0;
+    }
+    QString currentDirectory() const override { return QDir::toNativeSeparators(QDir::currentPath()); }
+    bool fileExists(const QString& path) const override { return QFileInfo(path).isFile(); }
+    void openDocument(const QString& pathOrUrl) override
+    {
+        // Handed to the desktop as a URL, never through a shell, so no character of a
+        // path can change what runs.
+        const QUrl url = pathOrUrl.startsWith(QLatin1String("http://")) || pathOrUrl.startsWith(QLatin1String("https://"))
+                             ? QUrl(pathOrUrl)
+                             : QUrl::fromLocalFile(pathOrUrl);
+        QDesktopServices::openUrl(url);
+    }
+    int utcMillisecondsOfDay() const override
+    {
+        return QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
+    }
+
+private:
+    static void queueButton(bool press)
+    {
+        QMetaObject::invokeMethod(
+            qApp, [press] { deliverSynthesizedButton(QCursor::pos(), press); }, Qt::QueuedConnection);
+    }
+};
+
+QtPlatform& defaultPlatform()
+{
+    static QtPlatform instance;
+    return instance;
+}
+
+Platform* current = nullptr;
+
+} // namespace
+
+Platform& platform()
+{
+    return current ? *current : defaultPlatform();
+}
+
+Platform* setPlatform(Platform* p)
+{
+    Platform* previous = current;
+    current = p;
+    return previous;
+}
+
+} // namespace quobel
