@@ -1,0 +1,161 @@
+#include "support/uitest.h"
+
+#include "app/trainerstate.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace quobel::test {
+
+Forms::Forms()
+{
+    resetTrainerState();
+    main = std::make_unique<TMainForm>();
+    dialog = new TEinstellForm(main.get());
+}
+
+Forms::~Forms()
+{
+    main.reset();
+}
+
+void Forms::show()
+{
+    main->show();
+    QTest::qWaitForWindowExposed(main.get());
+    QTRY_VERIFY2_WITH_TIMEOUT(!trainer.ErsterStart, "first paint never came", 5000);
+    settle();
+}
+
+QPoint toGlobal(const TMainForm& form, QPoint clientPos)
+{
+    return form.mapToGlobal(clientPos);
+}
+
+QPoint globalPointOf(const QWidget* widget, QPoint local)
+{
+    if (local == QPoint(-1, -1))
+        local = widget->rect().center();
+    return widget->mapToGlobal(local);
+}
+
+namespace {
+
+QWindow* topWindowOf(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    top->winId();
+    return top->windowHandle();
+}
+
+QPoint localIn(QWindow* window, QPoint globalPos)
+{
+    return window->mapFromGlobal(globalPos);
+}
+
+} // namespace
+
+void mouseMoveTo(QWidget* window, QPoint globalPos)
+{
+    QCursor::setPos(globalPos);
+    QWindow* w = topWindowOf(window);
+    QTest::mouseMove(w, localIn(w, globalPos));
+}
+
+void mousePressAt(QWidget* window, QPoint globalPos, Qt::MouseButton button)
+{
+    QCursor::setPos(globalPos);
+    QWindow* w = topWindowOf(window);
+    QTest::mousePress(w, button, {}, localIn(w, globalPos));
+}
+
+void mouseReleaseAt(QWidget* window, QPoint globalPos, Qt::MouseButton button)
+{
+    QCursor::setPos(globalPos);
+    QWindow* w = topWindowOf(window);
+    QTest::mouseRelease(w, button, {}, localIn(w, globalPos));
+}
+
+void mouseClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton button)
+{
+    mousePressAt(window, globalPos, button);
+    mouseReleaseAt(window, globalPos, button);
+}
+
+void mouseDoubleClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton button)
+{
+    QCursor::setPos(globalPos);
+    QWindow* w = topWindowOf(window);
+    QTest::mouseDClick(w, button, {}, localIn(w, globalPos));
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (timer.elapsed() < ms);
+    QCoreApplication::processEvents();
+}
+
+std::shared_ptr<BoxAnswer> answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs)
+{
+    auto result = std::make_shared<BoxAnswer>();
+    auto* poll = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, result, answer, started, timeoutMs] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                result->title = box->windowTitle();
+                result->text = box->text();
+                result->icon = box->icon();
+                for (QAbstractButton* b : box->buttons())
+                    result->buttons << b->text();
+            } else {
+                result->title = modal->windowTitle();
+            }
+            result->answered = true;
+            answer(modal);
+        } else if (started->elapsed() > timeoutMs) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+    return result;
+}
+
+std::function<void(QWidget*)> pressKey(int key)
+{
+    return [key](QWidget* modal) {
+        QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+    };
+}
+
+std::function<void(QWidget*)> clickButton(const QString& text)
+{
+    return [text](QWidget* modal) {
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+            if (b->text() == text) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        qWarning("no button %s", qPrintable(text));
+    };
+}
+
+} // namespace quobel::test

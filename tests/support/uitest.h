@@ -1,0 +1,60 @@
+#pragma once
+// Shared helpers of the window tests: a fresh main window with its settings dialog, mouse
+// input sent to the window as a user gives it (the pointer moved first, then the event on
+// the window, so that Qt's own routing and grabbing decide who gets it), and answers to
+// message boxes.
+
+#include <functional>
+#include <memory>
+
+#include <QPoint>
+#include <QString>
+
+#include "app/einstellp.h"
+#include "app/quobelp.h"
+
+namespace quobel::test {
+
+// A main window and its settings dialog, made the way the program makes them, the trainer
+// state reset to its start values first. show() waits until the first paint has happened.
+struct Forms {
+    Forms();
+    ~Forms();
+    void show();
+
+    std::unique_ptr<TMainForm> main;
+    TEinstellForm* dialog = nullptr;  // owned by main
+};
+
+// The screen position of a point given in the main window's client coordinates.
+QPoint toGlobal(const TMainForm& form, QPoint clientPos);
+// The screen position of a widget's point (default: its centre).
+QPoint globalPointOf(const QWidget* widget, QPoint local = QPoint(-1, -1));
+
+// Mouse input at a screen position: the pointer is put there, then the event is sent to the
+// top-level window of `window` in its own coordinates.
+void mouseMoveTo(QWidget* window, QPoint globalPos);
+void mousePressAt(QWidget* window, QPoint globalPos, Qt::MouseButton button = Qt::LeftButton);
+void mouseReleaseAt(QWidget* window, QPoint globalPos, Qt::MouseButton button = Qt::LeftButton);
+void mouseClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton button = Qt::LeftButton);
+void mouseDoubleClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton button = Qt::LeftButton);
+
+// Handles queued events for at least ms milliseconds (pauses of the program included).
+void settle(int ms = 0);
+
+// Arranges for the next application-modal dialog or message box to be answered: `answer`
+// runs with it as soon as it is shown. Returns a flag that turns true once it has run.
+// The text and title of the box are kept for inspection.
+struct BoxAnswer {
+    bool answered = false;
+    QString title;
+    QString text;
+    int icon = 0;           // QMessageBox::Icon
+    QStringList buttons;    // button texts, as shown
+};
+std::shared_ptr<BoxAnswer> answerNextModal(std::function<void(QWidget* modal)> answer, int timeoutMs = 5000);
+// Common answers: press a key in the box, or click the button whose text is `text`.
+std::function<void(QWidget*)> pressKey(int key);
+std::function<void(QWidget*)> clickButton(const QString& text);
+
+} // namespace quobel::test
