@@ -1,0 +1,63 @@
+#pragma once
+// A platform for tests: the pointer, synthesised input and the window state are the real
+// ones, while the screen width, the current directory, the clock and the files can be set,
+// and documents are recorded instead of opened.
+
+#include <optional>
+
+#include <QSet>
+#include <QStringList>
+
+#include "platform/platform.h"
+
+namespace quobel::test {
+
+class FakePlatform : public Platform {
+public:
+    // Installs itself for its lifetime.
+    FakePlatform();
+    ~FakePlatform() override;
+
+    QPoint cursorPos() const override { return real_->cursorPos(); }
+    void setCursorPos(QPoint p) override { real_->setCursorPos(p); }
+    void synthesizeLeftDown() override { real_->synthesizeLeftDown(); }
+    void synthesizeLeftUp() override { real_->synthesizeLeftUp(); }
+    bool isZoomed(const QWidget* w) const override { return real_->isZoomed(w); }
+    void postMaximize(QWidget* w) override { ++maximizeRequests; real_->postMaximize(w); }
+    void postRestore(QWidget* w) override { ++restoreRequests; real_->postRestore(w); }
+
+    int primaryScreenWidth() const override { return screenWidth ? *screenWidth : real_->primaryScreenWidth(); }
+    QString currentDirectory() const override { return directory ? *directory : real_->currentDirectory(); }
+    bool fileExists(const QString& path) const override
+    {
+        return existingFiles ? existingFiles->contains(path) : real_->fileExists(path);
+    }
+    void openDocument(const QString& pathOrUrl) override { opened << pathOrUrl; }
+    int utcMillisecondsOfDay() const override { return millisecondsOfDay ? *millisecondsOfDay : real_->utcMillisecondsOfDay(); }
+
+    std::optional<int> screenWidth;
+    std::optional<QString> directory;
+    std::optional<QSet<QString>> existingFiles;
+    std::optional<int> millisecondsOfDay;
+    QStringList opened;
+    int maximizeRequests = 0;
+    int restoreRequests = 0;
+
+private:
+    Platform* previous_ = nullptr;
+    Platform* real_ = nullptr;
+};
+
+inline FakePlatform::FakePlatform()
+{
+    previous_ = setPlatform(nullptr);
+    real_ = &platform();
+    setPlatform(this);
+}
+
+inline FakePlatform::~FakePlatform()
+{
+    setPlatform(previous_);
+}
+
+} // namespace quobel::test
