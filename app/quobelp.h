@@ -136,6 +136,15 @@ private:
     void bindTrayHandlers();
 
     quobel::MouseRouter* router_ = nullptr;
+
+    // Money handling
+    // The press on the tray picture of one row of the denomination table.
+    void trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                       int X, int Y);
+    // BetragInHandLabel shows the hand total.
+    void showBetragInHand();
+    // Pull-back tests made in a row through synthesised releases since the user's last one.
+    int pullBackRetests_ = 0;
 };
 
 extern TMainForm* MainForm;

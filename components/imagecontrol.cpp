@@ -1,4 +1,5 @@
 #include "components/imagecontrol.h"
+#include "platform/mouserouting.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -98,34 +99,55 @@ void ImageControl::paintEvent(QPaintEvent*)
     }
 }
 
+bool ImageControl::synthesizedInput_ = false;
+
+void ImageControl::clearHandlers()
+{
+    OnMouseDown = nullptr;
+    OnMouseMove = nullptr;
+    OnMouseUp = nullptr;
+    OnDblClick = nullptr;
+}
+
+void ImageControl::callButtonHandler(const MouseButtonHandler& handler, QMouseEvent* event)
+{
+    if (!handler)
+        return;
+    // A copy, so that the handler may unbind itself (a removed picture does) while it runs.
+    const MouseButtonHandler call = handler;
+    const bool outer = synthesizedInput_;
+    synthesizedInput_ = event->pointingDevice() == quobel::synthesizedMouse();
+    const QPoint p = event->position().toPoint();
+    call(this, event->button(), event->modifiers(), p.x(), p.y());
+    synthesizedInput_ = outer;
+}
+
 void ImageControl::mousePressEvent(QMouseEvent* event)
 {
-    if (OnMouseDown) {
-        const QPoint p = event->position().toPoint();
-        OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
-    }
+    callButtonHandler(OnMouseDown, event);
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* event)
 {
-    if (OnMouseMove) {
-        const QPoint p = event->position().toPoint();
-        OnMouseMove(this, event->modifiers(), p.x(), p.y());
-    }
+    if (!OnMouseMove)
+        return;
+    const MouseMoveHandler call = OnMouseMove;
+    const QPoint p = event->position().toPoint();
+    call(this, event->modifiers(), p.x(), p.y());
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (OnMouseUp) {
-        const QPoint p = event->position().toPoint();
-        OnMouseUp(this, event->button(), event->modifiers(), p.x(), p.y());
-    }
+    callButtonHandler(OnMouseUp, event);
 }
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double-click is still a press, then the double-click follows.
-    mousePressEvent(event);
-    if (OnDblClick)
-        OnDblClick(this);
+    // Qt hands a widget the second press of a double-click as this event alone, never as a
+    // press too; it is still a press here, then the double-click follows.
+    callButtonHandler(OnMouseDown, event);
+    if (OnDblClick) {
+        const ClickHandler call = OnDblClick;
+        call(this);
+    }
 }

@@ -47,6 +47,13 @@ public:
     MouseButtonHandler OnMouseUp;
     ClickHandler OnDblClick;
 
+    // Unbinds every handler; safe from inside one of them.
+    void clearHandlers();
+
+    // True while a handler runs for a press or release that the program synthesised itself
+    // rather than the user's own.
+    static bool handlingSynthesizedInput() { return synthesizedInput_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,6 +62,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void callButtonHandler(const MouseButtonHandler& handler, QMouseEvent* event);
     void applyAutoSize();
     void rebuildDrawn();
 
@@ -64,4 +72,6 @@ private:
     bool autoSize_ = false;
     bool stretch_ = false;
     bool transparent_ = false;
+
+    static bool synthesizedInput_;
 };

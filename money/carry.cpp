@@ -2,8 +2,94 @@
 
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "money/denominations.h"
+#include "money/droprules.h"
+#include "money/pointer.h"
+#include "platform/platform.h"
 
-void TMainForm::GeldschieberMouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::GeldschieberMouseMove(ImageControl*, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::NeuesImage(int, int) {}
+#include <QPointer>
+
+using quobel::trainer;
+
+void TMainForm::GeldschieberMouseDown(ImageControl* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    const QPoint p = quobel::platform().cursorPos();
+    trainer.StartX = p.x();
+    trainer.StartY = p.y();
+    // Screen position minus client position: following subtracts it again, so the two
+    // origins cancel and the piece keeps its place under the pointer.
+    trainer.GriffX = p.x() - Sender->x();
+    trainer.GriffY = p.y() - Sender->y();
+    trainer.SchiebenAktiv = true;
+}
+
+void TMainForm::GeldschieberMouseMove(ImageControl* Sender, Qt::KeyboardModifiers, int, int)
+{
+    trainer.SchieberBewegt = true;
+    if (!trainer.SchiebenAktiv)
+        return;
+    const QPoint p = quobel::platform().cursorPos();
+    Sender->setBounds(p.x() - trainer.GriffX, p.y() - trainer.GriffY, Sender->width(), Sender->height());
+}
+
+void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    quobel::DropSituation situation;
+    situation.istSchein = trainer.IstSchein;
+    situation.griffY = trainer.GriffY;
+    situation.schieberLeft = Geldschieber->x();
+    situation.hand = quobel::handBounds(*Hand);
+    situation.frameLeft = mapToGlobal(QPoint(0, 0)).x() - frameGeometry().x();
+    situation.windowTop = frameGeometry().y();
+    quobel::applyDropRules(situation, trainer.random, quobel::readPointer, quobel::setPointer);
+
+    Geldschieber->hide();
+    const QPoint p = quobel::platform().cursorPos();
+    trainer.AblageX = p.x() - trainer.GriffX;
+    trainer.AblageY = p.y() - trainer.GriffY - Hand->y();
+    NeuesImage(trainer.AblageX, trainer.AblageY);
+    trainer.SchiebenAktiv = false;
+    trainer.SchieberBewegt = false;
+
+    // The new picture is complete before this pause: whatever runs in it finds the hand in order.
+    MachPause1->Pause(100);
+    quobel::platform().setCursorPos(QPoint(trainer.StartX, trainer.StartY));
+}
+
+void TMainForm::NeuesImage(int X, int Y)
+{
+    // Watched across the pause below, in which any handler may run.
+    QPointer<ImageControl> bild = new ImageControl(this);
+    bild->setAutoSize(true);
+    bild->setTransparent(true);
+    // Created last, it lies in front of every picture; the windowed controls stay in front of it.
+    bringPictureToFront(bild);
+
+    const quobel::HandPictureName name = quobel::nextHandPictureName(
+        trainer.BildNummer, trainer.BildName.toStdString(), trainer.GeldKennung.toStdString());
+    trainer.BildNummer = name.BildNummer;
+    trainer.BildName = QString::fromStdString(name.BildName);
+    bild->setObjectName(trainer.BildName);
+
+    // A bitmap copy at the carried picture's own size; a banknote becomes a 24-bit bitmap.
+    const QImage bitmap = Geldschieber->picture().convertToFormat(QImage::Format_RGB888);
+
+    MachPause1->Pause(10);
+    if (!bild)
+        return;
+
+    bild->setPicture(bitmap, PictureKind::Bitmap);
+    bild->move(X, Hand->y() + Y);
+    bild->OnDblClick = [this](ImageControl* s) { myTestClick(s); };
+    bild->OnMouseDown = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        myTestDown(s, b, m, x, y);
+    };
+    bild->OnMouseMove = [this](ImageControl* s, Qt::KeyboardModifiers m, int x, int y) { myTestMove(s, m, x, y); };
+    bild->OnMouseUp = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        myTestUp(s, b, m, x, y);
+    };
+    bild->setTransparent(!trainer.IstSchein);
+    bild->show();
+    if (trainer.HandBilder)
+        trainer.HandBilder->append(bild->objectName());
+}

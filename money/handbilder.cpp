@@ -2,10 +2,107 @@
 
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "exercise/amount.h"
+#include "money/denominations.h"
+#include "money/droprules.h"
+#include "money/pointer.h"
+#include "platform/platform.h"
 
-void TMainForm::myTestDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::myTestMove(ImageControl*, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::myTestUp(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+using quobel::trainer;
+
+namespace {
+
+// How often the rules are tested again, through the synthesised release of a correction,
+// after one release of the user's. Rule A aims at a fixed screen row, so with the window far
+// enough down the screen its correction never brings a coin within the bound; without this
+// limit the corrections would follow each other for good.
+constexpr int kMaxPullBackRetests = 3;
+
+} // namespace
+
+void TMainForm::BildGreifen(ImageControl* B)
+{
+    const QPoint p = quobel::platform().cursorPos();
+    trainer.GriffX = p.x() - B->x();
+    trainer.GriffY = p.y() - B->y();
+    trainer.ZiehenAktiv = true;
+    if (!trainer.EntfernenAktiv)
+        return;
+
+    // The picture is destroyed inside the handling of its own press: from here on nothing can
+    // reach it (hidden, nameless for the sweep of a new exercise, unbound), and it is freed
+    // once the press has been handled. Its value goes at once.
+    const QString name = B->objectName();
+    B->hide();
+    B->setObjectName(QString());
+    B->clearHandlers();
+    B->deleteLater();
+
+    trainer.BetragInHand = quobel::subtractPieceNamed(trainer.BetragInHand, name.toStdString());
+    trainer.BetragInHand = static_cast<double>(quobel::RundeAuf(2, trainer.BetragInHand));
+    showBetragInHand();
+    trainer.EntfernenAktiv = false;
+}
+
+void TMainForm::BildZiehen(ImageControl* B)
+{
+    if (!trainer.ZiehenAktiv)
+        return;
+    const QPoint p = quobel::platform().cursorPos();
+    B->setBounds(p.x() - trainer.GriffX, p.y() - trainer.GriffY, B->width(), B->height());
+    trainer.ZielX = p.x() - trainer.GriffX;
+    trainer.ZielY = p.y() - trainer.GriffY;
+}
+
+void TMainForm::myTestDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
+{
+    // A carried piece that has moved owns the mouse until it is dropped.
+    if (trainer.SchieberBewegt)
+        return;
+    if (Button == Qt::LeftButton) {
+        BildGreifen(Sender);
+    } else if (Button == Qt::RightButton) {
+        trainer.EntfernenAktiv = true;
+        BildGreifen(Sender);
+        trainer.ZiehenAktiv = false;
+    }
+}
+
+void TMainForm::myTestMove(ImageControl* Sender, Qt::KeyboardModifiers, int, int)
+{
+    if (trainer.SchieberBewegt)
+        return;
+    Geldschieber->hide();
+    BildZiehen(Sender);
+}
+
+void TMainForm::myTestUp(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
+{
+    if (Button != Qt::LeftButton)
+        return;
+    trainer.ZiehenAktiv = false;
+    bringPictureToFront(Sender);
+
+    if (!ImageControl::handlingSynthesizedInput())
+        pullBackRetests_ = 0;
+    else if (pullBackRetests_ >= kMaxPullBackRetests)
+        return;
+    else
+        ++pullBackRetests_;
+
+    const quobel::HandBounds hand = quobel::handBounds(*Hand);
+    for (const quobel::PullBackRule rule : quobel::kPullBackOrder) {
+        // ZielX and ZielY move with each correction, so a later rule tests the new place.
+        if (!quobel::pullBackApplies(rule, trainer.IstSchein, trainer.ZielX, trainer.ZielY, hand))
+            continue;
+        // The press is queued while the pointer still stands here; both it and the release
+        // are taken where the pointer stands afterwards, over the moved picture.
+        quobel::platform().synthesizeLeftDown();
+        BildGreifen(Sender);
+        quobel::setPointer(quobel::pullBackTarget(rule, quobel::readPointer(), hand));
+        BildZiehen(Sender);
+        quobel::platform().synthesizeLeftUp();
+    }
+}
+
 void TMainForm::myTestClick(ImageControl*) {}
-void TMainForm::BildGreifen(ImageControl*) {}
-void TMainForm::BildZiehen(ImageControl*) {}

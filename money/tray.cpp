@@ -2,19 +2,133 @@
 
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "exercise/amount.h"
+#include "money/denominations.h"
+#include "platform/platform.h"
 
-void TMainForm::Cent1MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Cent2MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Cent5MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Cent10MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Cent20MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Cent50MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro1MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro2MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro5MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro10MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro20MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro50MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro100MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro200MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TMainForm::Euro500MouseDown(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+using quobel::trainer;
+
+namespace {
+
+std::size_t rowOf(const char* bild)
+{
+    return *quobel::rowOfTrayPicture(bild);
+}
+
+} // namespace
+
+void TMainForm::showBetragInHand()
+{
+    BetragInHandLabel->setCaption(QString::fromStdString(quobel::Betragstext(trainer.BetragInHand))
+                                  + QStringLiteral(" €"));
+}
+
+void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseButton Button,
+                              Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (Button != Qt::LeftButton)
+        return;
+    const quobel::Geldstueck& G = quobel::Geldstuecke[row];
+    const ImageControl* bild = trayPictures()[row];
+
+    // The carried copy has the picture's own size: taller than the tray picture for the
+    // three stretched notes.
+    Geldschieber->setPicture(bild->picture(), bild->pictureKind());
+    Geldschieber->move(bild->pos());
+    Geldschieber->show();
+    trainer.IstSchein = G.Schein;
+
+    // Ends the grab that this press gave the tray picture: the moves and the release of this
+    // same press then reach whatever lies in front under the pointer, the carried copy.
+    quobel::platform().synthesizeLeftUp();
+    GeldschieberMouseDown(Sender, Button, Shift, X, Y);
+
+    // The value is counted at the press, before the piece reaches the hand.
+    trainer.BetragInHand = quobel::addPiece(trainer.BetragInHand, G.Wert);
+    showBetragInHand();
+    trainer.GeldKennung = QString::fromUtf8(G.Kennung.data(), static_cast<qsizetype>(G.Kennung.size()));
+}
+
+void TMainForm::Cent1MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    trayMouseDown(rowOf("Cent1"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Cent2MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    trayMouseDown(rowOf("Cent2"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Cent5MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    trayMouseDown(rowOf("Cent5"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Cent10MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                int Y)
+{
+    trayMouseDown(rowOf("Cent10"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Cent20MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                int Y)
+{
+    trayMouseDown(rowOf("Cent20"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Cent50MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                int Y)
+{
+    trayMouseDown(rowOf("Cent50"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro1MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    trayMouseDown(rowOf("Euro1"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro2MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    trayMouseDown(rowOf("Euro2"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro5MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    trayMouseDown(rowOf("Euro5"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro10MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                int Y)
+{
+    trayMouseDown(rowOf("Euro10"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro20MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                int Y)
+{
+    trayMouseDown(rowOf("Euro20"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro50MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                int Y)
+{
+    trayMouseDown(rowOf("Euro50"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro100MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                 int Y)
+{
+    trayMouseDown(rowOf("Euro100"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro200MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                 int Y)
+{
+    trayMouseDown(rowOf("Euro200"), Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::Euro500MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                 int Y)
+{
+    trayMouseDown(rowOf("Euro500"), Sender, Button, Shift, X, Y);
+}

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPointingDevice>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,9 +19,15 @@ bool MouseRouter::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        grabbed_ = true;
+    case QEvent::MouseButtonDblClick: {
+        // Only the first button down starts Qt's grab. A further button pressed while the grab
+        // has already been ended leaves Qt with no receiver for that button's release, so the
+        // routing here goes on until every button is up.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() == mouse->button())
+            grabbed_ = true;
         return false;
+    }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (!grabbed_)
@@ -56,6 +64,16 @@ bool MouseRouter::routeUngrabbed(QMouseEvent* event)
     return true;
 }
 
+const QPointingDevice* synthesizedMouse()
+{
+    static QPointer<QPointingDevice> device;
+    if (!device)
+        device = new QPointingDevice(QStringLiteral("synthesized mouse"), 0x5159, QInputDevice::DeviceType::Mouse,
+                                     QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3,
+                                     QString(), QPointingDeviceUniqueId(), qApp);
+    return device;
+}
+
 void deliverSynthesizedButton(QPoint globalPos, bool press)
 {
     QWidget* top = QApplication::topLevelAt(globalPos);
@@ -65,7 +83,7 @@ void deliverSynthesizedButton(QPoint globalPos, bool press)
     const QPointF local = window->mapFromGlobal(QPointF(globalPos));
     QMouseEvent event(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, local,
                       QPointF(globalPos), Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton,
-                      QApplication::keyboardModifiers());
+                      QApplication::keyboardModifiers(), synthesizedMouse());
     QApplication::sendEvent(window, &event);
 }
 

@@ -13,6 +13,7 @@
 
 class QWidget;
 class QMouseEvent;
+class QPointingDevice;
 
 namespace quobel {
 
@@ -35,6 +36,10 @@ private:
     QWidget* top_;
     bool grabbed_ = false;
 };
+
+// The device that synthesised presses and releases come from. Their events carry it through
+// Qt's routing, so that a handler can tell them from the user's own input.
+const QPointingDevice* synthesizedMouse();
 
 // Delivers a synthesised mouse button event at the pointer's present position to the
 // top-level window that lies there, through that window's own routing. Does nothing when

@@ -1,0 +1,96 @@
+#include "moneytest.h"
+
+#include "support/uitest.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace quobel::test {
+
+QPoint at(const QWidget* widget, QPoint offset)
+{
+    return widget->mapToGlobal(offset);
+}
+
+void movePath(QWidget* window, QPoint from, QPoint to, int step)
+{
+    const QPoint way = to - from;
+    const int steps = std::max(1, (std::max(std::abs(way.x()), std::abs(way.y())) + step - 1) / step);
+    for (int i = 1; i <= steps; ++i)
+        mouseMoveTo(window, from + way * i / steps);
+}
+
+QList<ImageControl*> handPictures(const TMainForm& form)
+{
+    QList<ImageControl*> pictures;
+    for (QObject* child : form.children()) {
+        auto* picture = qobject_cast<ImageControl*>(child);
+        if (picture && picture->isVisible() && picture->objectName().startsWith(QLatin1String("img")))
+            pictures << picture;
+    }
+    return pictures;
+}
+
+int extraPictureControls(const TMainForm& form)
+{
+    const QSet<QString> layout{"Trennung1", "Image1", "Hand", "Geldschieber", "LogoImage"};
+    int count = 0;
+    for (QObject* child : form.children()) {
+        auto* picture = qobject_cast<ImageControl*>(child);
+        if (!picture || layout.contains(picture->objectName()))
+            continue;
+        bool tray = false;
+        for (ImageControl* t : form.trayPictures())
+            tray = tray || t == picture;
+        if (!tray)
+            ++count;
+    }
+    return count;
+}
+
+namespace {
+
+ImageControl* newPicture(const TMainForm& form, const QList<ImageControl*>& before)
+{
+    for (ImageControl* p : handPictures(form))
+        if (!before.contains(p))
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+ImageControl* dropPiece(TMainForm& form, ImageControl* tray, QPoint offset, QPoint release)
+{
+    const QList<ImageControl*> before = handPictures(form);
+    const QPoint press = at(tray, offset);
+    mousePressAt(&form, press);
+    movePath(&form, press, release);
+    mouseReleaseAt(&form, release);
+    settle();
+    return newPicture(form, before);
+}
+
+ImageControl* clickPiece(TMainForm& form, ImageControl* tray, QPoint offset)
+{
+    const QList<ImageControl*> before = handPictures(form);
+    const QPoint press = at(tray, offset);
+    mousePressAt(&form, press);
+    mouseReleaseAt(&form, press);
+    settle();
+    return newPicture(form, before);
+}
+
+int frameLeft(const TMainForm& form)
+{
+    return form.mapToGlobal(QPoint(0, 0)).x() - form.frameGeometry().x();
+}
+
+int rowM(const TMainForm& form)
+{
+    return form.frameGeometry().y() + form.Hand->y() + form.Hand->height() / 2;
+}
+
+} // namespace quobel::test

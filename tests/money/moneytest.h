@@ -1,0 +1,35 @@
+#pragma once
+// Helpers of the money tests: the hand's pictures, and taking, carrying and dropping a piece
+// with the mouse as a user does.
+
+#include <QList>
+#include <QPoint>
+
+#include "app/quobelp.h"
+
+namespace quobel::test {
+
+// The screen position of a point given relative to a widget's top-left corner.
+QPoint at(const QWidget* widget, QPoint offset);
+
+// Moves the pointer from `from` to `to` as a hand does, in steps of at most `step` pixels, so
+// that a carried piece stays under the pointer all the way.
+void movePath(QWidget* window, QPoint from, QPoint to, int step = 10);
+
+// The pictures lying in the hand: visible picture controls named "img…", in stacking order.
+QList<ImageControl*> handPictures(const TMainForm& form);
+// Every picture control of the window that is not part of the layout, freed or not yet.
+int extraPictureControls(const TMainForm& form);
+
+// Presses the tray picture at `offset` from its corner, carries the piece to `release` (a
+// screen point) and lets go there. The drop, pauses included, has run when this returns.
+// Returns the hand picture made by the drop, or nullptr when nothing was dropped.
+ImageControl* dropPiece(TMainForm& form, ImageControl* tray, QPoint offset, QPoint release);
+// The same, released where the press was made, without any move.
+ImageControl* clickPiece(TMainForm& form, ImageControl* tray, QPoint offset);
+
+// The main window's frame sizes as the drop rules use them.
+int frameLeft(const TMainForm& form);  // R
+int rowM(const TMainForm& form);       // M
+
+} // namespace quobel::test
