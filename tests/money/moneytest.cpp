@@ -9,6 +9,11 @@
 
 namespace quobel::test {
 
+QString exact(double x)
+{
+    return QString::number(x, 'g', 17);
+}
+
 QPoint at(const QWidget* widget, QPoint offset)
 {
     return widget->mapToGlobal(offset);

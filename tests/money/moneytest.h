@@ -4,10 +4,14 @@
 
 #include <QList>
 #include <QPoint>
+#include <QString>
 
 #include "app/quobelp.h"
 
 namespace quobel::test {
+
+// A double with all the digits that tell it from its neighbours; QCOMPARE on doubles is fuzzy.
+QString exact(double x);
 
 // The screen position of a point given relative to a widget's top-left corner.
 QPoint at(const QWidget* widget, QPoint offset);

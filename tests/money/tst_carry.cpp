@@ -273,7 +273,7 @@ void CarryTest::releaseOverHandPictureDropsNothing()
     QVERIFY(f.Geldschieber->isVisible());
     QVERIFY(trainer.SchiebenAktiv);
     QVERIFY(trainer.SchieberBewegt);
-    QCOMPARE(trainer.BetragInHand, 50.5);
+    QCOMPARE(exact(trainer.BetragInHand), exact(50.5));
     QCOMPARE(note->geometry(), notePlace);
 
     // With no button held, the coin follows the pointer again once the pointer is over it.
@@ -291,7 +291,7 @@ void CarryTest::releaseOverHandPictureDropsNothing()
     QCOMPARE(handPictures(f).size(), 2);
     QVERIFY(!f.Geldschieber->isVisible());
     QCOMPARE(QCursor::pos(), secondPress);
-    QCOMPARE(trainer.BetragInHand, 50.5);
+    QCOMPARE(exact(trainer.BetragInHand), exact(50.5));
 }
 
 void CarryTest::firstMoveOntoHandPictureHidesTheCarry()
@@ -311,12 +311,12 @@ void CarryTest::firstMoveOntoHandPictureHidesTheCarry()
     QVERIFY(!f.Geldschieber->isVisible());
     QVERIFY(trainer.SchiebenAktiv);
     QVERIFY(!trainer.SchieberBewegt);
-    QCOMPARE(trainer.BetragInHand, 22.0);
+    QCOMPARE(exact(trainer.BetragInHand), exact(22.0));
     mouseReleaseAt(&f, overCoin);
     settle();
     // Nothing was dropped; the note's value stays counted.
     QCOMPARE(handPictures(f).size(), 1);
-    QCOMPARE(trainer.BetragInHand, 22.0);
+    QCOMPARE(exact(trainer.BetragInHand), exact(22.0));
     QVERIFY(trainer.SchiebenAktiv);
 }
 
@@ -345,7 +345,7 @@ void CarryTest::rightButtonDuringCarry()
     mouseReleaseAt(&f, carried);
     settle();
     QCOMPARE(handPictures(f).size(), 1);
-    QCOMPARE(trainer.BetragInHand, 0.1);
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.1));
 }
 
 QTEST_MAIN(CarryTest)

@@ -86,7 +86,7 @@ void TrayTest::pressTakesOnePiece()
 
     const QPoint press = at(tray, offset);
     mousePressAt(&f, press);
-    QCOMPARE(trainer.BetragInHand, total);
+    QCOMPARE(exact(trainer.BetragInHand), exact(total));
     QCOMPARE(f.BetragInHandLabel->caption(), label);
     QVERIFY(f.Geldschieber->isVisible());
     QCOMPARE(f.Geldschieber->geometry(), QRect(trayPlace.topLeft(), carriedSize));
@@ -108,7 +108,7 @@ void TrayTest::pressTakesOnePiece()
     QCOMPARE(hand.size(), 1);
     QCOMPARE(hand.first()->objectName(), QStringLiteral("img0") + tag);
     QCOMPARE(hand.first()->size(), carriedSize);
-    QCOMPARE(trainer.BetragInHand, total);
+    QCOMPARE(exact(trainer.BetragInHand), exact(total));
     QCOMPARE(tray->geometry(), trayPlace);
 }
 
@@ -133,7 +133,7 @@ void TrayTest::otherButtonsTakeNothing()
     settle();
     QVERIFY(!f.Geldschieber->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
-    QCOMPARE(trainer.BetragInHand, 0.0);
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
     QCOMPARE(f.BetragInHandLabel->caption(), labelBefore);
     QVERIFY(handPictures(f).isEmpty());
 }
@@ -179,7 +179,7 @@ void TrayTest::valueIsCountedAtThePress()
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("20 €"));
     mouseReleaseAt(&f, f.mapToGlobal(QPoint(250, 560)));
     settle();
-    QCOMPARE(trainer.BetragInHand, 20.0);
+    QCOMPARE(exact(trainer.BetragInHand), exact(20.0));
     QCOMPARE(handPictures(f).size(), 1);
 }
 
@@ -191,12 +191,12 @@ void TrayTest::tenDimesAreNotRounded()
     for (int press = 1; press <= 10; ++press) {
         QVERIFY(clickPiece(f, f.Cent10, {30, 30}));
         if (press == 4) {
-            QCOMPARE(trainer.BetragInHand, std::nextafter(0.4, 0.0));
+            QCOMPARE(exact(trainer.BetragInHand), exact(std::nextafter(0.4, 0.0)));
             QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,4 €"));
         }
     }
-    QCOMPARE(trainer.BetragInHand, std::nextafter(1.0, 0.0));
-    QCOMPARE(trainer.BetragInHand, 0.9999999999999999);
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.9999999999999999));
+    QCOMPARE(exact(trainer.BetragInHand), exact(std::nextafter(1.0, 0.0)));
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1 €"));
     QCOMPARE(handPictures(f).size(), 10);
 }

@@ -1,6 +1,8 @@
-// Guards the window's mouse routing: Qt's grab while a press lasts, and the routing to the
-// widget under the pointer once a synthesised release has ended that grab early.
+// Guards the window's mouse routing: Qt's grab while a press lasts, the routing to the
+// widget under the pointer once a synthesised release has ended that grab early, how a
+// picture sees a double-click, and how a handler tells synthesised input from the user's.
 
+#include <QCursor>
 #include <QTest>
 
 #include "platform/platform.h"
@@ -15,6 +17,9 @@ private slots:
     void pressGrabsUntilRelease();
     void synthesizedReleaseHandsMovesToWidgetUnderPointer();
     void synthesizedPressGoesToWidgetUnderPointer();
+    void secondButtonAfterEndedGrabReachesWidgetUnderPointer();
+    void doubleClickIsOnePressEach();
+    void handlersTellSynthesizedInput();
 };
 
 namespace {
@@ -95,6 +100,75 @@ void MouseRoutingTest::synthesizedPressGoesToWidgetUnderPointer()
     settle();
     QVERIFY(log.events.contains("down Cent20"));
     QVERIFY(log.events.contains("up Cent20"));
+}
+
+void MouseRoutingTest::secondButtonAfterEndedGrabReachesWidgetUnderPointer()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    Log log;
+    log.attach(f.Cent10);
+    f.Cent1->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        log.events << "down Cent1";
+        quobel::platform().synthesizeLeftUp();
+    };
+
+    mousePressAt(&f, globalPointOf(f.Cent1));
+    settle();
+    mouseMoveTo(&f, globalPointOf(f.Cent10));
+    // The left button is still held: the right one's press and release both reach the picture
+    // under the pointer, and so does the left one's release.
+    mousePressAt(&f, globalPointOf(f.Cent10), Qt::RightButton);
+    mouseReleaseAt(&f, globalPointOf(f.Cent10), Qt::RightButton);
+    mouseReleaseAt(&f, globalPointOf(f.Cent10));
+    settle();
+    QCOMPARE(log.events, QStringList({"down Cent1", "move Cent10", "down Cent10", "up Cent10", "up Cent10"}));
+}
+
+void MouseRoutingTest::doubleClickIsOnePressEach()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QStringList events;
+    f.Cent5->OnMouseDown = [&](ImageControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+        events << (b == Qt::RightButton ? "right down" : "down");
+    };
+    f.Cent5->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { events << "up"; };
+    f.Cent5->OnDblClick = [&](ImageControl*) { events << "double"; };
+
+    mouseDoubleClickAt(&f, globalPointOf(f.Cent5));
+    mouseDoubleClickAt(&f, globalPointOf(f.Cent5), Qt::RightButton);
+    settle();
+    QCOMPARE(events, QStringList({"down", "up", "down", "double", "up", "right down", "up", "right down", "double", "up"}));
+}
+
+void MouseRoutingTest::handlersTellSynthesizedInput()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QStringList events;
+    auto record = [&](const char* what) {
+        events << QString::fromLatin1(what) + (ImageControl::handlingSynthesizedInput() ? " synthesized" : " user");
+    };
+    f.Cent20->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { record("down"); };
+    f.Cent20->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        record("up");
+        // A nested event loop inside a synthesised release still hands the user's input over as the user's.
+        if (events.size() == 2) {
+            mouseClickAt(&f, globalPointOf(f.Cent20));
+            record("after");
+        }
+    };
+
+    QCursor::setPos(globalPointOf(f.Cent20));
+    quobel::platform().synthesizeLeftDown();
+    quobel::platform().synthesizeLeftUp();
+    settle();
+    QVERIFY(!ImageControl::handlingSynthesizedInput());
+    QCOMPARE(events, QStringList({"down synthesized", "up synthesized", "down user", "up user", "after synthesized"}));
 }
 
 QTEST_MAIN(MouseRoutingTest)

@@ -1,0 +1,296 @@
+// Guards the pictures in the hand: dragging them, the pull-back rules A to D at the release and their bounded repetition, removal with the right button, and their stacking.
+
+#include <QCursor>
+#include <QPointer>
+#include <QTest>
+
+#include <cmath>
+
+#include "app/trainerstate.h"
+#include "moneytest.h"
+#include "support/fakeplatform.h"
+#include "support/uitest.h"
+
+using namespace quobel::test;
+using quobel::trainer;
+
+class HandBilderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dragAndPullBack_data();
+    void dragAndPullBack();
+    void clickWithoutMoveFindsZielYAtZero();
+    void correctionsEndWithTheWindowFarDown();
+    void removeFiftyCentFromTwoFifty();
+    void removeOneOfTenDimes();
+    void rightPressIgnoredDuringCarry();
+    void rightDoubleClickRemovesFrontThenBeneath();
+    void releaseBringsPictureToFront();
+};
+
+namespace {
+
+// The pictures are grabbed at this point of theirs.
+const QPoint kGrab(20, 20);
+
+// Counts the corrections, which each begin with a synthesised press.
+class CountingPlatform : public FakePlatform {
+public:
+    void synthesizeLeftDown() override
+    {
+        ++presses;
+        FakePlatform::synthesizeLeftDown();
+    }
+    int presses = 0;
+};
+
+// Drags a hand picture, grabbed at kGrab, so that it is let go with its Left and Top at `to`.
+void dragTo(TMainForm& f, ImageControl* picture, QPoint to)
+{
+    const QPoint press = at(picture, kGrab);
+    const QPoint release = f.mapToGlobal(to + kGrab);
+    mousePressAt(&f, press);
+    movePath(&f, press, release);
+    QCOMPARE(picture->pos(), to);
+    mouseReleaseAt(&f, release);
+    settle();
+}
+
+ImageControl* tray(TMainForm& f, const QString& name)
+{
+    return f.findChild<ImageControl*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QPoint centreOffset(const ImageControl* picture)
+{
+    return picture->rect().center();
+}
+
+} // namespace
+
+void HandBilderTest::dragAndPullBack_data()
+{
+    QTest::addColumn<QString>("piece");      // the tray picture whose piece is dragged
+    QTest::addColumn<QString>("lastTaken");  // taken from the tray afterwards, or empty
+    QTest::addColumn<QPoint>("releasedAt");  // Left and Top at the release
+    QTest::addColumn<int>("expectedLeft");
+    QTest::addColumn<int>("expectedTop");    // -1: on the row where the pointer jumps to 583
+
+    QTest::newRow("coin inside the bounds") << "Euro1" << "" << QPoint(300, 520) << 300 << 520;
+    QTest::newRow("coin at both bounds") << "Euro1" << "" << QPoint(502, 406) << 502 << 406;
+    QTest::newRow("A: coin too high") << "Cent20" << "" << QPoint(200, 300) << 200 << -1;
+    QTest::newRow("B: coin right of the hand") << "Euro1" << "" << QPoint(620, 560) << 500 << -1;
+    QTest::newRow("B twice: coin far right") << "Euro1" << "" << QPoint(650, 560) << 410 << -1;
+    QTest::newRow("C: note too high") << "Euro10" << "" << QPoint(200, 400) << 200 << 490;
+    QTest::newRow("D: note right of the hand") << "Euro10" << "" << QPoint(600, 500) << 498 << 500;
+    QTest::newRow("note at both bounds") << "Euro10" << "" << QPoint(532, 426) << 532 << 426;
+    // The kind tested is the last piece taken from the tray, not the dragged one.
+    QTest::newRow("C: coin after a note was taken") << "Euro2" << "Euro20" << QPoint(200, 415) << 200 << 505;
+    QTest::newRow("no B: coin after a note") << "Euro2" << "Euro20" << QPoint(510, 500) << 510 << 500;
+    QTest::newRow("B: note after a coin was taken") << "Euro10" << "Cent1" << QPoint(510, 500) << 390 << -1;
+    QTest::newRow("no C: note after a coin") << "Euro10" << "Cent1" << QPoint(200, 420) << 200 << 420;
+}
+
+void HandBilderTest::dragAndPullBack()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, lastTaken);
+    QFETCH(QPoint, releasedAt);
+    QFETCH(int, expectedLeft);
+    QFETCH(int, expectedTop);
+
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* from = tray(f, piece);
+    ImageControl* picture = dropPiece(f, from, centreOffset(from), f.mapToGlobal(QPoint(60, 560)));
+    QVERIFY(picture);
+    if (!lastTaken.isEmpty()) {
+        ImageControl* other = tray(f, lastTaken);
+        QVERIFY(dropPiece(f, other, centreOffset(other), f.mapToGlobal(QPoint(330, 560))));
+    }
+
+    dragTo(f, picture, releasedAt);
+    // A jump to row 583 of the screen puts the grab point there.
+    const int originY = f.mapToGlobal(QPoint(0, 0)).y();
+    if (expectedTop < 0)
+        expectedTop = 583 - originY - kGrab.y();
+    QCOMPARE(picture->pos(), QPoint(expectedLeft, expectedTop));
+    QCOMPARE(trainer.ZielX, expectedLeft);
+    QCOMPARE(trainer.ZielY, expectedTop);
+    // The pointer moved with the picture, which lies in front and is no longer dragged.
+    QCOMPARE(QCursor::pos(), at(picture, kGrab));
+    QCOMPARE(f.childAt(picture->geometry().topLeft() + kGrab), picture);
+    QVERIFY(!trainer.ZiehenAktiv);
+    mouseMoveTo(&f, QCursor::pos() + QPoint(5, 5));
+    QCOMPARE(picture->pos(), QPoint(expectedLeft, expectedTop));
+}
+
+void HandBilderTest::clickWithoutMoveFindsZielYAtZero()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* coin = dropPiece(f, f.Cent5, {34, 34}, f.mapToGlobal(QPoint(100, 560)));
+    QVERIFY(coin);
+    QCOMPARE(trainer.ZielY, 0);
+
+    // No picture has been dragged in this run: rule A finds ZielY at 0.
+    const QPoint click = at(coin, kGrab);
+    const QPoint before = coin->pos();
+    mouseClickAt(&f, click);
+    settle();
+    QCOMPARE(QCursor::pos(), QPoint(click.x(), 583));
+    QCOMPARE(coin->pos(), before + QPoint(0, 583 - click.y()));
+}
+
+void HandBilderTest::correctionsEndWithTheWindowFarDown()
+{
+    CountingPlatform platform;
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    f.move(f.x(), 450);
+    settle();
+
+    ImageControl* coin = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(200, 560)));
+    QVERIFY(coin);
+    // Row 583 of the screen is now far above the hand: rule A pulls the coin toward a row
+    // that lies above its own bound, every time it is tested.
+    dragTo(f, coin, QPoint(200, 300));
+    settle(50);
+    QCOMPARE(platform.presses, 4);  // the user's release and three tests more
+    QVERIFY(coin->y() < 456 - 50);
+    QVERIFY(!trainer.ZiehenAktiv);
+
+    // The next release of the user's tests the rules afresh.
+    mouseClickAt(&f, at(coin, kGrab));
+    settle(50);
+    QCOMPARE(platform.presses, 8);
+}
+
+void HandBilderTest::removeFiftyCentFromTwoFifty()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QVERIFY(dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(60, 560))));
+    QPointer<ImageControl> fifty = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(330, 560)));
+    QVERIFY(fifty);
+    QCOMPARE(exact(trainer.BetragInHand), exact(2.5));
+    const QString name = fifty->objectName();
+    QCOMPARE(name, QStringLiteral("img1_50C"));
+
+    const QPoint press = at(fifty, centreOffset(fifty));
+    mousePressAt(&f, press, Qt::RightButton);
+    // Gone at once from the window and from the lookup by name, its value already taken out.
+    QVERIFY(!fifty || !fifty->isVisible());
+    QVERIFY(!f.handPicture(name));
+    QCOMPARE(exact(trainer.BetragInHand), exact(2.0));
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("2 €"));
+    QVERIFY(!trainer.EntfernenAktiv);
+    QVERIFY(!trainer.ZiehenAktiv);
+    mouseReleaseAt(&f, press, Qt::RightButton);
+    settle();
+    QVERIFY(!fifty);
+    QCOMPARE(trainer.HandBilder->size(), 2);
+    QVERIFY(trainer.HandBilder->contains(name));
+    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(extraPictureControls(f), 1);
+}
+
+void HandBilderTest::removeOneOfTenDimes()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(clickPiece(f, f.Cent10, {31, 32}));
+    QCOMPARE(exact(trainer.BetragInHand), exact(std::nextafter(1.0, 0.0)));
+
+    ImageControl* dime = handPictures(f).last();
+    mouseClickAt(&f, at(dime, centreOffset(dime)), Qt::RightButton);
+    settle();
+    // Rounded to cents after the subtraction: exactly the double nearest 0.9.
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.9));
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,9 €"));
+    QCOMPARE(handPictures(f).size(), 9);
+}
+
+void HandBilderTest::rightPressIgnoredDuringCarry()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* coin = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(60, 560)));
+    QVERIFY(coin);
+
+    // A note carried onto the coin: the carried piece has moved, so the coin ignores presses.
+    const QPoint press = at(f.Euro10, {49, 92});
+    mousePressAt(&f, press);
+    const QPoint overCoin = at(coin, centreOffset(coin));
+    movePath(&f, press, overCoin);
+    QVERIFY(trainer.SchieberBewegt);
+    mousePressAt(&f, overCoin, Qt::RightButton);
+    mouseReleaseAt(&f, overCoin, Qt::RightButton);
+    settle();
+    QVERIFY(coin->isVisible());
+    QCOMPARE(f.handPicture(coin->objectName()), coin);
+    QCOMPARE(exact(trainer.BetragInHand), exact(12.0));
+    QVERIFY(f.Geldschieber->isVisible());
+    mouseReleaseAt(&f, overCoin);
+    settle();
+    QCOMPARE(exact(trainer.BetragInHand), exact(12.0));
+}
+
+void HandBilderTest::rightDoubleClickRemovesFrontThenBeneath()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QList<ImageControl*> coins;
+    for (int i = 0; i < 3; ++i) {
+        coins << dropPiece(f, f.Cent20, {29, 30}, f.mapToGlobal(QPoint(60 + 120 * i, 560)));
+        QVERIFY(coins.last());
+    }
+    // All three on one spot, the last one dragged lying in front.
+    for (ImageControl* coin : coins)
+        dragTo(f, coin, QPoint(250, 520));
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,6 €"));
+
+    // The double-click's second press reaches the picture beneath once, and only once.
+    mouseDoubleClickAt(&f, f.mapToGlobal(QPoint(250, 520) + kGrab), Qt::RightButton);
+    settle();
+    QCOMPARE(handPictures(f), QList<ImageControl*>{coins.first()});
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.2));
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,2 €"));
+}
+
+void HandBilderTest::releaseBringsPictureToFront()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* back = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(60, 560)));
+    ImageControl* front = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(330, 560)));
+    QVERIFY(back && front);
+    dragTo(f, back, QPoint(200, 500));
+    dragTo(f, front, QPoint(240, 520));
+    const QPoint overlap(260, 540);
+    QCOMPARE(f.childAt(overlap), front);
+
+    // A click on the part of the back picture that shows brings it to the front.
+    mouseClickAt(&f, f.mapToGlobal(QPoint(205, 505)));
+    settle();
+    QCOMPARE(back->pos(), QPoint(200, 500));
+    QCOMPARE(f.childAt(overlap), back);
+
+    // Pushed under "Geld dem Kunden geben", a picture stays behind the button.
+    dragTo(f, back, QPoint(480, 600));
+    QCOMPARE(back->pos(), QPoint(480, 600));
+    QCOMPARE(f.childAt(QPoint(500, 650)), f.PruefenBtn);
+}
+
+QTEST_MAIN(HandBilderTest)
+#include "tst_handbilder.moc"
