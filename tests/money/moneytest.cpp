@@ -55,6 +55,15 @@ int extraPictureControls(const TMainForm& form)
     return count;
 }
 
+FastPauses::FastPauses(TMainForm& form)
+{
+    QObject::connect(&timer_, &QTimer::timeout, [&form] {
+        if (form.MachPause1->isWaiting())
+            form.MachPause1->FFertig = true;
+    });
+    timer_.start(0);
+}
+
 namespace {
 
 ImageControl* newPicture(const TMainForm& form, const QList<ImageControl*>& before)
@@ -73,7 +82,10 @@ ImageControl* dropPiece(TMainForm& form, ImageControl* tray, QPoint offset, QPoi
     const QPoint press = at(tray, offset);
     mousePressAt(&form, press);
     movePath(&form, press, release);
-    mouseReleaseAt(&form, release);
+    {
+        FastPauses fast(form);
+        mouseReleaseAt(&form, release);
+    }
     settle();
     return newPicture(form, before);
 }
@@ -83,7 +95,10 @@ ImageControl* clickPiece(TMainForm& form, ImageControl* tray, QPoint offset)
     const QList<ImageControl*> before = handPictures(form);
     const QPoint press = at(tray, offset);
     mousePressAt(&form, press);
-    mouseReleaseAt(&form, press);
+    {
+        FastPauses fast(form);
+        mouseReleaseAt(&form, press);
+    }
     settle();
     return newPicture(form, before);
 }

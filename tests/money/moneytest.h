@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 
 #include "app/quobelp.h"
 
@@ -25,8 +26,18 @@ QList<ImageControl*> handPictures(const TMainForm& form);
 // Every picture control of the window that is not part of the layout, freed or not yet.
 int extraPictureControls(const TMainForm& form);
 
+// While it lives, every pause of the window's pause component ends at its first chance, as if
+// its timer had fired: for tests that drop many pieces and do not look at the pauses.
+class FastPauses {
+public:
+    explicit FastPauses(TMainForm& form);
+
+private:
+    QTimer timer_;
+};
+
 // Presses the tray picture at `offset` from its corner, carries the piece to `release` (a
-// screen point) and lets go there. The drop, pauses included, has run when this returns.
+// screen point) and lets go there. The drop has run, its pauses cut short, when this returns.
 // Returns the hand picture made by the drop, or nullptr when nothing was dropped.
 ImageControl* dropPiece(TMainForm& form, ImageControl* tray, QPoint offset, QPoint release);
 // The same, released where the press was made, without any move.

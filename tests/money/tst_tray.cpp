@@ -100,7 +100,10 @@ void TrayTest::pressTakesOnePiece()
     QVERIFY(trainer.SchiebenAktiv);
 
     // Let go without moving: the release reaches the carried copy, which drops the piece.
-    mouseReleaseAt(&f, press);
+    {
+        FastPauses fast(f);
+        mouseReleaseAt(&f, press);
+    }
     settle();
     QVERIFY(!f.Geldschieber->isVisible());
     QVERIFY(!trainer.SchieberBewegt);

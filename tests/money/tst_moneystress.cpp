@@ -1,0 +1,391 @@
+// Guards the money handling under a long run of random presses, moves, releases, removals, checks and new exercises: the hand total matches the pictures in the hand when every step has finished, and no interleaving (clicks inside the drop's pauses included) crashes, hangs or leaks a picture.
+//
+// QUOBEL_STRESS_ACTIONS sets the number of actions of each of the two runs (default 600);
+// QUOBEL_STRESS_SEED fixes the random choices.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <random>
+
+#include "app/trainerstate.h"
+#include "money/denominations.h"
+#include "moneytest.h"
+#include "support/uitest.h"
+
+using namespace quobel::test;
+using quobel::trainer;
+
+class MoneyStressTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void settledStepsKeepTheHandTotal();
+    void interleavedStepsNeverBreak();
+
+private:
+    int actions_ = 600;
+    std::uint32_t seed_ = 20240611;
+};
+
+namespace {
+
+long long cents(long double euros)
+{
+    return std::llround(euros * 100);
+}
+
+long long centsOfName(const QString& name)
+{
+    const std::optional<long double> value = quobel::valueOfName(name.toStdString());
+    return value ? cents(*value) : -1;
+}
+
+// Answers every message box of the check as soon as it shows, with a random button.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(std::mt19937& random) : random_(random)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start(0);
+    }
+
+    // What the last answered box said, and whether it was answered with Yes.
+    QString lastText;
+    bool lastYes = false;
+    int answered = 0;
+
+private:
+    void answer()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const QList<QAbstractButton*> buttons = box->buttons();
+        if (buttons.isEmpty())
+            return;
+        QAbstractButton* chosen = buttons[random_() % buttons.size()];
+        lastText = box->text();
+        lastYes = box->buttonRole(chosen) == QMessageBox::YesRole;
+        ++answered;
+        chosen->click();
+    }
+
+    std::mt19937& random_;
+    QTimer timer_;
+};
+
+// Random user actions on the window.
+class User {
+public:
+    User(TMainForm& form, std::mt19937& random) : f_(form), random_(random) {}
+
+    int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+
+    QPoint randomClientPoint()
+    {
+        return QPoint(4 + below(f_.width() - 8), 40 + below(f_.height() - 80));
+    }
+
+    // A point of `widget`, in client pixels, where it is the front-most control.
+    std::optional<QPoint> visiblePointOf(QWidget* widget)
+    {
+        for (int attempt = 0; attempt < 25; ++attempt) {
+            const QPoint p = widget->pos() + QPoint(below(widget->width()), below(widget->height()));
+            if (f_.childAt(p) == widget)
+                return p;
+        }
+        return std::nullopt;
+    }
+
+    // A walk of a few legs; the steps are mostly small enough for a carried piece to follow.
+    void walk(QPoint from, QPoint to)
+    {
+        const int step = below(4) == 0 ? 60 : 8;
+        QPoint at = from;
+        const int legs = 1 + below(3);
+        for (int leg = 1; leg <= legs; ++leg) {
+            const QPoint next = leg == legs ? to : randomClientPoint();
+            movePath(&f_, f_.mapToGlobal(at), f_.mapToGlobal(next), step);
+            at = next;
+        }
+    }
+
+    // The tray row pressed, when a tray picture took the press.
+    std::optional<std::size_t> takePiece()
+    {
+        const std::size_t row = static_cast<std::size_t>(below(15));
+        ImageControl* tray = f_.trayPictures()[row];
+        const std::optional<QPoint> press = visiblePointOf(tray);
+        if (!press)
+            return std::nullopt;
+        mousePressAt(&f_, f_.mapToGlobal(*press));
+        const QPoint release = below(3) == 0 ? randomClientPoint() : QPoint(40 + below(500), 470 + below(220));
+        walk(*press, release);
+        mouseReleaseAt(&f_, f_.mapToGlobal(release));
+        return row;
+    }
+
+    ImageControl* randomHandPicture()
+    {
+        const QList<ImageControl*> hand = handPictures(f_);
+        return hand.isEmpty() ? nullptr : hand[below(static_cast<int>(hand.size()))];
+    }
+
+    void dragPicture()
+    {
+        ImageControl* picture = randomHandPicture();
+        if (!picture)
+            return;
+        const std::optional<QPoint> press = visiblePointOf(picture);
+        if (!press)
+            return;
+        mousePressAt(&f_, f_.mapToGlobal(*press));
+        const QPoint release = randomClientPoint();
+        walk(*press, release);
+        mouseReleaseAt(&f_, f_.mapToGlobal(release));
+    }
+
+    void removePicture()
+    {
+        ImageControl* picture = randomHandPicture();
+        if (!picture)
+            return;
+        if (const std::optional<QPoint> press = visiblePointOf(picture))
+            mouseClickAt(&f_, f_.mapToGlobal(*press), Qt::RightButton);
+    }
+
+    void clickCarriedPiece()
+    {
+        if (!f_.Geldschieber->isVisible())
+            return;
+        if (const std::optional<QPoint> press = visiblePointOf(f_.Geldschieber))
+            mouseClickAt(&f_, f_.mapToGlobal(*press));
+    }
+
+    void wander()
+    {
+        const QPoint from = f_.mapFromGlobal(QCursor::pos());
+        walk(from, randomClientPoint());
+    }
+
+    void newExercise() { mouseClickAt(&f_, globalPointOf(f_.NeuBitBtn)); }
+    void check() { mouseClickAt(&f_, globalPointOf(f_.PruefenBtn)); }
+
+private:
+    TMainForm& f_;
+    std::mt19937& random_;
+};
+
+// Lets every queued step run: the corrections' synthesised input, the pointer's moves and
+// the deferred deletions.
+void drain()
+{
+    // Single passes: the always-running timers of this test would keep a timed pass busy.
+    for (int round = 0; round < 6; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QStringList handNames(const TMainForm& f)
+{
+    QStringList names;
+    for (ImageControl* p : handPictures(f))
+        names << p->objectName();
+    return names;
+}
+
+} // namespace
+
+void MoneyStressTest::initTestCase()
+{
+    bool ok = false;
+    const int actions = qEnvironmentVariableIntValue("QUOBEL_STRESS_ACTIONS", &ok);
+    if (ok && actions > 0)
+        actions_ = actions;
+    const int seed = qEnvironmentVariableIntValue("QUOBEL_STRESS_SEED", &ok);
+    if (ok)
+        seed_ = static_cast<std::uint32_t>(seed);
+    qInfo("%d actions per run, seed %u", actions_, seed_);
+}
+
+void MoneyStressTest::settledStepsKeepTheHandTotal()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    std::mt19937 random(seed_);
+    User user(f, random);
+    FastPauses fast(f);
+    BoxAnswerer boxes(random);
+
+    // What the hand total must hold beyond the pictures in the hand, in cents: pieces taken
+    // and not (yet) dropped count, pieces dropped after a new exercise began do not.
+    long long pending = 0;
+    QString carriedTag;
+    QStringList seen = handNames(f);
+
+    for (int i = 0; i < actions_; ++i) {
+        bool newExercise = false;
+        switch (user.below(20)) {
+        case 0: case 1: case 2: case 3: case 4: case 5: {
+            if (const std::optional<std::size_t> row = user.takePiece()) {
+                pending += cents(quobel::Geldstuecke[*row].Wert);
+                carriedTag = QString::fromUtf8(quobel::Geldstuecke[*row].Kennung.data());
+            }
+            break;
+        }
+        case 6: case 7: case 8: case 9:
+            user.dragPicture();
+            break;
+        case 10: case 11: case 12:
+            user.removePicture();
+            break;
+        case 13:
+            user.clickCarriedPiece();
+            break;
+        case 14: case 15:
+            user.wander();
+            break;
+        case 16:
+            user.newExercise();
+            newExercise = true;
+            break;
+        default: {
+            const int before = boxes.answered;
+            user.check();
+            drain();
+            QCOMPARE(boxes.answered, before + 1);
+            newExercise = !boxes.lastText.startsWith(QStringLiteral("Sehr gut")) || boxes.lastYes;
+            break;
+        }
+        }
+        drain();
+
+        if (newExercise) {
+            pending = 0;
+            seen.clear();
+            QVERIFY(handNames(f).isEmpty());
+            QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
+        }
+        // A drop is of the piece last taken from the tray.
+        const QStringList names = handNames(f);
+        for (const QString& name : names) {
+            if (seen.contains(name))
+                continue;
+            QVERIFY2(name.endsWith(carriedTag), qPrintable(name + " after " + carriedTag));
+            pending -= centsOfName(name);
+        }
+        seen = names;
+
+        long long inHand = 0;
+        for (const QString& name : names) {
+            QVERIFY2(trainer.HandBilder->contains(name), qPrintable(name));
+            inHand += centsOfName(name);
+        }
+        QVERIFY2(names.size() == QSet<QString>(names.begin(), names.end()).size(), "two pictures of one name");
+        QCOMPARE(extraPictureControls(f), static_cast<int>(names.size()));
+        QVERIFY2(cents(trainer.BetragInHand) == inHand + pending,
+                 qPrintable(QStringLiteral("step %1: total %2, pictures %3, pending %4")
+                                .arg(i)
+                                .arg(trainer.BetragInHand, 0, 'g', 17)
+                                .arg(inHand)
+                                .arg(pending)));
+    }
+}
+
+void MoneyStressTest::interleavedStepsNeverBreak()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    std::mt19937 random(seed_ + 1);
+    User user(f, random);
+    BoxAnswerer boxes(random);
+
+    // One action at every turn of the event loop, also inside the drop's pauses, in nested
+    // ones and in message boxes: each action first schedules the next one, which the event
+    // handling inside the action (or inside a pause it starts) then runs. Deep nests are let
+    // unwind by ending the pause at once.
+    constexpr int kMaxDepth = 6;
+    int done = 0;
+    int depth = 0;
+    int deepest = 0;
+    QObject context;
+    std::function<void()> tick = [&] {
+        if (done >= actions_)
+            return;
+        QTimer::singleShot(0, &context, tick);
+        if (depth >= kMaxDepth || user.below(10) == 0) {
+            if (f.MachPause1->isWaiting())
+                f.MachPause1->FFertig = true;
+            return;
+        }
+        ++depth;
+        deepest = std::max(deepest, depth);
+        ++done;
+        switch (user.below(16)) {
+        case 0: case 1: case 2: case 3: case 4:
+            user.takePiece();
+            break;
+        case 5: case 6: case 7:
+            user.dragPicture();
+            break;
+        case 8: case 9:
+            user.removePicture();
+            break;
+        case 10:
+            user.clickCarriedPiece();
+            break;
+        case 11: case 12:
+            user.wander();
+            break;
+        case 13: case 14:
+            user.newExercise();
+            break;
+        default:
+            user.check();
+            break;
+        }
+        --depth;
+    };
+    QTimer::singleShot(0, &context, tick);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while ((done < actions_ || depth > 0) && elapsed.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCOMPARE(done, actions_);
+    qInfo("%d actions, nested up to %d deep, %d boxes answered, %lld ms", done, deepest, boxes.answered,
+          static_cast<long long>(elapsed.elapsed()));
+
+    // Everything let finish, then one more new exercise: no picture is left behind.
+    {
+        FastPauses fast(f);
+        settle(20);
+        QTRY_VERIFY(!f.MachPause1->isWaiting());
+        if (QApplication::activeModalWidget())
+            settle(20);
+        mouseReleaseAt(&f, QCursor::pos());
+        user.newExercise();
+        settle(20);
+    }
+    QVERIFY(handPictures(f).isEmpty());
+    QCOMPARE(extraPictureControls(f), 0);
+    QVERIFY(trainer.HandBilder->isEmpty());
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
+}
+
+QTEST_MAIN(MoneyStressTest)
+#include "tst_moneystress.moc"
