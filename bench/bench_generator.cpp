@@ -1,12 +1,12 @@
 // How fast exercises are made: the whole generator with its draws, per level, and the text
-// form on its own, which the generator calls several times per exercise.
-
-#include <benchmark/benchmark.h>
+// form on its own, which the generator calls several times per exercise and which costs most.
 
 #include "exercise/amount.h"
 #include "exercise/generator.h"
 #include "exercise/levels.h"
 #include "exercise/random.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -1,5 +1,6 @@
-// Guards the amount arithmetic: the three roundings in extended precision, the text form
-// with its fifteen digits and decimal comma, and reading a text back.
+// Guards the amount roundings in extended precision, the text form and reading it back.
+
+#include "exercise/amount.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-
-#include "exercise/amount.h"
 
 using quobel::Betragstext;
 using quobel::KaufmRunden;

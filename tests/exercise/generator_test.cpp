@@ -1,6 +1,9 @@
-// Guards the exercise generator: the amount due cut from the drawn fraction, the euros and
-// cents taken from it, the eight payment patterns with their Label5 markers, the captions,
-// the order and number of draws, and the rules that must hold for every exercise.
+// Guards the exercise generator: amount due, euros and cents, the eight patterns, draws and invariants.
+
+#include "exercise/amount.h"
+#include "exercise/generator.h"
+#include "exercise/levels.h"
+#include "exercise/random.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +12,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "exercise/amount.h"
-#include "exercise/generator.h"
-#include "exercise/levels.h"
-#include "exercise/random.h"
 
 using quobel::Exercise;
 using quobel::ExerciseDraws;

@@ -1,12 +1,11 @@
-// Guards the pseudo-random generator against fixed sequences: the state step, the fraction
-// and the whole number below N must match the program's generator bit for bit.
+// Guards the pseudo-random generator bit for bit against fixed sequences.
+
+#include "exercise/random.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "exercise/random.h"
 
 using quobel::Random;
 

@@ -1,16 +1,15 @@
-// Guards the rules behind the new exercise command and the check: the automatic level
-// change, the statistics line with its colour, and the verdict and message of a check.
+// Guards the automatic level change, the statistics line and the verdict and message of a check.
+
+#include "exercise/amount.h"
+#include "exercise/check.h"
+#include "exercise/levelchange.h"
+#include "exercise/statistics.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "exercise/amount.h"
-#include "exercise/check.h"
-#include "exercise/levelchange.h"
-#include "exercise/statistics.h"
 
 using quobel::automaticLevelChange;
 using quobel::ChangeError;

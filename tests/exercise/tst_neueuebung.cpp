@@ -1,9 +1,12 @@
-// Guards the "Neue Übung" command and the settings command in the window: the first paint,
-// the automatic level change, the statistics line and its copy in the help panel, emptying
-// the hand, and the settings dialog's OK, close and Escape.
+// Guards "Neue Übung" and "Einstellung" in the window: level change, statistics line, help panel copy, hand.
 
-#include <QAbstractButton>
-#include <QCheckBox>
+#include "app/trainerstate.h"
+#include "exercise/generator.h"
+#include "exercise/levels.h"
+#include "support/fakeplatform.h"
+#include "support/uitest.h"
+
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,12 +17,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
-
-#include "app/trainerstate.h"
-#include "exercise/generator.h"
-#include "exercise/levels.h"
-#include "support/fakeplatform.h"
-#include "support/uitest.h"
 
 using namespace quobel::test;
 using quobel::trainer;
@@ -113,6 +110,7 @@ private slots:
     void typedTextStaysUntilTheFirstCountedExercise();
     void levelClimbsAtItsStepOnlyOnce();
     void cycleReturnsToLevelOne();
+    void noLevelCheckedKeepsTitleAndBase();
     void settingsOkStartsAnExerciseAtTheChosenLevel();
     void settingsEnterAlsoAccepts();
     void settingsCloseKeepsTheExerciseButNotTheOldLevel();
@@ -293,6 +291,29 @@ void NeueUebungTest::cycleReturnsToLevelOne()
     QCOMPARE(w.dialog.checkedLevel(), 1);
     QCOMPARE(trainer.LevelZaehler, 0);
     QCOMPARE(w.f.windowTitle(), titleOf(1));
+}
+
+void NeueUebungTest::noLevelCheckedKeepsTitleAndBase()
+{
+    Window w;
+    TMainForm& f = w.f;
+    auto* group = w.dialog.findChild<QButtonGroup*>();
+    QVERIFY(group);
+    group->setExclusive(false);
+    w.dialog.bis10->setChecked(false);
+    QCOMPARE(w.dialog.checkedLevel(), 0);
+    f.setWindowTitle(QStringLiteral("unverändert"));
+    const quobel::Exercise expected = nextExercise(0);
+    quobel::Random twoDraws = trainer.random;  // the fraction and the pattern, no base
+    twoDraws.fraction();
+    twoDraws.below(8);
+
+    w.clickNeueUebung();
+
+    QCOMPARE(trainer.random.state(), twoDraws.state());
+    QCOMPARE(f.windowTitle(), QStringLiteral("unverändert"));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(expected.RechnungsbetragText));
+    QVERIFY(trainer.Rechnungsbetrag <= 1.0);
 }
 
 void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()

@@ -1,18 +1,16 @@
-// Guards the check of the change in the window: the real message boxes with their German
-// titles, symbols and buttons, the answers by mouse and keyboard, what is counted, and that
-// the next exercise follows except after a declined right answer.
-
-#include <QAbstractButton>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QTest>
+// Guards "Geld dem Kunden geben" in the window: the real message boxes, their answers and what is counted.
 
 #include "app/trainerstate.h"
 #include "exercise/generator.h"
 #include "exercise/levels.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
 
 using namespace quobel::test;
 using quobel::trainer;
