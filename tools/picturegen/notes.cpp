@@ -134,7 +134,7 @@ QImage drawNote(int euros, int width, int height)
     outlined(p, textIn(QStringLiteral("EURO"), euroBox, Fit::Fill), QColor(255, 255, 250), nc.dark, 1.3);
 
     // The value again in the lower right, where it stays visible on a fanned note.
-    const QRectF cornerBox(w - 48, h - 31, 40, 22);
+    const QRectF cornerBox(w - 44, h - 29, 37, 20);
     outlined(p, textIn(value, cornerBox, Fit::KeepAspect, Qt::AlignRight | Qt::AlignBottom), nc.dark,
              mix(nc.light, Qt::white, 0.5), 1.4);
 
