@@ -174,6 +174,7 @@ void TMainForm::createControls()
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->document()->setDocumentMargin(1);
+    Memo1->setTabChangesFocus(true);
 
     PruefenBtn = makeButton(this, "PruefenBtn", 472, 640, 239, 49, QStringLiteral("Geld dem Kunden geben"),
                             QStringLiteral("glyph_pruefen.bmp"));
@@ -187,6 +188,7 @@ void TMainForm::createControls()
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setFont(quobel::msSansSerif(11));
+    RichEdit1->setTabChangesFocus(true);
     RichEdit1->hide();
 
     MachPause1 = new TMachPause(this);

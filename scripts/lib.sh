@@ -1,0 +1,36 @@
+# Shared by scripts/run and scripts/test: the Debian packages the project needs, installed
+# when missing (as root through apt-get, otherwise through sudo).
+
+QUOBEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+QUOBEL_PACKAGES=(
+    cmake ninja-build g++ pkgconf
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libjpeg62-turbo-dev
+    googletest libgtest-dev libbenchmark-dev
+    fonts-dejavu-core fonts-liberation2
+    xvfb xauth libx11-dev
+    clang libclang-rt-14-dev
+)
+
+quobel_install_missing() {
+    local missing=() p
+    for p in "${QUOBEL_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# quobel_build <build dir> [cmake options...]: configures (once) and builds.
+quobel_build() {
+    local dir="$1"
+    shift
+    cmake -S "$QUOBEL_ROOT" -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
+}
