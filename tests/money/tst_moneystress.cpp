@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include "app/trainerstate.h"
 #include "money/denominations.h"
 #include "moneytest.h"
+#include "support/fakeplatform.h"
 #include "support/uitest.h"
 
 using namespace quobel::test;
@@ -51,38 +54,90 @@ long long centsOfName(const QString& name)
     return value ? cents(*value) : -1;
 }
 
+// What the hand total must hold beyond the pictures lying in the hand, in cents, kept as
+// things happen: a piece taken from the tray counts at once, a drop moves its value into the
+// hand, a new exercise starts again from nothing (a piece dropped after it is not counted).
+struct Ledger {
+    long long pending = 0;
+    int newExercises = 0;
+    QString lastTag;
+
+    void newExercise()
+    {
+        pending = 0;
+        ++newExercises;
+    }
+};
+
 // Answers every message box of the check as soon as it shows, with a random button.
 class BoxAnswerer {
 public:
-    explicit BoxAnswerer(std::mt19937& random) : random_(random)
+    BoxAnswerer(std::mt19937& random, Ledger* ledger = nullptr) : random_(random), ledger_(ledger)
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
         timer_.start(0);
     }
 
-    // What the last answered box said, and whether it was answered with Yes.
-    QString lastText;
-    bool lastYes = false;
     int answered = 0;
 
 private:
     void answer()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
             return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            // Any other dialog a stray synthesised click might open is closed unchanged.
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
         const QList<QAbstractButton*> buttons = box->buttons();
         if (buttons.isEmpty())
             return;
         QAbstractButton* chosen = buttons[random_() % buttons.size()];
-        lastText = box->text();
-        lastYes = box->buttonRole(chosen) == QMessageBox::YesRole;
+        // Every wrong change goes on to a new exercise, a right one when answered with Yes.
+        const bool right = box->text().startsWith(QStringLiteral("Sehr gut"));
+        if (ledger_ && (!right || box->buttonRole(chosen) == QMessageBox::YesRole))
+            ledger_->newExercise();
         ++answered;
         chosen->click();
     }
 
     std::mt19937& random_;
+    Ledger* ledger_;
     QTimer timer_;
+};
+
+// Watches every left press that a tray picture takes, whoever made it: the user's own, or
+// a pull-back correction's synthesised one that lands on the tray.
+class TrayWatcher : public QObject {
+public:
+    TrayWatcher(TMainForm& form, Ledger& ledger) : ledger_(ledger)
+    {
+        const auto pictures = form.trayPictures();
+        for (std::size_t row = 0; row < pictures.size(); ++row) {
+            pictures[row]->installEventFilter(this);
+            rows_.insert(pictures[row], row);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const quobel::Geldstueck& g = quobel::Geldstuecke[rows_.value(watched)];
+            ledger_.pending += cents(g.Wert);
+            ledger_.lastTag = QString::fromUtf8(g.Kennung.data(), static_cast<qsizetype>(g.Kennung.size()));
+        }
+        return false;
+    }
+
+private:
+    Ledger& ledger_;
+    QHash<QObject*, std::size_t> rows_;
 };
 
 // Random user actions on the window.
@@ -121,19 +176,16 @@ public:
         }
     }
 
-    // The tray row pressed, when a tray picture took the press.
-    std::optional<std::size_t> takePiece()
+    void takePiece()
     {
-        const std::size_t row = static_cast<std::size_t>(below(15));
-        ImageControl* tray = f_.trayPictures()[row];
+        ImageControl* tray = f_.trayPictures()[static_cast<std::size_t>(below(15))];
         const std::optional<QPoint> press = visiblePointOf(tray);
         if (!press)
-            return std::nullopt;
+            return;
         mousePressAt(&f_, f_.mapToGlobal(*press));
         const QPoint release = below(3) == 0 ? randomClientPoint() : QPoint(40 + below(500), 470 + below(220));
         walk(*press, release);
         mouseReleaseAt(&f_, f_.mapToGlobal(release));
-        return row;
     }
 
     ImageControl* randomHandPicture()
@@ -222,70 +274,69 @@ void MoneyStressTest::initTestCase()
 
 void MoneyStressTest::settledStepsKeepTheHandTotal()
 {
+    FakePlatform platform;  // a stray click on the web-site button opens nothing
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
     std::mt19937 random(seed_);
     User user(f, random);
     FastPauses fast(f);
-    BoxAnswerer boxes(random);
+    Ledger ledger;
+    BoxAnswerer boxes(random, &ledger);
+    TrayWatcher tray(f, ledger);
 
-    // What the hand total must hold beyond the pictures in the hand, in cents: pieces taken
-    // and not (yet) dropped count, pieces dropped after a new exercise began do not.
-    long long pending = 0;
-    QString carriedTag;
     QStringList seen = handNames(f);
+    int drops = 0;
 
     for (int i = 0; i < actions_; ++i) {
-        bool newExercise = false;
-        switch (user.below(20)) {
-        case 0: case 1: case 2: case 3: case 4: case 5: {
-            if (const std::optional<std::size_t> row = user.takePiece()) {
-                pending += cents(quobel::Geldstuecke[*row].Wert);
-                carriedTag = QString::fromUtf8(quobel::Geldstuecke[*row].Kennung.data());
-            }
+        const int exercisesBefore = ledger.newExercises;
+        switch (user.below(30)) {
+        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+            user.takePiece();
             break;
-        }
-        case 6: case 7: case 8: case 9:
+        case 10: case 11: case 12: case 13: case 14: case 15:
             user.dragPicture();
             break;
-        case 10: case 11: case 12:
+        case 16: case 17: case 18: case 19:
             user.removePicture();
             break;
-        case 13:
+        case 20: case 21:
             user.clickCarriedPiece();
             break;
-        case 14: case 15:
+        case 22: case 23: case 24: case 25: case 26:
             user.wander();
             break;
-        case 16:
+        case 27:
             user.newExercise();
-            newExercise = true;
+            ledger.newExercise();
+            drain();
+            QVERIFY(handNames(f).isEmpty());
+            QCOMPARE(extraPictureControls(f), 0);
+            QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
+            QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
             break;
         default: {
             const int before = boxes.answered;
             user.check();
             drain();
             QCOMPARE(boxes.answered, before + 1);
-            newExercise = !boxes.lastText.startsWith(QStringLiteral("Sehr gut")) || boxes.lastYes;
             break;
         }
         }
         drain();
+        // The synthesised press and release of a pull-back correction reach whatever lies
+        // under the pointer: a check, or a piece taken from the tray, may come with any step.
+        if (ledger.newExercises != exercisesBefore)
+            seen.clear();  // swept
 
-        if (newExercise) {
-            pending = 0;
-            seen.clear();
-            QVERIFY(handNames(f).isEmpty());
-            QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
-        }
         // A drop is of the piece last taken from the tray.
         const QStringList names = handNames(f);
         for (const QString& name : names) {
             if (seen.contains(name))
                 continue;
-            QVERIFY2(name.endsWith(carriedTag), qPrintable(name + " after " + carriedTag));
-            pending -= centsOfName(name);
+            QVERIFY2(name.endsWith(ledger.lastTag), qPrintable(name + " after " + ledger.lastTag));
+            ledger.pending -= centsOfName(name);
+            ++drops;
         }
         seen = names;
 
@@ -296,17 +347,19 @@ void MoneyStressTest::settledStepsKeepTheHandTotal()
         }
         QVERIFY2(names.size() == QSet<QString>(names.begin(), names.end()).size(), "two pictures of one name");
         QCOMPARE(extraPictureControls(f), static_cast<int>(names.size()));
-        QVERIFY2(cents(trainer.BetragInHand) == inHand + pending,
+        QVERIFY2(cents(trainer.BetragInHand) == inHand + ledger.pending,
                  qPrintable(QStringLiteral("step %1: total %2, pictures %3, pending %4")
                                 .arg(i)
                                 .arg(trainer.BetragInHand, 0, 'g', 17)
                                 .arg(inHand)
-                                .arg(pending)));
+                                .arg(ledger.pending)));
     }
+    qInfo("%d drops, %d new exercises, %d boxes answered", drops, ledger.newExercises, boxes.answered);
 }
 
 void MoneyStressTest::interleavedStepsNeverBreak()
 {
+    FakePlatform platform;
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
