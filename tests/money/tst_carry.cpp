@@ -1,10 +1,12 @@
 // Guards carrying a piece and dropping it: following the pointer, the drop rules with this platform's frame sizes, the new hand picture and its name, the pointer's way back, and the quirks of carrying over hand pictures.
 
 #include <QCursor>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "app/trainerstate.h"
 #include "moneytest.h"
@@ -25,6 +27,11 @@ private slots:
     void releaseOverHandPictureDropsNothing();
     void firstMoveOntoHandPictureHidesTheCarry();
     void rightButtonDuringCarry();
+    void namesRunOnAcrossExercises();
+    void newExerciseInTheShortPauseKeepsThePieceUncounted();
+    void newExerciseInTheLongPauseFreesThePiece();
+    void checkInsideTheDropPauses_data();
+    void checkInsideTheDropPauses();
 };
 
 namespace {
@@ -346,6 +353,148 @@ void CarryTest::rightButtonDuringCarry()
     settle();
     QCOMPARE(handPictures(f).size(), 1);
     QCOMPARE(exact(trainer.BetragInHand), exact(0.1));
+}
+
+void CarryTest::namesRunOnAcrossExercises()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QCOMPARE(clickPiece(f, f.Cent1, {20, 30})->objectName(), QStringLiteral("img0_1C"));
+    QCOMPARE(clickPiece(f, f.Euro2, {39, 41})->objectName(), QStringLiteral("img1_2E"));
+    QCOMPARE(clickPiece(f, f.Cent5, {34, 34})->objectName(), QStringLiteral("img2_5C"));
+
+    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    settle();
+    QVERIFY(handPictures(f).isEmpty());
+    QCOMPARE(extraPictureControls(f), 0);
+    QCOMPARE(clickPiece(f, f.Euro500, {80, 99})->objectName(), QStringLiteral("img3_500E"));
+    QCOMPARE(*trainer.HandBilder, QStringList{QStringLiteral("img3_500E")});
+}
+
+namespace {
+
+// Presses `button` once, the first time `when` holds at a turn of the event loop.
+class ClickWhen {
+public:
+    ClickWhen(TMainForm& form, QWidget* button, std::function<bool()> when)
+        : sampler_([this, &form, button, when] {
+              if (!clicked && when()) {
+                  clicked = true;
+                  mouseClickAt(&form, globalPointOf(button));
+              }
+          })
+    {
+    }
+    bool clicked = false;
+
+private:
+    Sampler sampler_;
+};
+
+} // namespace
+
+void CarryTest::newExerciseInTheShortPauseKeepsThePieceUncounted()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* earlier = clickPiece(f, f.Euro10, {49, 92});
+    QVERIFY(earlier);
+    QPointer<ImageControl> earlierWatch = earlier;
+
+    // "Neue Übung" while the new picture has its name but is neither listed nor shown.
+    const QPoint press = at(f.Cent20, {29, 30});
+    mousePressAt(&f, press);
+    {
+        ClickWhen click(f, f.NeuBitBtn, [&] {
+            ImageControl* made = f.handPicture(QStringLiteral("img1_20C"));
+            return made && !made->isVisible() && !trainer.HandBilder->contains(made->objectName());
+        });
+        mouseReleaseAt(&f, press);
+        QVERIFY(click.clicked);
+    }
+    settle();
+
+    // The piece lies in the new exercise's hand, listed there, but its value is not counted.
+    QVERIFY(!earlierWatch);
+    const QList<ImageControl*> hand = handPictures(f);
+    QCOMPARE(hand.size(), 1);
+    QCOMPARE(hand.first()->objectName(), QStringLiteral("img1_20C"));
+    QCOMPARE(*trainer.HandBilder, QStringList{QStringLiteral("img1_20C")});
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(QCursor::pos(), press);
+
+    // The next exercise sweeps it like any other.
+    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    settle();
+    QCOMPARE(extraPictureControls(f), 0);
+}
+
+void CarryTest::newExerciseInTheLongPauseFreesThePiece()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const QPoint press = at(f.Euro50, {50, 92});
+    mousePressAt(&f, press);
+    {
+        ClickWhen click(f, f.NeuBitBtn, [&] {
+            return f.MachPause1->isWaiting() && trainer.HandBilder->contains(QStringLiteral("img0_50E"));
+        });
+        mouseReleaseAt(&f, press);
+        QVERIFY(click.clicked);
+    }
+    settle();
+    // The drop ended after the new exercise had swept its picture; the pointer still went back.
+    QVERIFY(handPictures(f).isEmpty());
+    QCOMPARE(extraPictureControls(f), 0);
+    QVERIFY(trainer.HandBilder->isEmpty());
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
+    QVERIFY(!trainer.SchiebenAktiv);
+    QCOMPARE(QCursor::pos(), press);
+}
+
+void CarryTest::checkInsideTheDropPauses_data()
+{
+    QTest::addColumn<bool>("shortPause");
+    QTest::newRow("10 ms pause") << true;
+    QTest::newRow("100 ms pause") << false;
+}
+
+void CarryTest::checkInsideTheDropPauses()
+{
+    QFETCH(bool, shortPause);
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const QPoint press = at(f.Euro2, {39, 41});
+    mousePressAt(&f, press);
+    std::shared_ptr<BoxAnswer> box;
+    {
+        ClickWhen click(f, f.PruefenBtn, [&] {
+            ImageControl* made = f.handPicture(QStringLiteral("img0_2E"));
+            if (!made)
+                return false;
+            const bool listed = trainer.HandBilder->contains(made->objectName());
+            if (shortPause ? listed : !listed)
+                return false;
+            // The check's message box is answered as it shows.
+            box = answerNextModal(pressKey(Qt::Key_Return));
+            return true;
+        });
+        mouseReleaseAt(&f, press);
+        QVERIFY(click.clicked);
+    }
+    settle();
+    QVERIFY(box && box->answered);
+    // Whatever the verdict, Enter let the next exercise begin inside the pause, counted.
+    QCOMPARE(trainer.AnzahlUebungen, 1);
+    QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
+    QCOMPARE(handPictures(f).size(), shortPause ? 1 : 0);
+    QCOMPARE(extraPictureControls(f), shortPause ? 1 : 0);
+    QCOMPARE(QCursor::pos(), press);
 }
 
 QTEST_MAIN(CarryTest)

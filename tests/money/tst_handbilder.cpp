@@ -27,6 +27,7 @@ private slots:
     void rightPressIgnoredDuringCarry();
     void rightDoubleClickRemovesFrontThenBeneath();
     void releaseBringsPictureToFront();
+    void newExerciseAfterARemovalFreesEveryPicture();
 };
 
 namespace {
@@ -290,6 +291,31 @@ void HandBilderTest::releaseBringsPictureToFront()
     dragTo(f, back, QPoint(480, 600));
     QCOMPARE(back->pos(), QPoint(480, 600));
     QCOMPARE(f.childAt(QPoint(500, 650)), f.PruefenBtn);
+}
+
+void HandBilderTest::newExerciseAfterARemovalFreesEveryPicture()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QList<QPointer<ImageControl>> pictures;
+    pictures << dropPiece(f, f.Euro5, {51, 92}, f.mapToGlobal(QPoint(60, 560)));
+    pictures << dropPiece(f, f.Cent2, {28, 29}, f.mapToGlobal(QPoint(250, 560)));
+    pictures << dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(400, 560)));
+    for (const auto& p : pictures)
+        QVERIFY(p);
+    mouseClickAt(&f, at(pictures[1], centreOffset(pictures[1])), Qt::RightButton);
+    settle();
+    QCOMPARE(exact(trainer.BetragInHand), exact(6.0));
+    QCOMPARE(trainer.HandBilder->size(), 3);
+
+    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    settle();
+    for (const auto& p : pictures)
+        QVERIFY(!p);
+    QCOMPARE(extraPictureControls(f), 0);
+    QVERIFY(trainer.HandBilder->isEmpty());
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
 }
 
 QTEST_MAIN(HandBilderTest)
