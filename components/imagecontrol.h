@@ -3,10 +3,10 @@
 // scaled to its rectangle (stretched), optionally transparent, and passes the mouse on
 // to handlers in the style of the rest of the window.
 
-#include <functional>
-
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 enum class PictureKind { None, Bitmap, Jpeg };
 

@@ -5,11 +5,11 @@
 // window. The rules mix the two on purpose, so the window's frame and title bar are part of
 // where the pointer lands.
 
+#include "exercise/random.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
-
-#include "exercise/random.h"
 
 namespace quobel {
 

@@ -1,11 +1,11 @@
 // Guards the denomination table, the tags, the hand total's arithmetic and the naming of hand pictures.
 
+#include "money/denominations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "money/denominations.h"
 
 using namespace quobel;
 

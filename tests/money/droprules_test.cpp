@@ -1,10 +1,10 @@
-// Guards the drop rules 1 to 4 (which apply, where they put the pointer, what they draw) and the pull-back rules A to D.
+// Guards the drop rules 1 to 4 and the pull-back rules A to D: when each applies, where the pointer goes.
+
+#include "money/droprules.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "money/droprules.h"
 
 using namespace quobel;
 

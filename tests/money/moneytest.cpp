@@ -1,5 +1,4 @@
 #include "moneytest.h"
-
 #include "support/uitest.h"
 
 #include <QSet>

@@ -2,12 +2,12 @@
 // Helpers of the money tests: the hand's pictures, and taking, carrying and dropping a piece
 // with the mouse as a user does.
 
+#include "app/quobelp.h"
+
 #include <QList>
 #include <QPoint>
 #include <QString>
 #include <QTimer>
-
-#include "app/quobelp.h"
 
 namespace quobel::test {
 

@@ -1,4 +1,8 @@
-// Guards carrying a piece and dropping it: following the pointer, the drop rules with this platform's frame sizes, the new hand picture and its name, the pointer's way back, and the quirks of carrying over hand pictures.
+// Guards carrying and dropping in the window: following, the drop rules with real frames, names, pauses, quirks.
+
+#include "app/trainerstate.h"
+#include "moneytest.h"
+#include "support/uitest.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -7,10 +11,6 @@
 
 #include <functional>
 #include <memory>
-
-#include "app/trainerstate.h"
-#include "moneytest.h"
-#include "support/uitest.h"
 
 using namespace quobel::test;
 using quobel::trainer;

@@ -1,15 +1,15 @@
-// Guards the pictures in the hand: dragging them, the pull-back rules A to D at the release and their bounded repetition, removal with the right button, and their stacking.
+// Guards the pictures in the hand: dragging, the pull-back rules and their bound, removal, stacking.
+
+#include "app/trainerstate.h"
+#include "moneytest.h"
+#include "support/fakeplatform.h"
+#include "support/uitest.h"
 
 #include <QCursor>
 #include <QPointer>
 #include <QTest>
 
 #include <cmath>
-
-#include "app/trainerstate.h"
-#include "moneytest.h"
-#include "support/fakeplatform.h"
-#include "support/uitest.h"
 
 using namespace quobel::test;
 using quobel::trainer;
@@ -28,6 +28,7 @@ private slots:
     void rightDoubleClickRemovesFrontThenBeneath();
     void releaseBringsPictureToFront();
     void newExerciseAfterARemovalFreesEveryPicture();
+    void correctionOffTheWindowLeavesTheDragOn();
 };
 
 namespace {
@@ -316,6 +317,30 @@ void HandBilderTest::newExerciseAfterARemovalFreesEveryPicture()
     QCOMPARE(extraPictureControls(f), 0);
     QVERIFY(trainer.HandBilder->isEmpty());
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+}
+
+void HandBilderTest::correctionOffTheWindowLeavesTheDragOn()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    f.move(f.x(), 600);
+    settle();
+    ImageControl* coin = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(100, 560)));
+    ImageControl* other = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(350, 560)));
+    QVERIFY(coin && other);
+
+    // Rule A sends the pointer to row 583 of the screen, above this window: the correction's
+    // synthesised press and release reach no control, and the drag stays on.
+    dragTo(f, coin, QPoint(150, 300));
+    QVERIFY(QCursor::pos().y() == 583);
+    QVERIFY(!f.geometry().contains(QCursor::pos()));
+    QVERIFY(trainer.ZiehenAktiv);
+    // Any hand picture the pointer then moves over follows it, at the corrected coin's grab.
+    const QPoint coinGrab = QCursor::pos() - coin->pos();
+    const QPoint over = at(other, centreOffset(other));
+    mouseMoveTo(&f, over);
+    QCOMPARE(other->pos(), over - coinGrab);
 }
 
 QTEST_MAIN(HandBilderTest)

@@ -1,7 +1,15 @@
-// Guards the money handling under a long run of random presses, moves, releases, removals, checks and new exercises: the hand total matches the pictures in the hand when every step has finished, and no interleaving (clicks inside the drop's pauses included) crashes, hangs or leaks a picture.
-//
-// QUOBEL_STRESS_ACTIONS sets the number of actions of each of the two runs (default 600);
-// QUOBEL_STRESS_SEED fixes the random choices.
+// Guards the money handling under thousands of random steps: the hand total, and no crash, hang or leak.
+
+// When every step has finished, the hand total matches the pictures in the hand; steps run
+// inside one another (clicks inside the drop's pauses included) must never break anything.
+// QUOBEL_STRESS_ACTIONS sets the number of steps of each run (default 600), for a longer soak
+// by hand; QUOBEL_STRESS_SEED fixes the random choices.
+
+#include "app/trainerstate.h"
+#include "money/denominations.h"
+#include "moneytest.h"
+#include "support/fakeplatform.h"
+#include "support/uitest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,12 +26,6 @@
 #include <functional>
 #include <optional>
 #include <random>
-
-#include "app/trainerstate.h"
-#include "money/denominations.h"
-#include "moneytest.h"
-#include "support/fakeplatform.h"
-#include "support/uitest.h"
 
 using namespace quobel::test;
 using quobel::trainer;

@@ -1,12 +1,12 @@
-// Guards the tray: what a press on each coin and note counts and shows, which note a press hits where they overlap, and that only the left button takes a piece.
-
-#include <QTest>
-
-#include <cmath>
+// Guards the tray in the window: each piece's value and carried copy, the overlapping notes, left button only.
 
 #include "app/trainerstate.h"
 #include "moneytest.h"
 #include "support/uitest.h"
+
+#include <QTest>
+
+#include <cmath>
 
 using namespace quobel::test;
 using quobel::trainer;

@@ -1,12 +1,10 @@
-// Guards the window's mouse routing: Qt's grab while a press lasts, the routing to the
-// widget under the pointer once a synthesised release has ended that grab early, how a
-// picture sees a double-click, and how a handler tells synthesised input from the user's.
-
-#include <QCursor>
-#include <QTest>
+// Guards the window's mouse routing: Qt's grab, routing after an ended grab, double-clicks, synthesised input.
 
 #include "platform/platform.h"
 #include "support/uitest.h"
+
+#include <QCursor>
+#include <QTest>
 
 using namespace quobel::test;
 
