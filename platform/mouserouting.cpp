@@ -64,11 +64,19 @@ bool MouseRouter::routeUngrabbed(QMouseEvent* event)
     return true;
 }
 
+namespace {
+
+// Any id that no real device of the window system uses.
+constexpr qint64 kSynthesizedMouseId = 0x5159'0000;
+
+} // namespace
+
 const QPointingDevice* synthesizedMouse()
 {
     static QPointer<QPointingDevice> device;
     if (!device)
-        device = new QPointingDevice(QStringLiteral("synthesized mouse"), 0x5159, QInputDevice::DeviceType::Mouse,
+        device = new QPointingDevice(QStringLiteral("synthesized mouse"), kSynthesizedMouseId,
+                                     QInputDevice::DeviceType::Mouse,
                                      QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3,
                                      QString(), QPointingDeviceUniqueId(), qApp);
     return device;
