@@ -107,6 +107,7 @@ struct GroupState {
 struct Font {
     QString name;
     const CodePage* page = nullptr;  // nullptr: the document's code page
+    bool symbolic = false;
 };
 
 struct Piece {
@@ -586,7 +587,8 @@ void Reader::commitFont()
     if (fonts_.size() < kMaxFonts || fonts_.count(fontIndex_)) {
         Font font;
         font.name = fontName_.trimmed();
-        if (fontCharset_ == 2)
+        font.symbolic = fontCharset_ == 2;
+        if (font.symbolic)
             font.page = font.name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive) ? &CodePage::wingdings()
                                                                                                : &CodePage::symbol();
         else if (const int number = rtf::codePageOfCharset(fontCharset_); number != 0)
@@ -956,7 +958,9 @@ QTextCharFormat Reader::charFormat(const CharProps& props, const QString& href) 
 {
     QTextCharFormat f;
     const auto font = fonts_.find(props.font >= 0 ? props.font : defaultFont_);
-    if (font != fonts_.end() && !font->second.name.isEmpty())
+    // Symbol fonts are left out: their characters have been turned into Unicode ones, which
+    // such a font, where it is installed at all, would show as something else.
+    if (font != fonts_.end() && !font->second.name.isEmpty() && !font->second.symbolic)
         f.setFontFamilies(QStringList{font->second.name});
     f.setFontPointSize(props.halfPoints / 2.0);
     if (props.bold)
@@ -991,11 +995,12 @@ QTextBlockFormat Reader::blockFormat(const ParaProps& para) const
 {
     QTextBlockFormat b;
     b.setAlignment(para.alignment);
-    const double left = std::max(0.0, toPixels(para.leftIndent));
-    b.setLeftMargin(left);
-    b.setRightMargin(std::max(0.0, toPixels(para.rightIndent)));
+    const int left = std::clamp(para.leftIndent, 0, kMaxTwips);
     // A hanging first line may reach back to the margin, not beyond.
-    b.setTextIndent(std::max(-left, toPixels(para.firstIndent)));
+    const int first = std::clamp(para.firstIndent, -left, kMaxTwips);
+    b.setLeftMargin(toPixels(left));
+    b.setRightMargin(std::max(0.0, toPixels(para.rightIndent)));
+    b.setTextIndent(toPixels(first));
     b.setTopMargin(std::max(0.0, toPixels(para.spaceBefore)));
     b.setBottomMargin(std::max(0.0, toPixels(para.spaceAfter)));
     if (para.lineSpacing != 0) {
@@ -1008,13 +1013,23 @@ QTextBlockFormat Reader::blockFormat(const ParaProps& para) const
             b.setLineHeight(toPixels(-std::max(para.lineSpacing, -kMaxTwips)), QTextBlockFormat::FixedHeight);
         }
     }
-    if (para.tabCount > 0) {
-        QList<QTextOption::Tab> tabs;
-        for (std::size_t i = 0; i < para.tabCount; ++i)
-            tabs.append(QTextOption::Tab(toPixels(para.tabs[i].twips), para.tabs[i].type,
-                                         para.tabs[i].type == QTextOption::DelimiterTab ? QLatin1Char(',') : QChar()));
+
+    // RTF measures tab stops from the margin, Qt from where the first line starts. A hanging
+    // first line (a bullet or number) also has a stop where the other lines start, so that
+    // the text after the bullet's tab lines up with them.
+    const int lineStart = left + first;
+    std::vector<TabStop> stops(para.tabs.begin(), para.tabs.begin() + std::ptrdiff_t(para.tabCount));
+    if (first < 0
+        && std::none_of(stops.begin(), stops.end(), [&](const TabStop& t) { return t.twips > lineStart && t.twips <= left; }))
+        stops.push_back({left, QTextOption::LeftTab});
+    std::sort(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) { return a.twips < b.twips; });
+    QList<QTextOption::Tab> tabs;
+    for (const TabStop& t : stops)
+        if (t.twips > lineStart)
+            tabs.append(QTextOption::Tab(toPixels(t.twips - lineStart), t.type,
+                                         t.type == QTextOption::DelimiterTab ? QLatin1Char(',') : QChar()));
+    if (!tabs.isEmpty())
         b.setTabPositions(tabs);
-    }
     return b;
 }
 

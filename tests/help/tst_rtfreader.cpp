@@ -299,6 +299,8 @@ void RtfReaderTest::characterFormats_data()
     QTest::newRow("size in half points") << doc("\\fs28 x") << "x" << "14pt font=Arial";
     QTest::newRow("font from the table") << doc("\\f1 x") << "x" << "12pt font=Times New Roman";
     QTest::newRow("unknown font falls back") << doc("\\f7 x") << "x" << "12pt";
+    QTest::newRow("symbol font not used for its converted characters")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1\\'b7}") << "•" << "12pt";
     QTest::newRow("colour") << doc("\\cf2 x") << "x" << "12pt font=Arial fg=#0000ff";
     QTest::newRow("auto colour") << doc("\\cf1 a\\cf0 x") << "x" << "12pt font=Arial";
     QTest::newRow("colour index out of range") << doc("\\cf9 x") << "x" << "12pt font=Arial";
@@ -338,9 +340,9 @@ void RtfReaderTest::paragraphFormats_data()
         << QByteArray("{\\rtf1\\qc a\\par\\qr b\\par\\qj c\\par\\ql d}") << QStringList{"qc", "qr", "qj", "ql"};
     QTest::newRow("pard resets") << QByteArray("{\\rtf1\\qc\\li720 a\\par\\pard b}") << QStringList{"qc li=48.0", "ql"};
     QTest::newRow("indents in twips")
-        << QByteArray("{\\rtf1\\li720\\fi-360\\ri1440 a}") << QStringList{"ql li=48.0 fi=-24.0 ri=96.0"};
+        << QByteArray("{\\rtf1\\li720\\fi-360\\ri1440 a}") << QStringList{"ql li=48.0 fi=-24.0 ri=96.0 tx=24.0"};
     QTest::newRow("hanging indent stops at the margin")
-        << QByteArray("{\\rtf1\\li300\\fi-900 a}") << QStringList{"ql li=20.0 fi=-20.0"};
+        << QByteArray("{\\rtf1\\li300\\fi-900 a}") << QStringList{"ql li=20.0 fi=-20.0 tx=20.0"};
     QTest::newRow("spacing before and after") << QByteArray("{\\rtf1\\sb240\\sa200 a}") << QStringList{"ql sb=16.0 sa=13.3"};
     QTest::newRow("multiple line spacing") << QByteArray("{\\rtf1\\sl276\\slmult1 a}") << QStringList{"ql sl=115.0%"};
     QTest::newRow("at least line spacing") << QByteArray("{\\rtf1\\sl360\\slmult0 a}") << QStringList{"ql sl>=24.0"};
@@ -352,7 +354,11 @@ void RtfReaderTest::paragraphFormats_data()
         << QByteArray("{\\rtf1{\\qc a}\\par b}") << QStringList{"ql", "ql"};
     QTest::newRow("bullet paragraph")
         << QByteArray("{\\rtf1\\pard{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}\\fi-360\\li720\\tx720 x\\par}")
-        << QStringList{"ql li=48.0 fi=-24.0 tx=48.0"};
+        << QStringList{"ql li=48.0 fi=-24.0 tx=24.0"};
+    QTest::newRow("hanging indent gets a stop where the other lines start")
+        << QByteArray("{\\rtf1\\fi-360\\li720 x\\par}") << QStringList{"ql li=48.0 fi=-24.0 tx=24.0"};
+    QTest::newRow("tab stops measured from the margin")
+        << QByteArray("{\\rtf1\\li720\\tx360\\tx2160 x\\par}") << QStringList{"ql li=48.0 tx=96.0"};
     QTest::newRow("indents clamped") << QByteArray("{\\rtf1\\li99999999\\sb-50 a}") << QStringList{"ql li=2112.0"};
 }
 
