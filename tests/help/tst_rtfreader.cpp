@@ -230,7 +230,7 @@ void RtfReaderTest::text_data()
         << QByteArray("{\\rtf1 a{\\*\\geheim {nested} text \\par}b}") << QStringList{"ab"};
     QTest::newRow("tables and document info skipped")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fswiss{\\*\\panose 020b0604}Arial;}}{\\colortbl ;\\red1\\green2\\blue3;}"
-                      "{\\stylesheet{\\s0 Normal;}}{\\info{\\title Titel}{\\author A}}{\\*\\generator Riched20 10.0;}"
+                      "{\\stylesheet{\\s0 Normal;}}{\\info{\\title Titel}{\\author A}}{\\*\\generator Textprogramm 1.0;}"
                       "{\\header Kopf}{\\footer Fuss}Text}")
         << QStringList{"Text"};
     QTest::newRow("bullet list text shown, definition skipped")
@@ -403,8 +403,14 @@ void RtfReaderTest::refusedInput()
 void RtfReaderTest::replacesEarlierContent()
 {
     QTextDocument document;
-    QVERIFY(read("{\\rtf1\\qc{\\b Alt}\\par zwei}", document));
+    const QByteArray picture = "{\\pict\\pngblip " + hex(pngBytes(filledImage(2, 2, Qt::red))) + "}";
+    QVERIFY(read("{\\rtf1\\qc{\\b Alt}" + picture + "\\par zwei}", document));
+    const QList<ShownPicture> old = picturesOf(document);
+    QCOMPARE(old.size(), 1);
+    QVERIFY(!old[0].image.isNull());
     QVERIFY(read("{\\rtf1 Neu}", document));
+    // The panel is reloaded at every maximised resize: nothing of an earlier load may stay.
+    QVERIFY(document.resource(QTextDocument::ImageResource, QUrl(old[0].name)).isNull());
     QCOMPARE(linesOf(document), QStringList{"Neu"});
     QCOMPARE(describeBlock(document.firstBlock().blockFormat()), QStringLiteral("ql"));
     QCOMPARE(describeChars(document, "Neu"), QStringLiteral("12pt"));
