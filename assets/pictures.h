@@ -1,18 +1,27 @@
 #pragma once
 // The pictures built into the program. JPEG pictures are decoded with libjpeg; bitmaps
-// and the icon are read from their Windows formats.
+// and the icon are read from their Windows formats by our own small reader, so that no
+// image plugin is needed.
+
+#include "components/imagecontrol.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
-#include "components/imagecontrol.h"
 
 namespace quobel {
 
 // Decodes JPEG data with libjpeg into a 32-bit RGB image; a null image for anything
 // libjpeg refuses.
 QImage decodeJpeg(const QByteArray& data);
+
+// Decodes an uncompressed Windows bitmap of 1, 4, 8, 24 or 32 bits per pixel into a
+// 32-bit RGB image; a null image for anything else or for damaged data.
+QImage decodeBitmap(const QByteArray& data);
+
+// Decodes the largest uncompressed bitmap image of a Windows icon into a 32-bit image with
+// transparency (from the icon's mask); a null image for anything else or for damaged data.
+QImage decodeIcon(const QByteArray& data);
 
 struct Picture {
     QImage image;

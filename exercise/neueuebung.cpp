@@ -3,18 +3,170 @@
 #include "app/einstellp.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "exercise/amount.h"
+#include "exercise/generator.h"
+#include "exercise/levelchange.h"
+#include "exercise/levels.h"
+#include "exercise/statistics.h"
+#include "platform/platform.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <string>
+
+using quobel::trainer;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString trimmed(const QString& text)
+{
+    return fromUtf8(quobel::trimBlanks(text.toStdString()));
+}
+
+// Selects the first character, as far as the document has one.
+template <typename Edit>
+void selectFirstCharacter(Edit* edit)
+{
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(0);
+    cursor.setPosition(qMin(1, edit->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+}
+
+// Line 0 as the memo shows it: with word wrap, only the first displayed part of its first
+// paragraph.
+QString firstDisplayedLine(QPlainTextEdit* memo)
+{
+    const QTextBlock block = memo->document()->firstBlock();
+    if (!block.isValid())
+        return QString();
+    // Asking for the block's extent lays it out at the memo's present width.
+    memo->document()->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return block.text();
+    const QTextLine line = layout->lineAt(0);
+    return block.text().mid(line.textStart(), line.textLength());
+}
+
+// Replaces the text of an existing line of the panel; a line the panel lacks is left alone,
+// so the panel never grows here.
+void replacePanelLine(QTextEdit* panel, int index, const QString& text)
+{
+    const QTextBlock block = panel->document()->findBlockByNumber(index);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+} // namespace
 
 void TMainForm::NeuBitBtnClick()
 {
-    // TODO(flow)
+    // The level changes first, so that the exercise made below is already at the new level.
+    if (EinstellForm && EinstellForm->AutomatischHoherSchalten->isChecked()) {
+        const int level = EinstellForm->checkedLevel();
+        const quobel::LevelChange change = quobel::automaticLevelChange(level, trainer.LevelZaehler);
+        if (change.level != level)
+            EinstellForm->checkLevel(change.level);
+        trainer.LevelZaehler = change.LevelZaehler;
+    }
+
+    // Before the first counted exercise the memo keeps whatever it holds, colour included.
+    if (const auto line = quobel::statisticsLine(trainer.AnzahlUebungen, trainer.AnzahlZuViel,
+                                                 trainer.AnzahlZuWenig)) {
+        Memo1->clear();
+        QPalette pal = Memo1->palette();
+        pal.setColor(QPalette::Text, line->colour == quobel::StatisticsColour::Red ? kRed : kBlack);
+        Memo1->setPalette(pal);
+        Memo1->setPlainText(fromUtf8(line->text));
+        selectFirstCharacter(Memo1);
+    }
+
+    if (quobel::platform().isZoomed(this)) {
+        if (!trimmed(Memo1->toPlainText()).isEmpty()) {
+            const QString panelLine = fromUtf8(quobel::helpPanelLine(trimmed(firstDisplayedLine(Memo1)).toStdString()));
+            if (Memo1->palette().color(QPalette::Text) == kRed) {
+                replacePanelLine(RichEdit1, 0, panelLine);
+                // The counters, the level and the memo are up to date here; the hand and the
+                // amounts still belong to the old exercise while the window catches up.
+                MachPause1->Pause(100);
+                replacePanelLine(RichEdit1, 1, fromUtf8(quobel::helpPanelLine("")));
+            } else {
+                replacePanelLine(RichEdit1, 1, panelLine);
+            }
+        }
+        selectFirstCharacter(RichEdit1);
+    }
+
+    // The hand is emptied by name; a picture the user took out already is simply not found.
+    if (trainer.HandBilder) {
+        const QStringList names = *trainer.HandBilder;
+        for (const QString& name : names) {
+            if (ImageControl* picture = handPicture(name)) {
+                // Deferred, in case the sweep runs inside one of the picture's own handlers;
+                // hidden and nameless it takes no input and is never found again meanwhile.
+                picture->hide();
+                picture->setObjectName(QString());
+                picture->deleteLater();
+            }
+        }
+        trainer.HandBilder->clear();
+    }
+
+    trainer.BetragInHand = 0;
+    BetragInHandLabel->setCaption(fromUtf8(quobel::Betragstext(0) + " €"));
+
+    ErzeugeUebung();
+
+    PruefenBtn->setFocus();
 }
 
 void TMainForm::BitBtn1Click()
 {
-    // TODO(flow)
+    if (!EinstellForm)
+        return;
+    if (EinstellForm->exec() == QDialog::Accepted)
+        NeuBitBtnClick();
 }
 
 void TMainForm::ErzeugeUebung()
 {
-    // TODO(generator)
+    // With no level checked the base stays 0 and the title stays as it is.
+    const int level = EinstellForm ? EinstellForm->checkedLevel() : 0;
+    int bound = 0;
+    if (level >= 1 && level <= static_cast<int>(quobel::kLevels.size())) {
+        const quobel::Level& entry = quobel::kLevels[static_cast<std::size_t>(level - 1)];
+        bound = entry.bound;
+        setWindowTitle(fromUtf8(entry.title));
+    }
+
+    const quobel::Exercise ex = quobel::generateExercise(trainer.random, bound);
+    trainer.Rechnungsbetrag = ex.Rechnungsbetrag;
+    trainer.KundeGibtBetrag = ex.KundeGibtBetrag;
+    RechnungsbetragLabel->setCaption(fromUtf8(ex.RechnungsbetragText));
+    KundeGibtBetragLabel->setCaption(fromUtf8(ex.KundeGibtBetragText));
+    Label5->setCaption(fromUtf8(ex.Label5));
 }

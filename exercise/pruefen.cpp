@@ -2,8 +2,69 @@
 
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "exercise/check.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <string>
+
+using quobel::trainer;
+
+namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The information box with "&Ja" (Enter) and "&Nein" (Escape); closing it counts as No.
+bool askForNewExercise(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), fromUtf8(quobel::kRightChangeQuestion),
+                    QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+// The warning box with its single "OK", pressed by Enter and by Escape alike.
+void warn(QWidget* parent, const std::string& message)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), fromUtf8(message), QMessageBox::NoButton,
+                    parent);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+} // namespace
 
 void TMainForm::PruefenBtnClick()
 {
-    // TODO(flow)
+    if (quobel::isRightChange(trainer.BetragInHand, trainer.Rechnungsbetrag, trainer.KundeGibtBetrag)) {
+        // Declining keeps the same exercise on the screen, uncounted.
+        if (!askForNewExercise(this))
+            return;
+        ++trainer.AnzahlUebungen;
+        ++trainer.LevelZaehler;
+    }
+
+    if (const auto wrong =
+            quobel::wrongChange(trainer.BetragInHand, trainer.Rechnungsbetrag, trainer.KundeGibtBetrag)) {
+        // Counted before the box is shown: the result stands however the box is closed.
+        ++trainer.AnzahlUebungen;
+        ++trainer.LevelZaehler;
+        if (wrong->kind == quobel::ChangeError::TooMuch)
+            ++trainer.AnzahlZuViel;
+        else
+            ++trainer.AnzahlZuWenig;
+        warn(this, wrong->message);
+    }
+
+    NeuBitBtnClick();
 }

@@ -123,12 +123,12 @@ void MainFormTest::controlsInCreationOrder()
 void MainFormTest::labelsSizeToTheirCaption()
 {
     Forms forms;
-    forms.show();
     TMainForm& f = *forms.main;
+    QCOMPARE(f.Label5->text(), QStringLiteral("Label5"));  // until the first exercise writes it
+    forms.show();
     QCOMPARE(f.Label2->text(), QStringLiteral("In deiner Kassierer-Hand liegen: "));
     QCOMPARE(f.Label3->text(), QStringLiteral("Kunde muss zahlen:"));
     QCOMPARE(f.Label4->text(), QStringLiteral("Der Kunde gibt dir:"));
-    QCOMPARE(f.Label5->text(), QStringLiteral("Label5"));
     // The caption "In deiner Kassierer-Hand liegen: " must end before the hand total begins.
     QVERIFY(f.Label2->geometry().right() < f.BetragInHandLabel->x());
     const int narrow = f.BetragInHandLabel->width();

@@ -28,7 +28,7 @@ Forms::~Forms()
 void Forms::show()
 {
     main->show();
-    QTest::qWaitForWindowExposed(main.get());
+    QVERIFY2(QTest::qWaitForWindowExposed(main.get()), "window never exposed");
     QTRY_VERIFY2_WITH_TIMEOUT(!trainer.ErsterStart, "first paint never came", 5000);
     settle();
 }

@@ -1,0 +1,31 @@
+# Guards the picture generator's promise: two runs write the same files, byte for byte.
+# Usage: cmake -DGENERATOR=<picturegen> -DWORK_DIR=<scratch folder> -P picturegen_deterministic.cmake
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+foreach(run first second)
+  execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}/${run}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "picturegen failed on the ${run} run: ${status}")
+  endif()
+endforeach()
+
+file(GLOB first RELATIVE "${WORK_DIR}/first" "${WORK_DIR}/first/*")
+file(GLOB second RELATIVE "${WORK_DIR}/second" "${WORK_DIR}/second/*")
+list(SORT first)
+list(SORT second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the runs wrote different files:\n  ${first}\n  ${second}")
+endif()
+list(LENGTH first count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "picturegen wrote no files")
+endif()
+foreach(name IN LISTS first)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/first/${name}" "${WORK_DIR}/second/${name}"
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${name} differs between two runs")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK_DIR}")
+message(STATUS "${count} files, identical in both runs")
