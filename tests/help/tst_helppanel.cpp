@@ -1,6 +1,5 @@
-// Guards the maximised view: panel and logo shown and placed, the help file loaded or the
-// missing-file text and the PDF instead, errors of an unreadable file, what maximising again
-// and restoring do, and the help button's four cases.
+// Guards the maximised view: panel and logo placed, the help file or the missing-file text
+// and PDF, errors of an unreadable file, maximising again, and the help button's four cases.
 
 #include <QDir>
 #include <QFile>
