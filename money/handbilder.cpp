@@ -95,13 +95,14 @@ void TMainForm::myTestUp(ImageControl* Sender, Qt::MouseButton Button, Qt::Keybo
         // ZielX and ZielY move with each correction, so a later rule tests the new place.
         if (!quobel::pullBackApplies(rule, trainer.IstSchein, trainer.ZielX, trainer.ZielY, hand))
             continue;
-        // The press is queued while the pointer still stands here; both it and the release
-        // are taken where the pointer stands afterwards, over the moved picture.
-        quobel::platform().synthesizeLeftDown();
+        // The correction's press and release go to the corrected picture itself, taken where
+        // the pointer stands afterwards. Sent to whatever lay under the pointer, they would
+        // click "Geld dem Kunden geben" when the picture ends up beneath it, or take a piece
+        // from the tray when the picture had not followed the pointer.
+        quobel::platform().synthesizeLeftClickOn(Sender);
         BildGreifen(Sender);
         quobel::setPointer(quobel::pullBackTarget(rule, quobel::readPointer(), hand));
         BildZiehen(Sender);
-        quobel::platform().synthesizeLeftUp();
     }
 }
 

@@ -95,4 +95,16 @@ void deliverSynthesizedButton(QPoint globalPos, bool press)
     QApplication::sendEvent(window, &event);
 }
 
+void deliverSynthesizedButtonTo(QWidget* target, QPoint globalPos, bool press)
+{
+    if (!target || !target->isVisible())
+        return;
+    const QPointF local = target->mapFromGlobal(QPointF(globalPos));
+    const QPointF scene = target->window()->mapFromGlobal(QPointF(globalPos));
+    QMouseEvent event(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, scene,
+                      QPointF(globalPos), Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton,
+                      QApplication::keyboardModifiers(), synthesizedMouse());
+    QApplication::sendEvent(target, &event);
+}
+
 } // namespace quobel

@@ -45,5 +45,8 @@ const QPointingDevice* synthesizedMouse();
 // top-level window that lies there, through that window's own routing. Does nothing when
 // no window of this program lies under the pointer.
 void deliverSynthesizedButton(QPoint globalPos, bool press);
+// Delivers a synthesised mouse button event at globalPos to `target` itself, past the
+// window's routing and without touching Qt's grab.
+void deliverSynthesizedButtonTo(QWidget* target, QPoint globalPos, bool press);
 
 } // namespace quobel

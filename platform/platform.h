@@ -17,11 +17,13 @@ public:
     virtual QPoint cursorPos() const = 0;
     virtual void setCursorPos(QPoint screenPos) = 0;
 
-    // Synthesised left-button press and release. Both are queued: they are delivered
-    // after the current handler has returned, through the window's own mouse routing,
-    // to the widget that lies under the pointer when they are taken.
-    virtual void synthesizeLeftDown() = 0;
+    // A synthesised left-button release. It is queued: delivered after the current handler
+    // has returned, through the window's own mouse routing, to the widget that holds the
+    // mouse or else lies under the pointer when it is taken.
     virtual void synthesizeLeftUp() = 0;
+    // A synthesised left press and release, queued in the same way, that go to `target` itself
+    // at the pointer's position when they are taken (nothing when target is gone by then).
+    virtual void synthesizeLeftClickOn(QWidget* target) = 0;
 
     // Is the window maximised, as the window system reports it.
     virtual bool isZoomed(const QWidget* window) const = 0;

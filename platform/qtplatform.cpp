@@ -22,8 +22,24 @@ public:
     QPoint cursorPos() const override { return QCursor::pos(); }
     void setCursorPos(QPoint screenPos) override { QCursor::setPos(screenPos); }
 
-    void synthesizeLeftDown() override { queueButton(true); }
-    void synthesizeLeftUp() override { queueButton(false); }
+    void synthesizeLeftUp() override
+    {
+        QMetaObject::invokeMethod(
+            qApp, [] { deliverSynthesizedButton(QCursor::pos(), false); }, Qt::QueuedConnection);
+    }
+    void synthesizeLeftClickOn(QWidget* target) override
+    {
+        QPointer<QWidget> t(target);
+        QMetaObject::invokeMethod(
+            qApp,
+            [t] {
+                if (t)
+                    deliverSynthesizedButtonTo(t, QCursor::pos(), true);
+                if (t)
+                    deliverSynthesizedButtonTo(t, QCursor::pos(), false);
+            },
+            Qt::QueuedConnection);
+    }
 
     bool isZoomed(const QWidget* window) const override { return window->isMaximized(); }
     void postMaximize(QWidget* window) override
@@ -64,12 +80,6 @@ public:
         return QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
     }
 
-private:
-    static void queueButton(bool press)
-    {
-        QMetaObject::invokeMethod(
-            qApp, [press] { deliverSynthesizedButton(QCursor::pos(), press); }, Qt::QueuedConnection);
-    }
 };
 
 QtPlatform& defaultPlatform()

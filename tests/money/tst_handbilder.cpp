@@ -28,7 +28,8 @@ private slots:
     void rightDoubleClickRemovesFrontThenBeneath();
     void releaseBringsPictureToFront();
     void newExerciseAfterARemovalFreesEveryPicture();
-    void correctionOffTheWindowLeavesTheDragOn();
+    void correctionOffTheWindowEndsTheDrag();
+    void correctionUnderTheCheckButtonChecksNothing();
 };
 
 namespace {
@@ -39,10 +40,10 @@ const QPoint kGrab(20, 20);
 // Counts the corrections, which each begin with a synthesised press.
 class CountingPlatform : public FakePlatform {
 public:
-    void synthesizeLeftDown() override
+    void synthesizeLeftClickOn(QWidget* target) override
     {
         ++presses;
-        FakePlatform::synthesizeLeftDown();
+        FakePlatform::synthesizeLeftClickOn(target);
     }
     int presses = 0;
 };
@@ -319,7 +320,7 @@ void HandBilderTest::newExerciseAfterARemovalFreesEveryPicture()
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
 }
 
-void HandBilderTest::correctionOffTheWindowLeavesTheDragOn()
+void HandBilderTest::correctionOffTheWindowEndsTheDrag()
 {
     Forms forms;
     forms.show();
@@ -330,17 +331,40 @@ void HandBilderTest::correctionOffTheWindowLeavesTheDragOn()
     ImageControl* other = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(350, 560)));
     QVERIFY(coin && other);
 
-    // Rule A sends the pointer to row 583 of the screen, above this window: the correction's
-    // synthesised press and release reach no control, and the drag stays on.
+    // Rule A sends the pointer to row 583 of the screen, above this window. The correction's
+    // press and release still reach the coin, so the drag ends with them: no other picture
+    // starts following the pointer on its own.
     dragTo(f, coin, QPoint(150, 300));
     QVERIFY(QCursor::pos().y() == 583);
     QVERIFY(!f.geometry().contains(QCursor::pos()));
-    QVERIFY(trainer.ZiehenAktiv);
-    // Any hand picture the pointer then moves over follows it, at the corrected coin's grab.
-    const QPoint coinGrab = QCursor::pos() - coin->pos();
-    const QPoint over = at(other, centreOffset(other));
-    mouseMoveTo(&f, over);
-    QCOMPARE(other->pos(), over - coinGrab);
+    QVERIFY(!trainer.ZiehenAktiv);
+    const QPoint otherBefore = other->pos();
+    mouseMoveTo(&f, at(other, centreOffset(other)));
+    QCOMPARE(other->pos(), otherBefore);
+}
+
+void HandBilderTest::correctionUnderTheCheckButtonChecksNothing()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* note = dropPiece(f, f.Euro5, {51, 92}, f.mapToGlobal(QPoint(60, 560)));
+    QVERIFY(note);
+    const double inHand = trainer.BetragInHand;
+    const int exercises = trainer.AnzahlUebungen;
+    auto box = answerNextModal(pressKey(Qt::Key_Escape), 1000);
+
+    // Released right of the bound of notes: rule D sends the pointer 102 pixels to the left,
+    // onto "Geld dem Kunden geben", which lies in front of the note.
+    dragTo(f, note, QPoint(600, 620));
+    settle(50);
+    const QPoint pointer = f.mapFromGlobal(QCursor::pos());
+    QVERIFY(f.PruefenBtn->geometry().contains(pointer));
+    QCOMPARE(note->x(), 498);
+    QVERIFY(!box->answered);  // no check was made
+    QCOMPARE(trainer.AnzahlUebungen, exercises);
+    QCOMPARE(exact(trainer.BetragInHand), exact(inHand));
+    QVERIFY(!trainer.ZiehenAktiv);
 }
 
 QTEST_MAIN(HandBilderTest)

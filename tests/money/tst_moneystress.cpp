@@ -8,6 +8,7 @@
 #include "app/trainerstate.h"
 #include "money/denominations.h"
 #include "moneytest.h"
+#include "platform/mouserouting.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
 
@@ -112,8 +113,8 @@ private:
     QTimer timer_;
 };
 
-// Watches every left press that a tray picture takes, whoever made it: the user's own, or
-// a pull-back correction's synthesised one that lands on the tray.
+// Watches every left press that a tray picture takes, and counts those the program
+// synthesised itself: a correction must never take money from the tray.
 class TrayWatcher : public QObject {
 public:
     TrayWatcher(TMainForm& form, Ledger& ledger) : ledger_(ledger)
@@ -129,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (press && static_cast<QMouseEvent*>(event)->pointingDevice() == quobel::synthesizedMouse())
+            ++synthesizedPresses;
         if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             const quobel::Geldstueck& g = quobel::Geldstuecke[rows_.value(watched)];
             ledger_.pending += cents(g.Wert);
@@ -136,6 +139,9 @@ protected:
         }
         return false;
     }
+
+public:
+    int synthesizedPresses = 0;
 
 private:
     Ledger& ledger_;
@@ -292,7 +298,9 @@ void MoneyStressTest::settledStepsKeepTheHandTotal()
 
     for (int i = 0; i < actions_; ++i) {
         const int exercisesBefore = ledger.newExercises;
-        switch (user.below(30)) {
+        const int boxesBefore = boxes.answered;
+        const int step = user.below(30);
+        switch (step) {
         case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
             user.takePiece();
             break;
@@ -317,17 +325,14 @@ void MoneyStressTest::settledStepsKeepTheHandTotal()
             QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
             QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
             break;
-        default: {
-            const int before = boxes.answered;
+        default:
             user.check();
-            drain();
-            QCOMPARE(boxes.answered, before + 1);
             break;
         }
-        }
         drain();
-        // The synthesised press and release of a pull-back correction reach whatever lies
-        // under the pointer: a check, or a piece taken from the tray, may come with any step.
+        // Only the check button checks: a correction's synthesised click never does.
+        QCOMPARE(boxes.answered, boxesBefore + (step >= 28 ? 1 : 0));
+        QCOMPARE(tray.synthesizedPresses, 0);
         if (ledger.newExercises != exercisesBefore)
             seen.clear();  // swept
 
@@ -356,6 +361,7 @@ void MoneyStressTest::settledStepsKeepTheHandTotal()
                                 .arg(inHand)
                                 .arg(ledger.pending)));
     }
+    QVERIFY(platform.opened.isEmpty());
     qInfo("%d drops, %d new exercises, %d boxes answered", drops, ledger.newExercises, boxes.answered);
 }
 

@@ -14,7 +14,7 @@ class MouseRoutingTest : public QObject {
 private slots:
     void pressGrabsUntilRelease();
     void synthesizedReleaseHandsMovesToWidgetUnderPointer();
-    void synthesizedPressGoesToWidgetUnderPointer();
+    void synthesizedClickGoesToItsTarget();
     void secondButtonAfterEndedGrabReachesWidgetUnderPointer();
     void doubleClickIsOnePressEach();
     void handlersTellSynthesizedInput();
@@ -85,19 +85,31 @@ void MouseRoutingTest::synthesizedReleaseHandsMovesToWidgetUnderPointer()
     QCOMPARE(log.events, QStringList({"down Cent1", "move Geldschieber", "move Cent10", "up Cent10"}));
 }
 
-void MouseRoutingTest::synthesizedPressGoesToWidgetUnderPointer()
+void MouseRoutingTest::synthesizedClickGoesToItsTarget()
 {
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
     Log log;
     log.attach(f.Cent20);
-    QCursor::setPos(globalPointOf(f.Cent20));
-    quobel::platform().synthesizeLeftDown();
-    quobel::platform().synthesizeLeftUp();
+    log.attach(f.Cent5);
+    // The pointer lies over another picture: the click still reaches its target, and only it.
+    QCursor::setPos(globalPointOf(f.Cent5));
     settle();
-    QVERIFY(log.events.contains("down Cent20"));
-    QVERIFY(log.events.contains("up Cent20"));
+    log.events.clear();
+    quobel::platform().synthesizeLeftClickOn(f.Cent20);
+    QVERIFY(log.events.isEmpty());  // queued, not delivered inside the call
+    settle();
+    QCOMPARE(log.events, QStringList({"down Cent20", "up Cent20"}));
+    // A target that is gone by then gets nothing, and nothing else gets it.
+    auto* doomed = new ImageControl(&f);
+    doomed->setGeometry(f.Cent5->geometry());
+    doomed->show();
+    quobel::platform().synthesizeLeftClickOn(doomed);
+    delete doomed;
+    log.events.clear();
+    settle();
+    QVERIFY(log.events.isEmpty());
 }
 
 void MouseRoutingTest::secondButtonAfterEndedGrabReachesWidgetUnderPointer()
@@ -162,8 +174,7 @@ void MouseRoutingTest::handlersTellSynthesizedInput()
     };
 
     QCursor::setPos(globalPointOf(f.Cent20));
-    quobel::platform().synthesizeLeftDown();
-    quobel::platform().synthesizeLeftUp();
+    quobel::platform().synthesizeLeftClickOn(f.Cent20);
     settle();
     QVERIFY(!ImageControl::handlingSynthesizedInput());
     QCOMPARE(events, QStringList({"down synthesized", "up synthesized", "down user", "up user", "after synthesized"}));

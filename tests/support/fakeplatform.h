@@ -20,8 +20,8 @@ public:
 
     QPoint cursorPos() const override { return real_->cursorPos(); }
     void setCursorPos(QPoint p) override { real_->setCursorPos(p); }
-    void synthesizeLeftDown() override { real_->synthesizeLeftDown(); }
     void synthesizeLeftUp() override { real_->synthesizeLeftUp(); }
+    void synthesizeLeftClickOn(QWidget* target) override { real_->synthesizeLeftClickOn(target); }
     bool isZoomed(const QWidget* w) const override { return real_->isZoomed(w); }
     void postMaximize(QWidget* w) override { ++maximizeRequests; real_->postMaximize(w); }
     void postRestore(QWidget* w) override { ++restoreRequests; real_->postRestore(w); }
