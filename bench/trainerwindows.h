@@ -1,0 +1,31 @@
+#pragma once
+// The trainer's windows made the way the program makes them, for the benchmarks that run it:
+// the main window, then the hidden settings dialog; showUntilFirstExercise shows the window.
+
+#include "app/einstellp.h"
+#include "app/quobelp.h"
+
+#include <QApplication>
+
+namespace quobel::bench {
+
+// Chooses the offscreen platform unless QT_QPA_PLATFORM says otherwise, so that a benchmark
+// run from a terminal opens nothing on the desktop. Call before the application is made.
+void preferOffscreen();
+
+// The application's own set-up, as the program does it before making its window.
+void setUpApplication();
+
+struct TrainerWindows {
+    TrainerWindows() : dialog(&main) {}
+
+    TMainForm main;
+    TEinstellForm dialog;
+};
+
+// Shows the window and runs the event loop until the first exercise is on the screen: the
+// first paint has made it and both amount labels have been painted with it. Ends the process
+// with status 2 if that takes more than half a minute.
+void showUntilFirstExercise(TMainForm& form);
+
+} // namespace quobel::bench
