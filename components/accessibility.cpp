@@ -11,7 +11,8 @@ namespace {
 
 constexpr char kRoleProperty[] = "quobelAccessibleRole";
 
-const QString kTrayPieceDescription = QStringLiteral("Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen");
+const QString kTrayPieceDescription =
+    QStringLiteral("Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen");
 const QString kHandPieceDescription =
     QStringLiteral("Mit der linken Maustaste verschieben, mit der rechten Maustaste aus der Hand nehmen");
 const QString kCarriedPieceDescription =

@@ -22,8 +22,8 @@ public:
     QSize sizeHint() const override;
 
 private:
-    // The name is set before the text changes: Qt reports a change of the text as a change
-    // of the name too, and a screen reader asking then must already hear the new one.
+    // Set before the text: QLabel reports a new text as a new name only while the label has
+    // no accessible name, and then with the bare text.
     void updateAccessibleName(const QString& caption);
 
     QString accessiblePrefix_;

@@ -1,4 +1,4 @@
-// Guards what a screen reader learns: German names and descriptions of every control, pieces named in the tray, the carry and the hand, amounts announced with their meaning, message boxes as alerts.
+// Guards what a screen reader learns: controls named and described, pieces, amounts with meaning, alerts.
 
 // The recording bridge below is linked in as a static plugin.
 #define QT_STATICPLUGIN
@@ -10,15 +10,17 @@
 #include <QAccessible>
 #include <QAccessibleBridge>
 #include <QAccessibleBridgePlugin>
-#include <QCheckBox>
-#include <QGroupBox>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QTextEdit>
 #include <QTest>
 #include <QtPlugin>
 
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 using namespace quobel::test;
@@ -45,6 +47,9 @@ public:
     }
 };
 
+// Qt keeps its bridges for the life of the process and never frees them.
+RecordingBridge* recordingBridge = nullptr;
+
 } // namespace
 
 // Qt hands every accessibility event to the bridges it finds among the plugins, also where the
@@ -54,7 +59,12 @@ class RecordingBridgePlugin : public QAccessibleBridgePlugin {
     Q_PLUGIN_METADATA(IID QAccessibleBridgeFactoryInterface_iid FILE "tst_accessibility.json")
 
 public:
-    QAccessibleBridge* create(const QString&) override { return new RecordingBridge; }
+    QAccessibleBridge* create(const QString&) override
+    {
+        if (!recordingBridge)
+            recordingBridge = new RecordingBridge;
+        return recordingBridge;
+    }
 };
 
 Q_IMPORT_PLUGIN(RecordingBridgePlugin)
@@ -226,8 +236,10 @@ void AccessibilityTest::everyControlNamedAndDescribed()
     const QStringList faults = faultsOf(controls);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 
-    if (carrying)
+    if (carrying) {
+        FastPauses fast(f);
         mouseReleaseAt(&f, QCursor::pos());
+    }
 }
 
 void AccessibilityTest::trayPieces_data()
@@ -431,8 +443,8 @@ void AccessibilityTest::settingsDialog()
     QCOMPARE(dialogRole, QAccessible::Dialog);
     QCOMPARE(dialogName, QStringLiteral("Einstellung"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
-    QCOMPARE(levelNames, (QStringList{"Beträge bis 10 €", "Beträge bis 50 €", "Beträge bis 100 €", "Beträge bis 200 €",
-                                      "Beträge bis 500 €", "Beträge bis 1000 €"}));
+    QCOMPARE(levelNames, (QStringList{"Beträge bis 10 €", "Beträge bis 50 €", "Beträge bis 100 €",
+                                      "Beträge bis 200 €", "Beträge bis 500 €", "Beträge bis 1000 €"}));
 }
 
 void AccessibilityTest::messageBoxesAreAlerts_data()
@@ -454,6 +466,7 @@ void AccessibilityTest::messageBoxesAreAlerts()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
+    // Only the box is under test: the hand is given the change due without carrying it there.
     if (rightChange)
         trainer.BetragInHand = trainer.KundeGibtBetrag - trainer.Rechnungsbetrag;
 
@@ -476,7 +489,7 @@ void AccessibilityTest::messageBoxesAreAlerts()
         textReachable = iface->text(QAccessible::Value) == text;
         for (QAccessibleInterface* p : parts) {
             textReachable = textReachable || p->text(QAccessible::Name) == text;
-            if (p->role() == QAccessible::PushButton)
+            if (p->role() == QAccessible::Button)
                 buttonNames << p->text(QAccessible::Name);
         }
         pressKey(Qt::Key_Escape)(modal);
