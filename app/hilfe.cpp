@@ -3,6 +3,7 @@
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
+#include "exercise/statistics.h"
 #include "platform/platform.h"
 #include "platform/rtf/richtextlines.h"
 #include "platform/rtf/rtfreader.h"
@@ -31,7 +32,6 @@ constexpr int kMissingTextIndent = 15;
 constexpr char kHelpText[] = "Hilfe.rtf";
 constexpr char kHelpPdf[] = "Hilfe.pdf";
 constexpr char kMissingText[] = "Die Datei Hilfe.rtf fehlt! Deshalb kann die Hilfe nicht angezeigt werden!";
-constexpr char kStatisticsPrefix[] = "     ";
 constexpr QRgb kStatisticsRed = qRgb(255, 0, 0);
 
 // Loads the help file into the document. Returns why it could not be loaded, as a sentence
@@ -66,17 +66,6 @@ QString loadHelpText(const QString& path, QTextDocument& document)
             .arg(quobel::kMaxRtfBytes / (1024 * 1024));
     }
     return {};
-}
-
-QString strippedBelow33(const QString& line)
-{
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && line.at(begin).unicode() < 33)
-        ++begin;
-    while (end > begin && line.at(end - 1).unicode() < 33)
-        --end;
-    return line.mid(begin, end - begin);
 }
 
 } // namespace
@@ -119,10 +108,10 @@ void TMainForm::FormResize()
 
     // Read after the pause: a new exercise during it may have rewritten the line.
     const QString line = quobel::firstDisplayedLine(*Memo1->document());
-    if (Memo1->palette().color(QPalette::Text).rgba() == kStatisticsRed)
-        quobel::insertLine(panel, 0, QLatin1String(kStatisticsPrefix) + strippedBelow33(line));
-    else
-        quobel::insertLine(panel, 1, QLatin1String(kStatisticsPrefix) + line);
+    // Red: stripped, as the first line; otherwise as the memo shows it, as the second.
+    const bool red = Memo1->palette().color(QPalette::Text).rgba() == kStatisticsRed;
+    const std::string text = red ? quobel::trimBlanks(line.toStdString()) : line.toStdString();
+    quobel::insertLine(panel, red ? 0 : 1, QString::fromStdString(quobel::helpPanelLine(text)));
 }
 
 void TMainForm::HilfeBtnClick()

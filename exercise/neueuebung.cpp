@@ -9,15 +9,13 @@
 #include "exercise/levels.h"
 #include "exercise/statistics.h"
 #include "platform/platform.h"
+#include "platform/rtf/richtextlines.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextLayout>
 
 #include <string>
 
@@ -53,34 +51,6 @@ void selectFirstCharacter(Edit* edit)
     edit->setTextCursor(cursor);
 }
 
-// Line 0 as the memo shows it: with word wrap, only the first displayed part of its first
-// paragraph.
-QString firstDisplayedLine(QPlainTextEdit* memo)
-{
-    const QTextBlock block = memo->document()->firstBlock();
-    if (!block.isValid())
-        return QString();
-    // Asking for the block's extent lays it out at the memo's present width.
-    memo->document()->documentLayout()->blockBoundingRect(block);
-    const QTextLayout* layout = block.layout();
-    if (!layout || layout->lineCount() == 0)
-        return block.text();
-    const QTextLine line = layout->lineAt(0);
-    return block.text().mid(line.textStart(), line.textLength());
-}
-
-// Replaces the text of an existing line of the panel; a line the panel lacks is left alone,
-// so the panel never grows here.
-void replacePanelLine(QTextEdit* panel, int index, const QString& text)
-{
-    const QTextBlock block = panel->document()->findBlockByNumber(index);
-    if (!block.isValid())
-        return;
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
-}
-
 } // namespace
 
 void TMainForm::NeuBitBtnClick()
@@ -107,15 +77,16 @@ void TMainForm::NeuBitBtnClick()
 
     if (quobel::platform().isZoomed(this)) {
         if (!trimmed(Memo1->toPlainText()).isEmpty()) {
-            const QString panelLine = fromUtf8(quobel::helpPanelLine(trimmed(firstDisplayedLine(Memo1)).toStdString()));
+            const QString shown = quobel::firstDisplayedLine(*Memo1->document());
+            const QString panelLine = fromUtf8(quobel::helpPanelLine(quobel::trimBlanks(shown.toStdString())));
             if (Memo1->palette().color(QPalette::Text) == kRed) {
-                replacePanelLine(RichEdit1, 0, panelLine);
+                quobel::replaceLine(*RichEdit1->document(), 0, panelLine);
                 // The counters, the level and the memo are up to date here; the hand and the
                 // amounts still belong to the old exercise while the window catches up.
                 MachPause1->Pause(100);
-                replacePanelLine(RichEdit1, 1, fromUtf8(quobel::helpPanelLine("")));
+                quobel::replaceLine(*RichEdit1->document(), 1, fromUtf8(quobel::helpPanelLine("")));
             } else {
-                replacePanelLine(RichEdit1, 1, panelLine);
+                quobel::replaceLine(*RichEdit1->document(), 1, panelLine);
             }
         }
         selectFirstCharacter(RichEdit1);
