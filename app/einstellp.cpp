@@ -33,6 +33,25 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// German names and descriptions for a screen reader; the level buttons are named by their
+// captions already.
+void describeControls(TEinstellForm& f)
+{
+    f.setAccessibleDescription(QStringLiteral("Wähle, bis zu welchem Betrag die Übungen gehen"));
+    f.Button1->setAccessibleDescription(QStringLiteral("Übernimmt den Level und beginnt eine neue Übung"));
+    f.GroupBox1->setAccessibleName(QStringLiteral("Level"));
+    f.GroupBox1->setAccessibleDescription(QStringLiteral("Höchstbetrag, den der Kunde zahlen muss"));
+    const auto buttons = f.levelButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const quobel::Level& level = quobel::kLevels[i];
+        buttons[i]->setAccessibleDescription(QStringLiteral("Level %1: der Kunde zahlt weniger als %2 €")
+                                                 .arg(level.number)
+                                                 .arg(level.bound));
+    }
+    f.AutomatischHoherSchalten->setAccessibleDescription(
+        QStringLiteral("Nach je fünf Übungen steigt der Level von selbst; fest eingestellt"));
+}
+
 } // namespace
 
 TEinstellForm::TEinstellForm(QWidget* parent)
@@ -88,6 +107,8 @@ TEinstellForm::TEinstellForm(QWidget* parent)
     setTabOrder(bis100, bis200);
     setTabOrder(bis200, bis500);
     setTabOrder(bis500, bis1000);
+
+    describeControls(*this);
 
     if (!EinstellForm)
         EinstellForm = this;

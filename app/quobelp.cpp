@@ -4,7 +4,9 @@
 #include "app/fonts.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
+#include "components/accessibility.h"
 #include "exercise/levels.h"
+#include "money/denominations.h"
 #include "platform/mouserouting.h"
 #include "platform/platform.h"
 
@@ -81,6 +83,57 @@ QString webDomain()
     return QUrl(QString::fromUtf8(quobel::kWebAddress)).host();
 }
 
+// German names and descriptions for a screen reader. The labels that show amounts name them
+// together with their caption, which setCaption keeps in step from then on.
+void describeControls(TMainForm& f)
+{
+    using quobel::describe;
+    f.setAccessibleDescription(QStringLiteral("Übe, einem Kunden das richtige Wechselgeld zu geben"));
+
+    f.BetragInHandLabel->setAccessiblePrefix(f.Label2->caption());
+    f.BetragInHandLabel->setAccessibleDescription(QStringLiteral("Summe des Geldes in deiner Kassierer-Hand"));
+    f.RechnungsbetragLabel->setAccessiblePrefix(f.Label3->caption());
+    f.RechnungsbetragLabel->setAccessibleDescription(QStringLiteral("Betrag, den der Kunde zahlen muss"));
+    f.KundeGibtBetragLabel->setAccessiblePrefix(f.Label4->caption());
+    f.KundeGibtBetragLabel->setAccessibleDescription(
+        QStringLiteral("Geld, das der Kunde dir gibt; lege das Rückgeld in die Kassierer-Hand"));
+    f.Label2->setAccessibleDescription(QStringLiteral("Beschriftung der Summe in der Kassierer-Hand"));
+    f.Label3->setAccessibleDescription(QStringLiteral("Beschriftung des Betrags, den der Kunde zahlen muss"));
+    f.Label4->setAccessibleDescription(QStringLiteral("Beschriftung des Geldes, das der Kunde dir gibt"));
+    f.Label5->setAccessiblePrefix(QStringLiteral("Zahlweise der Übung:"));
+    f.Label5->setAccessibleDescription(QStringLiteral("Interne Angabe, wird nie angezeigt"));
+
+    describe(f.Trennung1, QStringLiteral("Trennlinie"), QStringLiteral("Trennt die Beträge von der Geldablage"));
+    describe(f.Image1, QStringLiteral("Trennlinie"), QStringLiteral("Trennt die Geldablage von der Kassierer-Hand"));
+    for (ImageControl* picture : f.trayPictures())
+        if (const auto row = quobel::rowOfTrayPicture(picture->objectName().toStdString()))
+            quobel::describeTrayPiece(picture, quobel::Geldstuecke[*row]);
+    describe(f.Hand, QStringLiteral("Kassierer-Hand"),
+             QStringLiteral("Lege hier das Rückgeld hinein: Geld aus der Geldablage hierher ziehen"));
+    quobel::describeCarriedPiece(f.Geldschieber, nullptr);
+    describe(f.LogoImage, QStringLiteral("Logo"), QStringLiteral("Logo des Herstellers"));
+
+    quobel::setAccessibleRole(f.ToolBar1, QAccessible::ToolBar);
+    describe(f.ToolBar1, QStringLiteral("Werkzeugleiste"), QStringLiteral("Befehle des Programms"));
+    for (QFrame* separator : {f.ToolButton1, f.ToolButton2, f.ToolButton3, f.ToolButton4, f.ToolButton5}) {
+        quobel::setAccessibleRole(separator, QAccessible::Separator);
+        describe(separator, QStringLiteral("Trenner"), QStringLiteral("Trennt die Befehle der Werkzeugleiste"));
+    }
+    describe(f.BeendenBtn, QStringLiteral("Beenden"), f.BeendenBtn->toolTip());
+    describe(f.NeuBitBtn, QStringLiteral("Neue Übung"),
+             QStringLiteral("Beginnt eine neue Übung und leert die Kassierer-Hand"));
+    describe(f.BitBtn1, QStringLiteral("Einstellung"), QStringLiteral("Öffnet die Einstellung des Levels"));
+    describe(f.zuTrivokBtn, QStringLiteral("Webseite ") + webDomain(), f.zuTrivokBtn->toolTip());
+    describe(f.HilfeBtn, QStringLiteral("Hilfe"),
+             QStringLiteral("Zeigt die Hilfe neben dem Trainer oder öffnet sie als PDF-Datei"));
+
+    describe(f.Memo1, QStringLiteral("Statistik"), QStringLiteral("Zahl der Übungen und der Fehler"));
+    describe(f.PruefenBtn, QStringLiteral("Geld dem Kunden geben"),
+             QStringLiteral("Prüft, ob das Geld in der Kassierer-Hand das richtige Rückgeld ist"));
+    describe(f.RichEdit1, QStringLiteral("Hilfe"),
+             QStringLiteral("Hilfetext, neben dem Trainer gezeigt, solange das Fenster maximiert ist"));
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
@@ -105,7 +158,10 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
         move(area.left() + (area.width() - kClientWidth) / 2, area.top() + (area.height() - kClientHeight) / 2);
     }
 
+    // Before the first control exists: Qt keeps the interface it makes at a widget's first event.
+    quobel::installAccessibility();
     createControls();
+    describeControls(*this);
     router_ = new quobel::MouseRouter(this);
     FormCreate();
 }
@@ -222,6 +278,8 @@ void TMainForm::createToolBar()
     topLine->setFrameShape(QFrame::HLine);
     topLine->setFrameShadow(QFrame::Sunken);
     topLine->setGeometry(0, 0, 4096, 2);
+    quobel::setAccessibleRole(topLine, QAccessible::Separator);
+    quobel::describe(topLine, QStringLiteral("Randlinie"), QStringLiteral("Oberer Rand der Werkzeugleiste"));
 
     ToolButton1 = makeSeparator(ToolBar1, "ToolButton1", 0, 25);
     BeendenBtn = makeButton(ToolBar1, "BeendenBtn", 25, 2, 112, 28, QStringLiteral("  Beenden"),

@@ -13,8 +13,23 @@ TextLabel::TextLabel(QWidget* parent) : QLabel(parent)
 
 void TextLabel::setCaption(const QString& text)
 {
+    updateAccessibleName(text);
     setText(text);
     resize(sizeHint());
+}
+
+void TextLabel::setAccessiblePrefix(const QString& prefix)
+{
+    accessiblePrefix_ = prefix.trimmed();
+    updateAccessibleName(text());
+}
+
+void TextLabel::updateAccessibleName(const QString& caption)
+{
+    // The blanks that frame an amount on screen mean nothing to the ear.
+    const QString name = (accessiblePrefix_ + QLatin1Char(' ') + caption.trimmed()).trimmed();
+    // Qt tells the accessibility framework of the new name (NameChanged) itself.
+    setAccessibleName(name);
 }
 
 void TextLabel::setColors(const QColor& text, const QColor& background)

@@ -2,6 +2,7 @@
 
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/accessibility.h"
 #include "money/denominations.h"
 #include "money/droprules.h"
 #include "money/pointer.h"
@@ -21,6 +22,9 @@ void TMainForm::GeldschieberMouseDown(ImageControl* Sender, Qt::MouseButton, Qt:
     trainer.GriffX = p.x() - Sender->x();
     trainer.GriffY = p.y() - Sender->y();
     trainer.SchiebenAktiv = true;
+    // Called for the tray picture that was pressed: the carried copy takes its piece's name.
+    if (const auto row = quobel::rowOfTrayPicture(Sender->objectName().toStdString()))
+        quobel::describeCarriedPiece(Geldschieber, &quobel::Geldstuecke[*row]);
 }
 
 void TMainForm::GeldschieberMouseMove(ImageControl* Sender, Qt::KeyboardModifiers, int, int)
@@ -44,6 +48,7 @@ void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::Keyboard
     quobel::applyDropRules(situation, trainer.random, quobel::readPointer, quobel::setPointer);
 
     Geldschieber->hide();
+    quobel::describeCarriedPiece(Geldschieber, nullptr);
     const QPoint p = quobel::platform().cursorPos();
     trainer.AblageX = p.x() - trainer.GriffX;
     trainer.AblageY = p.y() - trainer.GriffY - Hand->y();
@@ -70,6 +75,7 @@ void TMainForm::NeuesImage(int X, int Y)
     trainer.BildNummer = name.BildNummer;
     trainer.BildName = QString::fromStdString(name.BildName);
     bild->setObjectName(trainer.BildName);
+    quobel::describeHandPiece(bild, trainer.GeldKennung.toStdString());
 
     // A bitmap copy at the carried picture's own size; a banknote becomes a 24-bit bitmap.
     const QImage bitmap = Geldschieber->picture().convertToFormat(QImage::Format_RGB888);

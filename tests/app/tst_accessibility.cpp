@@ -1,0 +1,510 @@
+// Guards what a screen reader learns: controls named and described, pieces, amounts with meaning, alerts.
+
+// The recording bridge below is linked in as a static plugin.
+#define QT_STATICPLUGIN
+
+#include "app/trainerstate.h"
+#include "money/moneytest.h"
+#include "support/uitest.h"
+
+#include <QAccessible>
+#include <QAccessibleBridge>
+#include <QAccessibleBridgePlugin>
+#include <QCursor>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSet>
+#include <QTextEdit>
+#include <QTest>
+#include <QtPlugin>
+
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+using namespace quobel::test;
+using quobel::trainer;
+
+namespace {
+
+// What the platform's accessibility layer is told, as a screen reader would receive it: the
+// object, the kind of change, and the name the object has at that moment.
+struct Notice {
+    QPointer<QObject> object;
+    QAccessible::Event type;
+    QString name;
+};
+std::vector<Notice> notices;
+
+class RecordingBridge : public QAccessibleBridge {
+public:
+    void setRootObject(QAccessibleInterface*) override {}
+    void notifyAccessibilityUpdate(QAccessibleEvent* event) override
+    {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        notices.push_back({event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+    }
+};
+
+// Qt keeps its bridges for the life of the process and never frees them.
+RecordingBridge* recordingBridge = nullptr;
+
+} // namespace
+
+// Qt hands every accessibility event to the bridges it finds among the plugins, also where the
+// platform has no screen reader attached, as offscreen.
+class RecordingBridgePlugin : public QAccessibleBridgePlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QAccessibleBridgeFactoryInterface_iid FILE "tst_accessibility.json")
+
+public:
+    QAccessibleBridge* create(const QString&) override
+    {
+        if (!recordingBridge)
+            recordingBridge = new RecordingBridge;
+        return recordingBridge;
+    }
+};
+
+Q_IMPORT_PLUGIN(RecordingBridgePlugin)
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void everyControlNamedAndDescribed_data();
+    void everyControlNamedAndDescribed();
+    void trayPieces_data();
+    void trayPieces();
+    void handPicturesKeepTheirPieceNames();
+    void handTotalIsAnnouncedWithTheAmount();
+    void amountsAreNamedWithWhatTheyAre();
+    void settingsDialog();
+    void messageBoxesAreAlerts_data();
+    void messageBoxesAreAlerts();
+};
+
+namespace {
+
+constexpr char kHandTotal[] = "In deiner Kassierer-Hand liegen: ";
+const QString kTrayDescription = QStringLiteral("Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen");
+const QString kHandDescription =
+    QStringLiteral("Mit der linken Maustaste verschieben, mit der rechten Maustaste aus der Hand nehmen");
+
+QAccessibleInterface* accessibleOf(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString nameOf(QObject* object)
+{
+    QAccessibleInterface* iface = accessibleOf(object);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+enum class QtParts { Skipped, Included };
+
+// Every interface below `root`. Skipped: only those that stand for a control of the program;
+// the parts that Qt builds inside its own widgets (viewports, scroll-bar holders) are Qt's to
+// name.
+void collectControls(QAccessibleInterface* root, QList<QAccessibleInterface*>& out,
+                     QtParts qtParts = QtParts::Skipped)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* child = root->child(i);
+        if (!child || !child->object())
+            continue;
+        if (qtParts == QtParts::Skipped && child->object()->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        out << child;
+        collectControls(child, out, qtParts);
+    }
+}
+
+// Names and descriptions that a screen reader could not use: missing, padded with the blanks
+// of a caption, or the same text twice.
+QStringList faultsOf(const QList<QAccessibleInterface*>& controls)
+{
+    QStringList faults;
+    for (QAccessibleInterface* c : controls) {
+        const QString id = QString::fromLatin1(c->object()->metaObject()->className()) + QLatin1Char(' ')
+                           + c->object()->objectName();
+        const QString name = c->text(QAccessible::Name);
+        const QString description = c->text(QAccessible::Description);
+        if (name.isEmpty())
+            faults << id + QStringLiteral(": no name");
+        else if (name != name.trimmed())
+            faults << id + QStringLiteral(": name \"") + name + QStringLiteral("\" padded");
+        if (description.isEmpty())
+            faults << id + QStringLiteral(": no description");
+        else if (description == name)
+            faults << id + QStringLiteral(": description repeats the name");
+    }
+    return faults;
+}
+
+// A point of `widget`, in screen coordinates, where no other control lies in front of it.
+QPoint uncoveredPoint(const TMainForm& f, QWidget* widget)
+{
+    const QRect r = widget->geometry();
+    for (int y = r.top() + r.height() / 2; y < r.bottom(); y += 4)
+        for (int x = r.left() + r.width() / 2; x < r.right(); x += 4)
+            if (f.childAt(x, y) == widget)
+                return f.mapToGlobal(QPoint(x, y));
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            if (f.childAt(x, y) == widget)
+                return f.mapToGlobal(QPoint(x, y));
+    qFatal("%s lies wholly under other controls", qPrintable(widget->objectName()));
+}
+
+// Presses the tray picture, carries the piece to `release` (client coordinates) and lets go.
+ImageControl* drop(TMainForm& f, ImageControl* tray, QPoint release)
+{
+    const QPoint press = uncoveredPoint(f, tray);
+    return dropPiece(f, tray, tray->mapFromGlobal(press), f.mapToGlobal(release));
+}
+
+QList<Notice> noticesFor(QObject* object, QAccessible::Event type)
+{
+    QList<Notice> found;
+    for (const Notice& n : notices)
+        if (n.object == object && n.type == type)
+            found << n;
+    return found;
+}
+
+} // namespace
+
+void AccessibilityTest::init()
+{
+    notices.clear();
+}
+
+void AccessibilityTest::everyControlNamedAndDescribed_data()
+{
+    QTest::addColumn<int>("dropped");   // pieces lying in the hand
+    QTest::addColumn<bool>("carrying"); // a piece pressed and held
+
+    QTest::newRow("at start") << 0 << false;
+    QTest::newRow("while carrying") << 0 << true;
+    QTest::newRow("pieces in the hand") << 3 << false;
+}
+
+void AccessibilityTest::everyControlNamedAndDescribed()
+{
+    QFETCH(int, dropped);
+    QFETCH(bool, carrying);
+
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const std::array<ImageControl*, 3> pieces{f.Cent5, f.Euro1, f.Euro20};
+    for (int i = 0; i < dropped; ++i)
+        QVERIFY(drop(f, pieces[i], QPoint(60 + 160 * i, 560)));
+    QCOMPARE(handPictures(f).size(), dropped);
+    if (carrying) {
+        mousePressAt(&f, uncoveredPoint(f, f.Cent2));
+        QVERIFY(f.Geldschieber->isVisible());
+    }
+
+    QAccessibleInterface* window = accessibleOf(&f);
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), f.windowTitle());
+    QVERIFY(!window->text(QAccessible::Description).isEmpty());
+
+    QList<QAccessibleInterface*> controls;
+    collectControls(window, controls);
+    // Every visible control of the window is in the tree: pictures, labels, the toolbar with its
+    // buttons, the memo, the check button, the pieces in the hand.
+    QSet<QObject*> inTree;
+    for (QAccessibleInterface* c : controls)
+        inTree << c->object();
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+        if (w->isVisible() && !w->objectName().startsWith(QLatin1String("qt_"))
+            && !w->parentWidget()->objectName().startsWith(QLatin1String("qt_")))
+            QVERIFY2(inTree.contains(w), qPrintable(w->objectName()));
+    }
+    // Hidden controls carry their names too, for the moment they are shown.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{f.Label5, f.LogoImage, f.RichEdit1})
+        QVERIFY(inTree.contains(hidden));
+    if (!carrying)
+        QVERIFY(accessibleOf(f.Geldschieber)->state().invisible);
+
+    const QStringList faults = faultsOf(controls);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+    if (carrying) {
+        FastPauses fast(f);
+        mouseReleaseAt(&f, QCursor::pos());
+    }
+}
+
+void AccessibilityTest::trayPieces_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Cent1") << "Cent1" << "1-Cent-Münze";
+    QTest::newRow("Cent2") << "Cent2" << "2-Cent-Münze";
+    QTest::newRow("Cent5") << "Cent5" << "5-Cent-Münze";
+    QTest::newRow("Cent10") << "Cent10" << "10-Cent-Münze";
+    QTest::newRow("Cent20") << "Cent20" << "20-Cent-Münze";
+    QTest::newRow("Cent50") << "Cent50" << "50-Cent-Münze";
+    QTest::newRow("Euro1") << "Euro1" << "1-Euro-Münze";
+    QTest::newRow("Euro2") << "Euro2" << "2-Euro-Münze";
+    QTest::newRow("Euro5") << "Euro5" << "5-Euro-Schein";
+    QTest::newRow("Euro10") << "Euro10" << "10-Euro-Schein";
+    QTest::newRow("Euro20") << "Euro20" << "20-Euro-Schein";
+    QTest::newRow("Euro50") << "Euro50" << "50-Euro-Schein";
+    QTest::newRow("Euro100") << "Euro100" << "100-Euro-Schein";
+    QTest::newRow("Euro200") << "Euro200" << "200-Euro-Schein";
+    QTest::newRow("Euro500") << "Euro500" << "500-Euro-Schein";
+}
+
+void AccessibilityTest::trayPieces()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, name);
+
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    auto* tray = f.findChild<ImageControl*>(picture, Qt::FindDirectChildrenOnly);
+    QVERIFY(tray);
+
+    QAccessibleInterface* iface = accessibleOf(tray);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), kTrayDescription);
+
+    // The carried copy names the piece from the press on, while it is visible.
+    const QPoint press = uncoveredPoint(f, tray);
+    mousePressAt(&f, press);
+    QAccessibleInterface* carried = accessibleOf(f.Geldschieber);
+    QVERIFY(!carried->state().invisible);
+    QCOMPARE(carried->role(), QAccessible::Graphic);
+    QCOMPARE(carried->text(QAccessible::Name), name);
+    QCOMPARE(noticesFor(f.Geldschieber, QAccessible::NameChanged).last().name, name);
+
+    const QPoint release = f.mapToGlobal(QPoint(150, 560));
+    movePath(&f, press, release);
+    {
+        FastPauses fast(f);
+        mouseReleaseAt(&f, release);
+    }
+    settle();
+    const QList<ImageControl*> inHand = handPictures(f);
+    QCOMPARE(inHand.size(), 1);
+    QAccessibleInterface* dropped = accessibleOf(inHand.first());
+    QCOMPARE(dropped->role(), QAccessible::Graphic);
+    QCOMPARE(dropped->text(QAccessible::Name), name);
+    QCOMPARE(dropped->text(QAccessible::Description), kHandDescription);
+    // Carrying nothing, the carried copy no longer claims the piece.
+    QVERIFY(accessibleOf(f.Geldschieber)->state().invisible);
+    QVERIFY(nameOf(f.Geldschieber) != name);
+}
+
+void AccessibilityTest::handPicturesKeepTheirPieceNames()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QPointer<ImageControl> fifty = drop(f, f.Cent50, QPoint(60, 560));
+    QPointer<ImageControl> note = drop(f, f.Euro10, QPoint(200, 520));
+    QPointer<ImageControl> coin = drop(f, f.Euro2, QPoint(380, 560));
+    QVERIFY(fifty && note && coin);
+    QCOMPARE(nameOf(fifty), QStringLiteral("50-Cent-Münze"));
+    QCOMPARE(nameOf(note), QStringLiteral("10-Euro-Schein"));
+    QCOMPARE(nameOf(coin), QStringLiteral("2-Euro-Münze"));
+
+    // Moved with the left button, a piece keeps its name; the others keep theirs.
+    const QPoint grab = uncoveredPoint(f, note);
+    mousePressAt(&f, grab);
+    movePath(&f, grab, grab + QPoint(30, 10));
+    mouseReleaseAt(&f, grab + QPoint(30, 10));
+    settle();
+    QCOMPARE(nameOf(note), QStringLiteral("10-Euro-Schein"));
+
+    // Taken out with the right button, it leaves the tree; the others keep their names.
+    mouseClickAt(&f, uncoveredPoint(f, note), Qt::RightButton);
+    settle();
+    QVERIFY(!note);
+    QCOMPARE(nameOf(fifty), QStringLiteral("50-Cent-Münze"));
+    QCOMPARE(nameOf(coin), QStringLiteral("2-Euro-Münze"));
+    QList<QAccessibleInterface*> controls;
+    collectControls(accessibleOf(&f), controls);
+    QStringList names;
+    for (QAccessibleInterface* c : controls)
+        if (!c->state().invisible)
+            names << c->text(QAccessible::Name);
+    QCOMPARE(names.count(QStringLiteral("10-Euro-Schein")), 1);  // in the tray only
+    QCOMPARE(names.count(QStringLiteral("2-Euro-Münze")), 2);    // in the tray and in the hand
+}
+
+void AccessibilityTest::handTotalIsAnnouncedWithTheAmount()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const QString prefix = QString::fromUtf8(kHandTotal);
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("0 €"));
+    QCOMPARE(accessibleOf(f.BetragInHandLabel)->role(), QAccessible::StaticText);
+
+    // Counted at the press: the name holds the new total before the piece is carried anywhere,
+    // and every notice of the change already carries it.
+    notices.clear();
+    const QPoint press = uncoveredPoint(f, f.Euro2);
+    mousePressAt(&f, press);
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 €"));
+    QList<Notice> changed = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+    QVERIFY(!changed.isEmpty());
+    for (const Notice& n : changed)
+        QCOMPARE(n.name, prefix + QStringLiteral("2 €"));
+    const QPoint release = f.mapToGlobal(QPoint(60, 560));
+    movePath(&f, press, release);
+    {
+        FastPauses fast(f);
+        mouseReleaseAt(&f, release);
+    }
+    settle();
+
+    QPointer<ImageControl> fifty = drop(f, f.Cent50, QPoint(300, 560));
+    QVERIFY(fifty);
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2,5 €"));
+
+    // Taken out again with the right button.
+    notices.clear();
+    mouseClickAt(&f, uncoveredPoint(f, fifty), Qt::RightButton);
+    settle();
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 €"));
+    changed = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().name, prefix + QStringLiteral("2 €"));
+
+    // A new exercise empties the hand.
+    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    settle();
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("0 €"));
+}
+
+void AccessibilityTest::amountsAreNamedWithWhatTheyAre()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    for (int exercise = 0; exercise < 4; ++exercise) {
+        notices.clear();
+        mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+        settle();
+        // What is said is what is shown, without the blanks that frame it, after its caption.
+        const QString due = QStringLiteral("Kunde muss zahlen: ") + f.RechnungsbetragLabel->caption().trimmed();
+        const QString given = QStringLiteral("Der Kunde gibt dir: ") + f.KundeGibtBetragLabel->caption().trimmed();
+        QVERIFY2(due.endsWith(QStringLiteral(" €")), qPrintable(due));
+        QCOMPARE(nameOf(f.RechnungsbetragLabel), due);
+        QCOMPARE(nameOf(f.KundeGibtBetragLabel), given);
+        QVERIFY(!noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged).isEmpty());
+        QCOMPARE(noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged).last().name, due);
+        QCOMPARE(noticesFor(f.KundeGibtBetragLabel, QAccessible::NameChanged).last().name, given);
+    }
+}
+
+void AccessibilityTest::settingsDialog()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+
+    QStringList faults;
+    QStringList levelNames;
+    QAccessible::Role dialogRole = QAccessible::NoRole;
+    QString dialogName;
+    auto seen = answerNextModal([&](QWidget* modal) {
+        QAccessibleInterface* dialog = accessibleOf(modal);
+        dialogRole = dialog->role();
+        dialogName = dialog->text(QAccessible::Name);
+        QList<QAccessibleInterface*> controls;
+        collectControls(dialog, controls);
+        faults = faultsOf(controls);
+        if (dialog->text(QAccessible::Description).isEmpty())
+            faults << QStringLiteral("dialog: no description");
+        for (QAccessibleInterface* c : controls)
+            if (c->role() == QAccessible::RadioButton)
+                levelNames << c->text(QAccessible::Name);
+        clickButton(QStringLiteral("OK"))(modal);
+    });
+    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    QTRY_VERIFY(seen->answered);
+    settle();
+
+    QCOMPARE(dialogRole, QAccessible::Dialog);
+    QCOMPARE(dialogName, QStringLiteral("Einstellung"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(levelNames, (QStringList{"Beträge bis 10 €", "Beträge bis 50 €", "Beträge bis 100 €",
+                                      "Beträge bis 200 €", "Beträge bis 500 €", "Beträge bis 1000 €"}));
+}
+
+void AccessibilityTest::messageBoxesAreAlerts_data()
+{
+    QTest::addColumn<bool>("rightChange");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");  // as a screen reader names them
+
+    QTest::newRow("wrong change") << false << "Warnung" << QStringList{"OK"};
+    QTest::newRow("right change") << true << "Information" << QStringList{"Ja", "Nein"};
+}
+
+void AccessibilityTest::messageBoxesAreAlerts()
+{
+    QFETCH(bool, rightChange);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    // Only the box is under test: the hand is given the change due without carrying it there.
+    if (rightChange)
+        trainer.BetragInHand = trainer.KundeGibtBetrag - trainer.Rechnungsbetrag;
+
+    bool alerted = false;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString text;
+    bool textReachable = false;
+    QStringList buttonNames;
+    auto seen = answerNextModal([&](QWidget* modal) {
+        // Announced as an alert by the time it is up.
+        alerted = !noticesFor(modal, QAccessible::Alert).isEmpty();
+        QAccessibleInterface* iface = accessibleOf(modal);
+        role = iface->role();
+        name = iface->text(QAccessible::Name);
+        text = qobject_cast<QMessageBox*>(modal)->text();
+        // The message is read out either as the box's own value or from the label inside it.
+        QList<QAccessibleInterface*> parts;
+        collectControls(iface, parts, QtParts::Included);
+        textReachable = iface->text(QAccessible::Value) == text;
+        for (QAccessibleInterface* p : parts) {
+            textReachable = textReachable || p->text(QAccessible::Name) == text;
+            if (p->role() == QAccessible::Button)
+                buttonNames << p->text(QAccessible::Name);
+        }
+        pressKey(Qt::Key_Escape)(modal);
+    });
+    mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+    QTRY_VERIFY(seen->answered);
+    settle();
+
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(name, title);
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(textReachable, qPrintable(text));
+    QCOMPARE(buttonNames, buttons);
+    QVERIFY2(alerted, "the box came up without an alert");
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
