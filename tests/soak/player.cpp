@@ -79,10 +79,20 @@ BoxSeen pressCheck(TMainForm& form, Answer answer, bool byKey)
     BoxSeen seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || seen.shown)
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || seen.shown)
             return;
         seen.shown = true;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            // Some other dialog: seen, so that the check fails, and closed, so that it ends.
+            seen.title = modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return;
+        }
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
