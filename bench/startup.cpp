@@ -2,7 +2,7 @@
 // tree: both programs run as child processes many times, alternating, each timed from its
 // spawn to its exit; the medians and their ratio are printed.
 //
-// Usage: bench_startup <trainer program> <bare program> [runs per program, default 21]
+// Usage: bench_startup <trainer program> <bare program> [runs per program, default 31]
 
 #include <algorithm>
 #include <cerrno>
@@ -113,7 +113,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const char* programs[2] = {argv[1], argv[2]};
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 31;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const std::string platformName = platform && *platform ? std::string(platform).substr(0, std::string(platform).find(':'))
                                                            : std::string("offscreen");
@@ -142,13 +142,17 @@ int main(int argc, char* argv[])
     }
 
     const double ratio = median(series[0].wall) / median(series[1].wall);
+    // The fastest runs are the ones least disturbed by anything else on the machine.
+    const double fastestRatio = *std::min_element(series[0].wall.begin(), series[0].wall.end()) /
+                                *std::min_element(series[1].wall.begin(), series[1].wall.end());
     std::printf("start-up to the first exercise on the screen, %d runs each, platform %s (ms)\n", runs,
                 platformName.c_str());
     std::printf("  %-16s %8s %8s %8s %10s\n", "", "median", "min", "max", "CPU median");
     printRow("trainer", series[0]);
     printRow("bare Qt window", series[1]);
-    std::printf("  ratio of the medians: %.2f (target at most 1.5)\n", ratio);
-    std::printf("RESULT startup %s: trainer %.1f ms, bare window %.1f ms, ratio %.2f%s\n", platformName.c_str(),
-                median(series[0].wall), median(series[1].wall), ratio, ratio <= 1.5 ? "" : "  ABOVE TARGET");
+    std::printf("  ratio of the medians: %.2f (target at most 1.5), of the fastest runs: %.2f\n", ratio, fastestRatio);
+    std::printf("RESULT startup %s: trainer %.1f ms, bare window %.1f ms (medians), ratio %.2f%s; fastest runs %.2f\n",
+                platformName.c_str(), median(series[0].wall), median(series[1].wall), ratio,
+                ratio <= 1.5 ? "" : " ABOVE TARGET", fastestRatio);
     return 0;
 }
