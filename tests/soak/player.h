@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <random>
-#include <vector>
 
 #include <QPoint>
 #include <QString>
