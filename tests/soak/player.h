@@ -6,12 +6,12 @@
 // account of what it did, so that the window's totals and counters can be held against it.
 // Shared by the soak test and the memory benchmark.
 
+#include <QPoint>
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 #include <random>
-
-#include <QPoint>
-#include <QString>
 
 class ImageControl;
 class QWidget;
