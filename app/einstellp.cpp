@@ -1,5 +1,6 @@
 #include "app/einstellp.h"
 #include "app/fonts.h"
+#include "app/qtext.h"
 #include "exercise/levels.h"
 
 #include <QButtonGroup>
@@ -27,11 +28,6 @@ constexpr std::array<RadioPlace, 6> kRadioPlaces{{
     {16, 104, 145, 17},
     {184, 104, 153, 17},
 }};
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // German names and descriptions for a screen reader; the level buttons are named by their
 // captions already.
@@ -83,8 +79,8 @@ TEinstellForm::TEinstellForm(QWidget* parent)
     for (std::size_t i = 0; i < quobel::kLevels.size(); ++i) {
         const auto& level = quobel::kLevels[i];
         const auto& place = kRadioPlaces[i];
-        auto* radio = new QRadioButton(fromUtf8(level.caption), GroupBox1);
-        radio->setObjectName(fromUtf8(level.radioButton));
+        auto* radio = new QRadioButton(quobel::toQString(level.caption), GroupBox1);
+        radio->setObjectName(quobel::toQString(level.radioButton));
         radio->setGeometry(place.left, place.top, place.width, place.height);
         radio->setFont(quobel::msSansSerif(13, true));
         group->addButton(radio, level.number);

@@ -2,6 +2,7 @@
 #include "app/config.h"
 #include "app/einstellp.h"
 #include "app/fonts.h"
+#include "app/qtext.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
 #include "components/accessibility.h"
@@ -143,8 +144,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(quobel::kProgramCaption.data(),
-                                     static_cast<qsizetype>(quobel::kProgramCaption.size())));
+    setWindowTitle(quobel::toQString(quobel::kProgramCaption));
     setWindowIcon(QIcon(QPixmap::fromImage(quobel::loadPicture(QStringLiteral("icon.ico")).image)));
     setFont(quobel::msSansSerif(11));
     setAutoFillBackground(true);

@@ -125,6 +125,9 @@ public:
     ImageControl* handPicture(const QString& name) const;
     // Puts a picture in front of every other picture and label; windowed controls stay in front.
     void bringPictureToFront(QWidget* picture);
+    // Takes a hand picture out of the window at once, also from inside its own handlers: it
+    // vanishes, takes no more input, is no longer found by name, and is freed afterwards.
+    void discardHandPicture(ImageControl* picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

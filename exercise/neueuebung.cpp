@@ -1,6 +1,7 @@
 // The "Neue Übung" command, the settings command and the exercise generator in the window.
 
 #include "app/einstellp.h"
+#include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "exercise/amount.h"
@@ -26,19 +27,9 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString trimmed(const QString& text)
 {
-    return fromUtf8(quobel::trimBlanks(text.toStdString()));
+    return quobel::toQString(quobel::trimBlanks(text.toStdString()));
 }
 
 // Selects the first character, as far as the document has one.
@@ -71,20 +62,20 @@ void TMainForm::NeuBitBtnClick()
         QPalette pal = Memo1->palette();
         pal.setColor(QPalette::Text, line->colour == quobel::StatisticsColour::Red ? kRed : kBlack);
         Memo1->setPalette(pal);
-        Memo1->setPlainText(fromUtf8(line->text));
+        Memo1->setPlainText(quobel::toQString(line->text));
         selectFirstCharacter(Memo1);
     }
 
     if (quobel::platform().isZoomed(this)) {
         if (!trimmed(Memo1->toPlainText()).isEmpty()) {
             const QString shown = quobel::firstDisplayedLine(*Memo1->document());
-            const QString panelLine = fromUtf8(quobel::helpPanelLine(quobel::trimBlanks(shown.toStdString())));
+            const QString panelLine = quobel::toQString(quobel::helpPanelLine(quobel::trimBlanks(shown.toStdString())));
             if (Memo1->palette().color(QPalette::Text) == kRed) {
                 quobel::replaceLine(*RichEdit1->document(), 0, panelLine);
                 // The counters, the level and the memo are up to date here; the hand and the
                 // amounts still belong to the old exercise while the window catches up.
                 MachPause1->Pause(100);
-                quobel::replaceLine(*RichEdit1->document(), 1, fromUtf8(quobel::helpPanelLine("")));
+                quobel::replaceLine(*RichEdit1->document(), 1, quobel::toQString(quobel::helpPanelLine("")));
             } else {
                 quobel::replaceLine(*RichEdit1->document(), 1, panelLine);
             }
@@ -96,19 +87,14 @@ void TMainForm::NeuBitBtnClick()
     if (trainer.HandBilder) {
         const QStringList names = *trainer.HandBilder;
         for (const QString& name : names) {
-            if (ImageControl* picture = handPicture(name)) {
-                // Deferred, in case the sweep runs inside one of the picture's own handlers;
-                // hidden and nameless it takes no input and is never found again meanwhile.
-                picture->hide();
-                picture->setObjectName(QString());
-                picture->deleteLater();
-            }
+            if (ImageControl* picture = handPicture(name))
+                discardHandPicture(picture);  // the sweep may run inside the picture's own handler
         }
         trainer.HandBilder->clear();
     }
 
     trainer.BetragInHand = 0;
-    BetragInHandLabel->setCaption(fromUtf8(quobel::Betragstext(0) + " €"));
+    showBetragInHand();
 
     ErzeugeUebung();
 
@@ -131,13 +117,13 @@ void TMainForm::ErzeugeUebung()
     if (level >= 1 && level <= static_cast<int>(quobel::kLevels.size())) {
         const quobel::Level& entry = quobel::kLevels[static_cast<std::size_t>(level - 1)];
         bound = entry.bound;
-        setWindowTitle(fromUtf8(entry.title));
+        setWindowTitle(quobel::toQString(entry.title));
     }
 
     const quobel::Exercise ex = quobel::generateExercise(trainer.random, bound);
     trainer.Rechnungsbetrag = ex.Rechnungsbetrag;
     trainer.KundeGibtBetrag = ex.KundeGibtBetrag;
-    RechnungsbetragLabel->setCaption(fromUtf8(ex.RechnungsbetragText));
-    KundeGibtBetragLabel->setCaption(fromUtf8(ex.KundeGibtBetragText));
-    Label5->setCaption(fromUtf8(ex.Label5));
+    RechnungsbetragLabel->setCaption(quobel::toQString(ex.RechnungsbetragText));
+    KundeGibtBetragLabel->setCaption(quobel::toQString(ex.KundeGibtBetragText));
+    Label5->setCaption(quobel::toQString(ex.Label5));
 }

@@ -1,5 +1,6 @@
 // Checking the change: "Geld dem Kunden geben".
 
+#include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "exercise/check.h"
@@ -13,15 +14,10 @@ using quobel::trainer;
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The information box with "&Ja" (Enter) and "&Nein" (Escape); closing it counts as No.
 bool askForNewExercise(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), fromUtf8(quobel::kRightChangeQuestion),
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), quobel::toQString(quobel::kRightChangeQuestion),
                     QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
@@ -34,7 +30,7 @@ bool askForNewExercise(QWidget* parent)
 // The warning box with its single "OK", pressed by Enter and by Escape alike.
 void warn(QWidget* parent, const std::string& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), fromUtf8(message), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), quobel::toQString(message), QMessageBox::NoButton,
                     parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);

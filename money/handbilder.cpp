@@ -33,15 +33,20 @@ void TMainForm::BildGreifen(ImageControl* B)
     // reach it (hidden, nameless for the sweep of a new exercise, unbound), and it is freed
     // once the press has been handled. Its value goes at once.
     const QString name = B->objectName();
-    B->hide();
-    B->setObjectName(QString());
-    B->clearHandlers();
-    B->deleteLater();
+    discardHandPicture(B);
 
     trainer.BetragInHand = quobel::subtractPieceNamed(trainer.BetragInHand, name.toStdString());
     trainer.BetragInHand = static_cast<double>(quobel::RundeAuf(2, trainer.BetragInHand));
     showBetragInHand();
     trainer.EntfernenAktiv = false;
+}
+
+void TMainForm::discardHandPicture(ImageControl* picture)
+{
+    picture->hide();
+    picture->setObjectName(QString());
+    picture->clearHandlers();
+    picture->deleteLater();
 }
 
 void TMainForm::BildZiehen(ImageControl* B)

@@ -1,5 +1,6 @@
 // The money tray: a left press takes one piece and starts its carry.
 
+#include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "exercise/amount.h"
@@ -19,8 +20,7 @@ std::size_t rowOf(const char* bild)
 
 void TMainForm::showBetragInHand()
 {
-    BetragInHandLabel->setCaption(QString::fromStdString(quobel::Betragstext(trainer.BetragInHand))
-                                  + QStringLiteral(" €"));
+    BetragInHandLabel->setCaption(quobel::toQString(quobel::Betragstext(trainer.BetragInHand) + " €"));
 }
 
 void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseButton Button,
@@ -46,7 +46,7 @@ void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseBu
     // The value is counted at the press, before the piece reaches the hand.
     trainer.BetragInHand = quobel::addPiece(trainer.BetragInHand, G.Wert);
     showBetragInHand();
-    trainer.GeldKennung = QString::fromUtf8(G.Kennung.data(), static_cast<qsizetype>(G.Kennung.size()));
+    trainer.GeldKennung = quobel::toQString(G.Kennung);
 }
 
 void TMainForm::Cent1MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)

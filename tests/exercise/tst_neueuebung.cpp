@@ -1,5 +1,6 @@
 // Guards "Neue Übung" and "Einstellung" in the window: level change, statistics line, help panel copy, hand.
 
+#include "app/qtext.h"
 #include "app/trainerstate.h"
 #include "exercise/generator.h"
 #include "exercise/levels.h"
@@ -25,15 +26,9 @@ namespace {
 
 constexpr int kSeed = 43200123;  // the seed that the fixed clock gives
 
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString titleOf(int level)
 {
-    const std::string_view title = quobel::kLevels[static_cast<std::size_t>(level - 1)].title;
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    return quobel::toQString(quobel::kLevels[static_cast<std::size_t>(level - 1)].title);
 }
 
 // The exercise that the program's generator will make next at this level.
@@ -142,9 +137,9 @@ void NeueUebungTest::firstPaintStartsTheFirstExercise()
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
     QCOMPARE(trainer.BetragInHand, 0.0);
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(expected.RechnungsbetragText));
-    QCOMPARE(f.KundeGibtBetragLabel->caption(), fromUtf8(expected.KundeGibtBetragText));
-    QCOMPARE(f.Label5->caption(), fromUtf8(expected.Label5));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(f.KundeGibtBetragLabel->caption(), quobel::toQString(expected.KundeGibtBetragText));
+    QCOMPARE(f.Label5->caption(), quobel::toQString(expected.Label5));
     QVERIFY(!f.Label5->isVisible());
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
@@ -178,8 +173,8 @@ void NeueUebungTest::buttonMakesTheNextExerciseAndEmptiesTheHand()
     QVERIFY(trainer.HandBilder->isEmpty());
     QCOMPARE(trainer.BetragInHand, 0.0);
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(expected.RechnungsbetragText));
-    QCOMPARE(f.KundeGibtBetragLabel->caption(), fromUtf8(expected.KundeGibtBetragText));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(f.KundeGibtBetragLabel->caption(), quobel::toQString(expected.KundeGibtBetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
     QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
@@ -268,7 +263,7 @@ void NeueUebungTest::levelClimbsAtItsStepOnlyOnce()
     QVERIFY(w.dialog.bis50->isChecked());
     QCOMPARE(w.dialog.checkedLevel(), 2);
     QCOMPARE(f.windowTitle(), titleOf(2));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(expected.RechnungsbetragText));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
 
     // Pressed again without a check: the counter still stands at 5, but level 2 climbs only at 10.
     w.clickNeueUebung();
@@ -312,7 +307,7 @@ void NeueUebungTest::noLevelCheckedKeepsTitleAndBase()
 
     QCOMPARE(trainer.random.state(), twoDraws.state());
     QCOMPARE(f.windowTitle(), QStringLiteral("unverändert"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(expected.RechnungsbetragText));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
     QVERIFY(trainer.Rechnungsbetrag <= 1.0);
 }
 
@@ -342,7 +337,7 @@ void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()
                  && qAbs(dialogFrame.center().y() - screen.center().y()) <= 1,
              "the dialog opens centred on the screen");
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level4 = bis 200 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(expected.RechnungsbetragText));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
 }
@@ -356,7 +351,7 @@ void NeueUebungTest::settingsEnterAlsoAccepts()
     settle();
     QVERIFY(answer->answered);
     QVERIFY(!w.dialog.isVisible());
-    QCOMPARE(w.f.RechnungsbetragLabel->caption(), fromUtf8(expected.RechnungsbetragText));
+    QCOMPARE(w.f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
 }
 

@@ -1,5 +1,6 @@
 // Guards "Geld dem Kunden geben" in the window: the real message boxes, their answers and what is counted.
 
+#include "app/qtext.h"
 #include "app/trainerstate.h"
 #include "exercise/generator.h"
 #include "exercise/levels.h"
@@ -69,11 +70,6 @@ Counters counters()
 char* toString(const Counters& c)
 {
     return QTest::toString(QStringLiteral("%1/%2/%3/%4").arg(c.exercises).arg(c.levelCounter).arg(c.tooMuch).arg(c.tooLittle));
-}
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 struct Window {
@@ -188,7 +184,7 @@ void PruefenTest::wrongChange()
     QVERIFY(inTheHand.isNull());
     QCOMPARE(trainer.BetragInHand, 0.0);
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(next.RechnungsbetragText));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(next.RechnungsbetragText));
     QCOMPARE(trainer.KundeGibtBetrag, next.KundeGibtBetrag);
     QCOMPARE(f.Memo1->palette().color(QPalette::Text), QColor(255, 0, 0));
     QVERIFY(f.Memo1->toPlainText().contains(tooMuch ? QStringLiteral("1 mal ZU VIEL") : QStringLiteral("1 mal ZU WENIG")));
@@ -222,7 +218,7 @@ void PruefenTest::rightChangeAccepted()
     QCOMPARE(counters(), (Counters{1, 1, 0, 0}));
     QVERIFY(inTheHand.isNull());
     QCOMPARE(trainer.BetragInHand, 0.0);
-    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(next.RechnungsbetragText));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(next.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, next.Rechnungsbetrag);
     QCOMPARE(f.Memo1->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
     QCOMPARE(f.Memo1->palette().color(QPalette::Text), QColor(0, 0, 0));
@@ -313,7 +309,7 @@ void PruefenTest::checkRaisesTheLevelOfTheExerciseItStarts()
     QCOMPARE(trainer.LevelZaehler, 5);
     QCOMPARE(w.forms.dialog->checkedLevel(), 2);
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level2 = bis 50 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), fromUtf8(next.RechnungsbetragText));
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(next.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, next.Rechnungsbetrag);
 }
 

@@ -5,6 +5,7 @@
 // QUOBEL_STRESS_ACTIONS sets the number of steps of each run (default 600), for a longer soak
 // by hand; QUOBEL_STRESS_SEED fixes the random choices.
 
+#include "app/qtext.h"
 #include "app/trainerstate.h"
 #include "money/denominations.h"
 #include "moneytest.h"
@@ -135,7 +136,7 @@ protected:
         if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             const quobel::Geldstueck& g = quobel::Geldstuecke[rows_.value(watched)];
             ledger_.pending += cents(g.Wert);
-            ledger_.lastTag = QString::fromUtf8(g.Kennung.data(), static_cast<qsizetype>(g.Kennung.size()));
+            ledger_.lastTag = quobel::toQString(g.Kennung);
         }
         return false;
     }
