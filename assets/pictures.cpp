@@ -46,14 +46,16 @@ bool decodeInto(const unsigned char* bytes, unsigned long size, QImage* out)
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, size);
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
+    // Straight into the 32-bit layout the window draws from (alpha 0xff: QImage::Format_RGB32),
+    // with no conversion afterwards.
+    info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3 || info.output_width == 0 || info.output_height == 0
+    if (info.num_components != 3 || info.output_width == 0 || info.output_height == 0
         || info.output_width > kMaxSide || info.output_height > kMaxSide) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    *out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
+    *out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
     if (out->isNull()) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -215,7 +217,7 @@ QImage decodeJpeg(const QByteArray& data)
     if (!decodeInto(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()),
                     &image))
         return {};
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 QImage decodeBitmap(const QByteArray& data)
