@@ -71,16 +71,6 @@ struct Window {
         settle();
     }
 
-    // Puts a picture into the hand the way a drop names and lists it.
-    QPointer<ImageControl> putInHand(const QString& name)
-    {
-        auto* picture = new ImageControl(&f);
-        picture->setObjectName(name);
-        picture->setBounds(100, 500, 40, 40);
-        picture->show();
-        trainer.HandBilder->append(name);
-        return picture;
-    }
 
     void maximise()
     {
@@ -157,9 +147,9 @@ void NeueUebungTest::buttonMakesTheNextExerciseAndEmptiesTheHand()
 {
     Window w;
     TMainForm& f = w.f;
-    const QPointer<ImageControl> first = w.putInHand(QStringLiteral("img1_50C"));
-    const QPointer<ImageControl> removed = w.putInHand(QStringLiteral("img2_2E"));
-    const QPointer<ImageControl> third = w.putInHand(QStringLiteral("img3_10E"));
+    const QPointer<ImageControl> first = putInHand(w.f, QStringLiteral("img1_50C"));
+    const QPointer<ImageControl> removed = putInHand(w.f, QStringLiteral("img2_2E"));
+    const QPointer<ImageControl> third = putInHand(w.f, QStringLiteral("img3_10E"));
     delete removed.data();  // taken out by the user: its name stays in the list
     trainer.BetragInHand = 10.5;
     f.BetragInHandLabel->setCaption(QStringLiteral("10,5 €"));
@@ -420,7 +410,7 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
     TMainForm& f = w.f;
     w.maximise();
     w.setPanel({QStringLiteral("Kopf"), QStringLiteral("zweite"), QStringLiteral("dritte")});
-    const QPointer<ImageControl> inHand = w.putInHand(QStringLiteral("img1_1E"));
+    const QPointer<ImageControl> inHand = putInHand(w.f, QStringLiteral("img1_1E"));
     trainer.AnzahlUebungen = 3;
     trainer.AnzahlZuWenig = 1;
     f.MachPause1->setInterval(1000);

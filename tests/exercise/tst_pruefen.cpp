@@ -87,16 +87,6 @@ struct Window {
         trainer.BetragInHand = inHand;
     }
 
-    QPointer<ImageControl> putInHand(const QString& name)
-    {
-        auto* picture = new ImageControl(&f);
-        picture->setObjectName(name);
-        picture->setBounds(100, 500, 40, 40);
-        picture->show();
-        trainer.HandBilder->append(name);
-        return picture;
-    }
-
     // Presses "Geld dem Kunden geben" and answers the box that comes up.
     std::shared_ptr<BoxAnswer> check(Answer answer, Counters* countersWhenShown = nullptr)
     {
@@ -164,7 +154,7 @@ void PruefenTest::wrongChange()
     trainer.AnzahlUebungen = 2;
     trainer.LevelZaehler = 2;
     w.setExercise(due, given, inHand);
-    const QPointer<ImageControl> inTheHand = w.putInHand(QStringLiteral("img1_50C"));
+    const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_50C"));
     quobel::Random replay = trainer.random;
     const quobel::Exercise next = quobel::generateExercise(replay, 10);
 
@@ -204,7 +194,7 @@ void PruefenTest::rightChangeAccepted()
     Window w;
     TMainForm& f = w.f;
     w.setExercise(12.37, 15.0, 2.63);
-    const QPointer<ImageControl> inTheHand = w.putInHand(QStringLiteral("img1_2E"));
+    const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_2E"));
     quobel::Random replay = trainer.random;
     const quobel::Exercise next = quobel::generateExercise(replay, 10);
 
@@ -240,7 +230,7 @@ void PruefenTest::rightChangeDeclined()
     trainer.AnzahlUebungen = 4;
     trainer.LevelZaehler = 4;
     w.setExercise(12.37, 15.0, 2.63);
-    const QPointer<ImageControl> inTheHand = w.putInHand(QStringLiteral("img1_2E"));
+    const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_2E"));
     f.BetragInHandLabel->setCaption(QStringLiteral("2,63 €"));
     const QString due = f.RechnungsbetragLabel->caption();
     const QString given = f.KundeGibtBetragLabel->caption();

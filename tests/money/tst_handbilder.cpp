@@ -60,11 +60,6 @@ void dragTo(TMainForm& f, ImageControl* picture, QPoint to)
     settle();
 }
 
-ImageControl* tray(TMainForm& f, const QString& name)
-{
-    return f.findChild<ImageControl*>(name, Qt::FindDirectChildrenOnly);
-}
-
 QPoint centreOffset(const ImageControl* picture)
 {
     return picture->rect().center();
@@ -106,11 +101,11 @@ void HandBilderTest::dragAndPullBack()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* from = tray(f, piece);
+    ImageControl* from = pictureNamed(f, piece);
     ImageControl* picture = dropPiece(f, from, centreOffset(from), f.mapToGlobal(QPoint(60, 560)));
     QVERIFY(picture);
     if (!lastTaken.isEmpty()) {
-        ImageControl* other = tray(f, lastTaken);
+        ImageControl* other = pictureNamed(f, lastTaken);
         QVERIFY(dropPiece(f, other, centreOffset(other), f.mapToGlobal(QPoint(330, 560))));
     }
 

@@ -27,11 +27,6 @@ private slots:
 
 namespace {
 
-ImageControl* trayPicture(TMainForm& f, const QString& name)
-{
-    return f.findChild<ImageControl*>(name, Qt::FindDirectChildrenOnly);
-}
-
 } // namespace
 
 void TrayTest::pressTakesOnePiece_data()
@@ -81,7 +76,7 @@ void TrayTest::pressTakesOnePiece()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* tray = trayPicture(f, picture);
+    ImageControl* tray = pictureNamed(f, picture);
     const QRect trayPlace = tray->geometry();
 
     const QPoint press = at(tray, offset);

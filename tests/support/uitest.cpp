@@ -95,6 +95,21 @@ void mouseDoubleClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton butto
     QTest::mouseDClick(w, button, {}, localIn(w, globalPos));
 }
 
+QPointer<ImageControl> putInHand(TMainForm& form, const QString& name)
+{
+    auto* picture = new ImageControl(&form);
+    picture->setObjectName(name);
+    picture->setBounds(100, 500, 40, 40);
+    picture->show();
+    trainer.HandBilder->append(name);
+    return picture;
+}
+
+ImageControl* pictureNamed(const TMainForm& form, const QString& name)
+{
+    return form.findChild<ImageControl*>(name, Qt::FindDirectChildrenOnly);
+}
+
 void settle(int ms)
 {
     QElapsedTimer timer;

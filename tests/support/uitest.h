@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include "app/einstellp.h"
@@ -38,6 +39,12 @@ void mousePressAt(QWidget* window, QPoint globalPos, Qt::MouseButton button = Qt
 void mouseReleaseAt(QWidget* window, QPoint globalPos, Qt::MouseButton button = Qt::LeftButton);
 void mouseClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton button = Qt::LeftButton);
 void mouseDoubleClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton button = Qt::LeftButton);
+
+// Puts a picture named like a drop's into the hand and lists it in HandBilder, as a drop
+// does, without carrying anything.
+QPointer<ImageControl> putInHand(TMainForm& form, const QString& name);
+// A control of the main window by its name.
+ImageControl* pictureNamed(const TMainForm& form, const QString& name);
 
 // Handles queued events for at least ms milliseconds (pauses of the program included).
 void settle(int ms = 0);
