@@ -8,7 +8,6 @@
 #include "components/accessibility.h"
 #include "exercise/levels.h"
 #include "money/denominations.h"
-#include "platform/mouserouting.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -162,7 +161,6 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     quobel::installAccessibility();
     createControls();
     describeControls(*this);
-    router_ = new quobel::MouseRouter(this);
     FormCreate();
 }
 
@@ -386,6 +384,31 @@ void TMainForm::BeendenBtnClick()
 void TMainForm::zuTrivokBtnClick()
 {
     quobel::platform().openDocument(QString::fromUtf8(quobel::kWebAddress));
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    // A dialog opened during a carry takes the mouse: the carried copy lets go of it, and the
+    // carry waits until the copy is pressed again, the tray is pressed or a new exercise begins.
+    if (event->type() == QEvent::WindowBlocked)
+        releaseCarriedCopy();
+    return QWidget::event(event);
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // A window manager may report the new size before the new state; the resize then saw the
+    // old state and the panel does not match. Where the size has not changed yet, the resize
+    // that brings it follows and shows or hides the panel itself.
+    QTimer::singleShot(0, this, [this] {
+        const bool zoomed = quobel::platform().isZoomed(this);
+        const bool normalSize = size() == QSize(kClientWidth, kClientHeight);
+        if (zoomed != RichEdit1->isVisibleTo(this) && zoomed != normalSize)
+            FormResize();
+    });
 }
 
 void TMainForm::paintEvent(QPaintEvent*)

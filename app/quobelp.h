@@ -4,6 +4,7 @@
 // own folders (exercise/, money/); the trainer's working data is quobel::trainer.
 
 #include <array>
+#include <optional>
 
 #include <QWidget>
 
@@ -15,10 +16,6 @@
 class QFrame;
 class QPlainTextEdit;
 class QTextEdit;
-
-namespace quobel {
-class MouseRouter;
-}
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -130,6 +127,8 @@ public:
     void discardHandPicture(ImageControl* picture);
 
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -137,8 +136,6 @@ private:
     void createControls();
     void createToolBar();
     void bindTrayHandlers();
-
-    quobel::MouseRouter* router_ = nullptr;
 
     // Money handling
     // The press on the tray picture of one row of the denomination table.
@@ -148,6 +145,19 @@ private:
     void showBetragInHand();
     // Pull-back tests made in a row through synthesised releases since the user's last one.
     int pullBackRetests_ = 0;
+
+    // The row of the piece being carried: taken from the tray and counted in the hand total,
+    // not yet dropped. Empty from the start of its drop on.
+    std::optional<std::size_t> carriedRow_;
+    // Count the carries and the exercises begun, so that a drop can tell whether either
+    // began while it paused.
+    int carrySerial_ = 0;
+    int exerciseSerial_ = 0;
+    // Ends a carry without a drop: the piece goes back to the tray and its value leaves the
+    // hand total (the label is left to the caller).
+    void putCarriedPieceBack();
+    // The carried copy lets go of the mouse, where it holds it.
+    void releaseCarriedCopy();
 };
 
 extern TMainForm* MainForm;

@@ -83,6 +83,10 @@ void TMainForm::NeuBitBtnClick()
         selectFirstCharacter(RichEdit1);
     }
 
+    // A piece still carried goes back to the tray: it belonged to the old exercise.
+    ++exerciseSerial_;
+    putCarriedPieceBack();
+
     // The hand is emptied by name; a picture the user took out already is simply not found.
     if (trainer.HandBilder) {
         const QStringList names = *trainer.HandBilder;

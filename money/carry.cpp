@@ -38,6 +38,11 @@ void TMainForm::GeldschieberMouseMove(ImageControl* Sender, Qt::KeyboardModifier
 
 void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
+    // From here the piece is on its way into the hand: nothing is carried any more.
+    releaseCarriedCopy();
+    carriedRow_.reset();
+    const int carry = carrySerial_;
+
     quobel::DropSituation situation;
     situation.istSchein = trainer.IstSchein;
     situation.griffY = trainer.GriffY;
@@ -53,18 +58,45 @@ void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::Keyboard
     trainer.AblageX = p.x() - trainer.GriffX;
     trainer.AblageY = p.y() - trainer.GriffY - Hand->y();
     NeuesImage(trainer.AblageX, trainer.AblageY);
+    // A piece taken from the tray in the short pause is being carried now; its carry goes on.
+    if (carry != carrySerial_)
+        return;
     trainer.SchiebenAktiv = false;
     trainer.SchieberBewegt = false;
 
     // The new picture is complete before this pause: whatever runs in it finds the hand in order.
     MachPause1->Pause(100);
-    quobel::platform().setCursorPos(QPoint(trainer.StartX, trainer.StartY));
+    // Nor is the pointer pulled away from a piece taken from the tray in this pause.
+    if (carry == carrySerial_)
+        quobel::platform().setCursorPos(QPoint(trainer.StartX, trainer.StartY));
+}
+
+void TMainForm::releaseCarriedCopy()
+{
+    if (QWidget::mouseGrabber() == Geldschieber)
+        Geldschieber->releaseMouse();
+}
+
+void TMainForm::putCarriedPieceBack()
+{
+    if (!carriedRow_)
+        return;
+    trainer.BetragInHand = quobel::addPiece(trainer.BetragInHand, -quobel::Geldstuecke[*carriedRow_].Wert);
+    carriedRow_.reset();
+    releaseCarriedCopy();
+    Geldschieber->hide();
+    quobel::describeCarriedPiece(Geldschieber, nullptr);
+    trainer.SchiebenAktiv = false;
+    trainer.SchieberBewegt = false;
 }
 
 void TMainForm::NeuesImage(int X, int Y)
 {
     // Watched across the pause below, in which any handler may run.
     QPointer<ImageControl> bild = new ImageControl(this);
+    const int exercise = exerciseSerial_;
+    // Read before the pause: a piece taken from the tray in it changes the kind.
+    const bool schein = trainer.IstSchein;
     bild->setAutoSize(true);
     bild->setTransparent(true);
     // Created last, it lies in front of every picture; the windowed controls stay in front of it.
@@ -83,6 +115,12 @@ void TMainForm::NeuesImage(int X, int Y)
     MachPause1->Pause(10);
     if (!bild)
         return;
+    // A new exercise began in the pause: the piece belonged to the old one and goes back to
+    // the tray, as a carried piece does, rather than lie uncounted in the new hand.
+    if (exercise != exerciseSerial_) {
+        discardHandPicture(bild);
+        return;
+    }
 
     bild->setPicture(bitmap, PictureKind::Bitmap);
     bild->move(X, Hand->y() + Y);
@@ -94,7 +132,7 @@ void TMainForm::NeuesImage(int X, int Y)
     bild->OnMouseUp = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         myTestUp(s, b, m, x, y);
     };
-    bild->setTransparent(!trainer.IstSchein);
+    bild->setTransparent(!schein);
     bild->show();
     if (trainer.HandBilder)
         trainer.HandBilder->append(bild->objectName());

@@ -77,7 +77,8 @@ void TMainForm::myTestMove(ImageControl* Sender, Qt::KeyboardModifiers, int, int
 {
     if (trainer.SchieberBewegt)
         return;
-    Geldschieber->hide();
+    // The carried copy is not hidden here, even before it has moved: its value is counted, so
+    // it stays in sight until it is dropped or goes back to the tray.
     BildZiehen(Sender);
 }
 

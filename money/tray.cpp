@@ -5,7 +5,6 @@
 #include "app/trainerstate.h"
 #include "exercise/amount.h"
 #include "money/denominations.h"
-#include "platform/platform.h"
 
 using quobel::trainer;
 
@@ -28,6 +27,10 @@ void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseBu
 {
     if (Button != Qt::LeftButton)
         return;
+    // A carry whose release never came (a dialog took the mouse, or the release was lost
+    // outside the program): its piece goes back to the tray first, so that no value stays
+    // counted for a piece that is neither carried nor in the hand.
+    putCarriedPieceBack();
     const quobel::Geldstueck& G = quobel::Geldstuecke[row];
     const ImageControl* bild = trayPictures()[row];
 
@@ -38,15 +41,18 @@ void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseBu
     Geldschieber->show();
     trainer.IstSchein = G.Schein;
 
-    // Ends the grab that this press gave the tray picture: the moves and the release of this
-    // same press then reach whatever lies in front under the pointer, the carried copy.
-    quobel::platform().synthesizeLeftUp();
+    // The carried copy takes the mouse over from the tray picture: every move and the release
+    // of this same press reach it, wherever the pointer goes, however far a quick hand moves
+    // between two reported moves, and whatever lies in front of it.
+    Geldschieber->grabMouse();
     GeldschieberMouseDown(Sender, Button, Shift, X, Y);
 
     // The value is counted at the press, before the piece reaches the hand.
     trainer.BetragInHand = quobel::addPiece(trainer.BetragInHand, G.Wert);
     showBetragInHand();
     trainer.GeldKennung = quobel::toQString(G.Kennung);
+    carriedRow_ = row;
+    ++carrySerial_;
 }
 
 void TMainForm::Cent1MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)

@@ -13,16 +13,14 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // The mouse pointer's position in screen pixels.
+    // The mouse pointer's position in screen pixels. Where the desktop refuses to move the
+    // pointer, the position last asked for stands in for the real one until the user moves it.
     virtual QPoint cursorPos() const = 0;
     virtual void setCursorPos(QPoint screenPos) = 0;
 
-    // A synthesised left-button release. It is queued: delivered after the current handler
-    // has returned, through the window's own mouse routing, to the widget that holds the
-    // mouse or else lies under the pointer when it is taken.
-    virtual void synthesizeLeftUp() = 0;
-    // A synthesised left press and release, queued in the same way, that go to `target` itself
-    // at the pointer's position when they are taken (nothing when target is gone by then).
+    // A synthesised left press and release, queued: delivered after the current handler has
+    // returned, to `target` itself at the pointer's position when they are taken (nothing when
+    // target is gone by then).
     virtual void synthesizeLeftClickOn(QWidget* target) = 0;
 
     // Is the window maximised, as the window system reports it.

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 #include "platform/mouserouting.h"
+#include "platform/trackedpointer.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,24 +20,24 @@ namespace {
 
 class QtPlatform final : public Platform {
 public:
-    QPoint cursorPos() const override { return QCursor::pos(); }
-    void setCursorPos(QPoint screenPos) override { QCursor::setPos(screenPos); }
-
-    void synthesizeLeftUp() override
+    QtPlatform()
+        : pointer_([] { return QCursor::pos(); }, [](QPoint p) { QCursor::setPos(p); }, desktopArea)
     {
-        QMetaObject::invokeMethod(
-            qApp, [] { deliverSynthesizedButton(QCursor::pos(), false); }, Qt::QueuedConnection);
     }
+
+    QPoint cursorPos() const override { return pointer_.pos(); }
+    void setCursorPos(QPoint screenPos) override { pointer_.setPos(screenPos); }
+
     void synthesizeLeftClickOn(QWidget* target) override
     {
         QPointer<QWidget> t(target);
         QMetaObject::invokeMethod(
             qApp,
-            [t] {
+            [this, t] {
                 if (t)
-                    deliverSynthesizedButtonTo(t, QCursor::pos(), true);
+                    deliverSynthesizedButtonTo(t, cursorPos(), true);
                 if (t)
-                    deliverSynthesizedButtonTo(t, QCursor::pos(), false);
+                    deliverSynthesizedButtonTo(t, cursorPos(), false);
             },
             Qt::QueuedConnection);
     }
@@ -80,6 +81,8 @@ public:
         return QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
     }
 
+private:
+    TrackedPointer pointer_;
 };
 
 QtPlatform& defaultPlatform()

@@ -1,5 +1,9 @@
 #include "moneytest.h"
+#include "app/trainerstate.h"
+#include "money/denominations.h"
 #include "support/uitest.h"
+
+#include <cmath>
 
 #include <QSet>
 
@@ -100,6 +104,25 @@ ImageControl* clickPiece(TMainForm& form, ImageControl* tray, QPoint offset)
     }
     settle();
     return newPicture(form, before);
+}
+
+long long centsInSight(const TMainForm& form)
+{
+    auto cents = [](const QString& nameOrTag) {
+        const auto value = quobel::valueOfName(nameOrTag.toStdString());
+        return value ? std::llround(*value * 100) : -1'000'000LL;  // an unknown name spoils any sum
+    };
+    long long sum = 0;
+    for (const ImageControl* picture : handPictures(form))
+        sum += cents(picture->objectName());
+    if (form.Geldschieber->isVisible())
+        sum += cents(quobel::trainer.GeldKennung);
+    return sum;
+}
+
+long long centsCounted()
+{
+    return std::llround(quobel::trainer.BetragInHand * 100);
 }
 
 int frameLeft(const TMainForm& form)

@@ -43,6 +43,12 @@ ImageControl* dropPiece(TMainForm& form, ImageControl* tray, QPoint offset, QPoi
 // The same, released where the press was made, without any move.
 ImageControl* clickPiece(TMainForm& form, ImageControl* tray, QPoint offset);
 
+// The cents of the money in sight: the pictures in the hand and, while it is shown, the
+// carried copy. Every piece is counted by the value its name or tag carries.
+long long centsInSight(const TMainForm& form);
+// The hand total in cents (the total carries no more than cents' worth of error).
+long long centsCounted();
+
 // The main window's frame sizes as the drop rules use them.
 int frameLeft(const TMainForm& form);  // R
 int rowM(const TMainForm& form);       // M

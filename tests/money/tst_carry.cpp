@@ -1,10 +1,12 @@
-// Guards carrying and dropping in the window: following, the drop rules with real frames, names, pauses, quirks.
+// Guards carrying and dropping in the window: following, the drop rules with real frames, names, pauses, the hand total against the money in sight, refused pointer moves.
 
 #include "app/trainerstate.h"
 #include "moneytest.h"
+#include "support/fakeplatform.h"
 #include "support/uitest.h"
 
 #include <QCursor>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -24,14 +26,20 @@ private slots:
     void rightEdge();
     void windowFarDownDropsWhereReleased();
     void carriedPieceFollowsThePointer();
-    void releaseOverHandPictureDropsNothing();
-    void firstMoveOntoHandPictureHidesTheCarry();
+    void carriedAcrossAndReleasedOverHandPicture();
+    void quickFirstMoveOntoHandPictureKeepsTheCarry();
+    void pendingCarryGoesBackAtTheNextTrayPress();
+    void newExerciseDuringCarryPutsThePieceBack();
     void rightButtonDuringCarry();
     void namesRunOnAcrossExercises();
-    void newExerciseInTheShortPauseKeepsThePieceUncounted();
+    void newExerciseInTheShortPausePutsThePieceBack();
     void newExerciseInTheLongPauseFreesThePiece();
     void checkInsideTheDropPauses_data();
     void checkInsideTheDropPauses();
+    void trayPressInTheDropPausesKeepsTheNewCarry_data();
+    void trayPressInTheDropPausesKeepsTheNewCarry();
+    void refusedPointerMoves_data();
+    void refusedPointerMoves();
 };
 
 namespace {
@@ -243,7 +251,7 @@ void CarryTest::carriedPieceFollowsThePointer()
     QCOMPARE(handPictures(f).size(), 1);
 }
 
-void CarryTest::releaseOverHandPictureDropsNothing()
+void CarryTest::carriedAcrossAndReleasedOverHandPicture()
 {
     Forms forms;
     forms.show();
@@ -259,72 +267,125 @@ void CarryTest::releaseOverHandPictureDropsNothing()
     mouseReleaseAt(&f, grab + QPoint(12, 2));
     settle();
     const QRect notePlace = note->geometry();
-    QVERIFY(trainer.ZielY >= 456 - 50 && trainer.ZielX <= 582 - 80);
 
-    // A coin carried onto the note: the moves over the note go to the note, which ignores
-    // them, so the coin stands still where the pointer left it.
+    // A coin carried across the note follows the pointer all the way; the note is not moved.
     const QPoint press = at(f.Cent50, {37, 37});
     mousePressAt(&f, press);
-    const QPoint beside = f.mapToGlobal(QPoint(400, 380));
-    movePath(&f, press, beside);
-    const QPoint schieberBefore = f.Geldschieber->pos();
     const QPoint overNote = note->mapToGlobal(QPoint(50, 90));
-    mouseMoveTo(&f, overNote);
-    mouseMoveTo(&f, overNote + QPoint(3, 3));
-    QCOMPARE(f.Geldschieber->pos(), schieberBefore);
+    movePath(&f, press, overNote, 40);
+    QCOMPARE(f.Geldschieber->pos(), f.Cent50->pos() + (overNote - press));
     QCOMPARE(note->geometry(), notePlace);
-    mouseReleaseAt(&f, overNote + QPoint(3, 3));
-    settle();
+    QCOMPARE(centsInSight(f), centsCounted());
 
-    QCOMPARE(handPictures(f).size(), 1);
-    QVERIFY(f.Geldschieber->isVisible());
-    QVERIFY(trainer.SchiebenAktiv);
-    QVERIFY(trainer.SchieberBewegt);
-    QCOMPARE(exact(trainer.BetragInHand), exact(50.5));
-    QCOMPARE(note->geometry(), notePlace);
-
-    // With no button held, the coin follows the pointer again once the pointer is over it.
-    mouseMoveTo(&f, beside + QPoint(1, 0));
-    movePath(&f, beside + QPoint(1, 0), beside + QPoint(-60, 20));
-    QCOMPARE(f.Geldschieber->pos(), schieberBefore + QPoint(-60, 20));
-
-    // A press and release on it drops it, and the pointer returns to that press.
-    const QPoint secondPress = beside + QPoint(-60, 20);
-    mousePressAt(&f, secondPress);
-    QCOMPARE(trainer.StartX, secondPress.x());
-    QCOMPARE(trainer.StartY, secondPress.y());
-    mouseReleaseAt(&f, secondPress);
+    // Let go over the note: the coin is dropped like anywhere else.
+    mouseReleaseAt(&f, overNote);
     settle();
     QCOMPARE(handPictures(f).size(), 2);
     QVERIFY(!f.Geldschieber->isVisible());
-    QCOMPARE(QCursor::pos(), secondPress);
+    QVERIFY(!trainer.SchiebenAktiv);
+    QCOMPARE(note->geometry(), notePlace);
     QCOMPARE(exact(trainer.BetragInHand), exact(50.5));
+    QCOMPARE(centsInSight(f), centsCounted());
+    QCOMPARE(QCursor::pos(), press);
 }
 
-void CarryTest::firstMoveOntoHandPictureHidesTheCarry()
+void CarryTest::quickFirstMoveOntoHandPictureKeepsTheCarry()
 {
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
     ImageControl* coin = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(120, 560)));
     QVERIFY(coin);
+    const QRect coinPlace = coin->geometry();
 
-    // The first move after the press lands on the hand picture, not on the carried copy.
+    // A quick hand: the first move reported after the press is already over the coin in the
+    // hand, far outside the carried copy. The copy still follows, and stays in sight.
     const QPoint press = at(f.Euro20, {50, 90});
     mousePressAt(&f, press);
-    QVERIFY(f.Geldschieber->isVisible());
     const QPoint overCoin = coin->mapToGlobal(coin->rect().center());
     mouseMoveTo(&f, overCoin);
-    QVERIFY(!f.Geldschieber->isVisible());
-    QVERIFY(trainer.SchiebenAktiv);
-    QVERIFY(!trainer.SchieberBewegt);
-    QCOMPARE(exact(trainer.BetragInHand), exact(22.0));
+    QVERIFY(f.Geldschieber->isVisible());
+    QVERIFY(trainer.SchieberBewegt);
+    QCOMPARE(f.Geldschieber->pos(), f.Euro20->pos() + (overCoin - press));
+    QCOMPARE(coin->geometry(), coinPlace);
+    QCOMPARE(centsInSight(f), centsCounted());
     mouseReleaseAt(&f, overCoin);
     settle();
-    // Nothing was dropped; the note's value stays counted.
-    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(handPictures(f).size(), 2);
     QCOMPARE(exact(trainer.BetragInHand), exact(22.0));
-    QVERIFY(trainer.SchiebenAktiv);
+    QCOMPARE(centsInSight(f), centsCounted());
+    QCOMPARE(coin->geometry(), coinPlace);
+}
+
+void CarryTest::pendingCarryGoesBackAtTheNextTrayPress()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* earlier = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(100, 560)));
+    QVERIFY(earlier);
+
+    // A dialog opens during the carry and the release goes to it: the carry waits, its value
+    // counted, its copy in sight, and the copy has let go of the mouse.
+    const QPoint press = at(f.Cent20, {29, 30});
+    mousePressAt(&f, press);
+    const QPoint carried = f.mapToGlobal(QPoint(300, 380));
+    movePath(&f, press, carried);
+    auto box = answerNextModal([&](QWidget* modal) {
+        mouseReleaseAt(&f, carried);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTimer::singleShot(0, &f, [&] { QMessageBox::information(&f, "Test", "Ein Dialog mitten im Tragen"); });
+    QVERIFY(QTest::qWaitFor([&] { return box->answered; }));
+    settle();
+    QVERIFY(f.Geldschieber->isVisible());
+    QVERIFY(!QWidget::mouseGrabber());
+    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(exact(trainer.BetragInHand), exact(1.2));
+    QCOMPARE(centsInSight(f), centsCounted());
+
+    // The next press on the tray puts the waiting coin back first; nothing vanishes counted.
+    const QPoint next = at(f.Cent5, {34, 34});
+    mousePressAt(&f, next);
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1,05 €"));
+    QCOMPARE(centsInSight(f), centsCounted());
+    movePath(&f, next, f.mapToGlobal(QPoint(250, 560)), 45);
+    {
+        FastPauses fast(f);
+        mouseReleaseAt(&f, f.mapToGlobal(QPoint(250, 560)));
+    }
+    settle();
+    QCOMPARE(handPictures(f).size(), 2);
+    QCOMPARE(centsInSight(f), 105);
+    QCOMPARE(centsCounted(), 105);
+}
+
+void CarryTest::newExerciseDuringCarryPutsThePieceBack()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const QPoint press = at(f.Euro5, {51, 92});
+    mousePressAt(&f, press);
+    movePath(&f, press, f.mapToGlobal(QPoint(200, 500)));
+
+    // With the button still held, "Neue Übung" from the keyboard.
+    f.NeuBitBtn->setFocus();
+    QTest::keyClick(f.NeuBitBtn, Qt::Key_Space);
+    QCOMPARE(trainer.AnzahlUebungen, 0);
+    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!QWidget::mouseGrabber());
+    QVERIFY(!trainer.SchiebenAktiv);
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+
+    // The release then drops nothing, and the next piece is carried as usual.
+    mouseReleaseAt(&f, f.mapToGlobal(QPoint(200, 500)));
+    settle();
+    QVERIFY(handPictures(f).isEmpty());
+    QCOMPARE(centsCounted(), 0);
+    QVERIFY(dropPiece(f, f.Cent2, {28, 29}, f.mapToGlobal(QPoint(200, 560))));
+    QCOMPARE(centsInSight(f), 2);
+    QCOMPARE(centsCounted(), 2);
 }
 
 void CarryTest::rightButtonDuringCarry()
@@ -394,7 +455,7 @@ private:
 
 } // namespace
 
-void CarryTest::newExerciseInTheShortPauseKeepsThePieceUncounted()
+void CarryTest::newExerciseInTheShortPausePutsThePieceBack()
 {
     Forms forms;
     forms.show();
@@ -416,20 +477,17 @@ void CarryTest::newExerciseInTheShortPauseKeepsThePieceUncounted()
     }
     settle();
 
-    // The piece lies in the new exercise's hand, listed there, but its value is not counted.
+    // The piece belonged to the old exercise: the new hand is empty and its total 0.
     QVERIFY(!earlierWatch);
-    const QList<ImageControl*> hand = handPictures(f);
-    QCOMPARE(hand.size(), 1);
-    QCOMPARE(hand.first()->objectName(), QStringLiteral("img1_20C"));
-    QCOMPARE(*trainer.HandBilder, QStringList{QStringLiteral("img1_20C")});
+    QVERIFY(handPictures(f).isEmpty());
+    QVERIFY(trainer.HandBilder->isEmpty());
+    QCOMPARE(extraPictureControls(f), 0);
     QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+    QVERIFY(!trainer.SchiebenAktiv);
     QCOMPARE(QCursor::pos(), press);
-
-    // The next exercise sweeps it like any other.
-    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
-    settle();
-    QCOMPARE(extraPictureControls(f), 0);
+    // Numbering runs on as usual.
+    QCOMPARE(clickPiece(f, f.Cent1, {20, 30})->objectName(), QStringLiteral("img2_1C"));
 }
 
 void CarryTest::newExerciseInTheLongPauseFreesThePiece()
@@ -492,9 +550,114 @@ void CarryTest::checkInsideTheDropPauses()
     // Whatever the verdict, Enter let the next exercise begin inside the pause, counted.
     QCOMPARE(trainer.AnzahlUebungen, 1);
     QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
-    QCOMPARE(handPictures(f).size(), shortPause ? 1 : 0);
-    QCOMPARE(extraPictureControls(f), shortPause ? 1 : 0);
+    QVERIFY(handPictures(f).isEmpty());
+    QCOMPARE(extraPictureControls(f), 0);
     QCOMPARE(QCursor::pos(), press);
+}
+
+void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry_data()
+{
+    QTest::addColumn<bool>("shortPause");
+    QTest::newRow("10 ms pause") << true;
+    QTest::newRow("100 ms pause") << false;
+}
+
+void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry()
+{
+    QFETCH(bool, shortPause);
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const QPoint press = at(f.Euro20, {50, 90});
+    mousePressAt(&f, press);
+    const QPoint release = f.mapToGlobal(QPoint(150, 560));
+    movePath(&f, press, release);
+
+    // A 2-cent coin taken from the tray while the note's drop pauses.
+    const QPoint second = at(f.Cent2, {28, 29});
+    bool pressed = false;
+    {
+        Sampler sampler([&] {
+            if (pressed || !f.MachPause1->isWaiting() || trainer.SchiebenAktiv != shortPause)
+                return;
+            pressed = true;
+            mousePressAt(&f, second);
+        });
+        mouseReleaseAt(&f, release);
+    }
+    QVERIFY(pressed);
+    settle(150);
+    // The note lies in the hand, drawn opaque; the coin is still carried, and the pointer was
+    // not pulled away from it.
+    const QList<ImageControl*> hand = handPictures(f);
+    QCOMPARE(hand.size(), 1);
+    QVERIFY(!hand.first()->transparent());
+    QVERIFY(f.Geldschieber->isVisible());
+    QVERIFY(trainer.SchiebenAktiv);
+    QCOMPARE(QWidget::mouseGrabber(), f.Geldschieber);
+    QCOMPARE(QCursor::pos(), second);
+    QCOMPARE(centsInSight(f), 2002);
+    QCOMPARE(centsCounted(), 2002);
+    const QPoint there = f.mapToGlobal(QPoint(320, 560));
+    movePath(&f, second, there, 50);
+    QCOMPARE(f.Geldschieber->pos(), f.Cent2->pos() + (there - second));
+    {
+        FastPauses fast(f);
+        mouseReleaseAt(&f, there);
+    }
+    settle();
+    QCOMPARE(handPictures(f).size(), 2);
+    QCOMPARE(centsInSight(f), 2002);
+}
+
+void CarryTest::refusedPointerMoves_data()
+{
+    QTest::addColumn<QString>("tray");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QPoint>("release");  // client position of the release
+
+    QTest::newRow("coin, rule 1") << "Cent1" << QPoint(20, 30) << QPoint(300, 599);
+    QTest::newRow("coin, rules 1 and 2") << "Cent5" << QPoint(30, 30) << QPoint(560, 420);
+    QTest::newRow("note, rule 3") << "Euro10" << QPoint(40, 80) << QPoint(200, 300);
+    QTest::newRow("note, rules 3 and 4") << "Euro5" << QPoint(51, 92) << QPoint(650, 600);
+}
+
+void CarryTest::refusedPointerMoves()
+{
+    QFETCH(QString, tray);
+    QFETCH(QPoint, offset);
+    QFETCH(QPoint, release);
+
+    // The same drop twice from the same state of the generator: once where the pointer moves,
+    // once on a desktop that refuses every move of the program's.
+    QPoint landed[2];
+    for (const bool refuse : {false, true}) {
+        FakePlatform os;
+        os.refusePointerMoves = refuse;
+        Forms forms;
+        forms.show();
+        TMainForm& f = *forms.main;
+        trainer.random = quobel::Random(4711);
+        ImageControl* picture = f.findChild<ImageControl*>(tray, Qt::FindDirectChildrenOnly);
+        const QPoint press = at(picture, offset);
+        const QPoint releaseAt = f.mapToGlobal(release);
+        ImageControl* dropped = dropPiece(f, picture, offset, releaseAt);
+        QVERIFY(dropped);
+        landed[refuse] = dropped->pos();
+        if (refuse) {
+            // The real pointer stayed where it was let go; the rules read where they put it,
+            // and the program takes the pointer to be back at the press until the hand moves.
+            QCOMPARE(QCursor::pos(), releaseAt);
+            QCOMPARE(os.cursorPos(), press);
+            mouseMoveTo(&f, releaseAt + QPoint(1, 0));
+            QCOMPARE(os.cursorPos(), releaseAt + QPoint(1, 0));
+        } else {
+            QCOMPARE(QCursor::pos(), press);
+        }
+    }
+    QCOMPARE(landed[true], landed[false]);
+    // The rules did move it: it does not lie where the carried copy was let go.
+    QVERIFY(landed[false].y() != release.y() - offset.y() || landed[false].x() != release.x() - offset.x());
 }
 
 QTEST_MAIN(CarryTest)

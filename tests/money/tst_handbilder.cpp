@@ -24,12 +24,14 @@ private slots:
     void correctionsEndWithTheWindowFarDown();
     void removeFiftyCentFromTwoFifty();
     void removeOneOfTenDimes();
-    void rightPressIgnoredDuringCarry();
+    void rightPressDuringCarryReachesTheCarriedPiece();
     void rightDoubleClickRemovesFrontThenBeneath();
     void releaseBringsPictureToFront();
     void newExerciseAfterARemovalFreesEveryPicture();
     void correctionOffTheWindowEndsTheDrag();
     void correctionUnderTheCheckButtonChecksNothing();
+    void pullBackWithRefusedPointerMoves_data();
+    void pullBackWithRefusedPointerMoves();
 };
 
 namespace {
@@ -216,7 +218,7 @@ void HandBilderTest::removeOneOfTenDimes()
     QCOMPARE(handPictures(f).size(), 9);
 }
 
-void HandBilderTest::rightPressIgnoredDuringCarry()
+void HandBilderTest::rightPressDuringCarryReachesTheCarriedPiece()
 {
     Forms forms;
     forms.show();
@@ -224,22 +226,26 @@ void HandBilderTest::rightPressIgnoredDuringCarry()
     ImageControl* coin = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(60, 560)));
     QVERIFY(coin);
 
-    // A note carried onto the coin: the carried piece has moved, so the coin ignores presses.
+    // A note carried onto the coin: the carried note holds the mouse, so a right press over
+    // the coin reaches the note, not the coin; its release drops the note.
     const QPoint press = at(f.Euro10, {49, 92});
     mousePressAt(&f, press);
     const QPoint overCoin = at(coin, centreOffset(coin));
     movePath(&f, press, overCoin);
     QVERIFY(trainer.SchieberBewegt);
     mousePressAt(&f, overCoin, Qt::RightButton);
+    QCOMPARE(trainer.StartX, overCoin.x());
     mouseReleaseAt(&f, overCoin, Qt::RightButton);
     settle();
     QVERIFY(coin->isVisible());
     QCOMPARE(f.handPicture(coin->objectName()), coin);
-    QCOMPARE(exact(trainer.BetragInHand), exact(12.0));
-    QVERIFY(f.Geldschieber->isVisible());
+    QVERIFY(!f.Geldschieber->isVisible());
+    QCOMPARE(handPictures(f).size(), 2);
     mouseReleaseAt(&f, overCoin);
     settle();
+    QCOMPARE(handPictures(f).size(), 2);
     QCOMPARE(exact(trainer.BetragInHand), exact(12.0));
+    QCOMPARE(centsInSight(f), centsCounted());
 }
 
 void HandBilderTest::rightDoubleClickRemovesFrontThenBeneath()
@@ -359,6 +365,45 @@ void HandBilderTest::correctionUnderTheCheckButtonChecksNothing()
     QVERIFY(!box->answered);  // no check was made
     QCOMPARE(trainer.AnzahlUebungen, exercises);
     QCOMPARE(exact(trainer.BetragInHand), exact(inHand));
+    QVERIFY(!trainer.ZiehenAktiv);
+}
+
+void HandBilderTest::pullBackWithRefusedPointerMoves_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QPoint>("releasedAt");
+    QTest::addColumn<int>("expectedLeft");
+    QTest::addColumn<int>("expectedTop");  // -1: on the row where the pointer jumps to 583
+
+    QTest::newRow("A: coin too high") << "Cent20" << QPoint(200, 300) << 200 << -1;
+    QTest::newRow("B: coin right of the hand") << "Euro1" << QPoint(620, 560) << 500 << -1;
+    QTest::newRow("C: note too high") << "Euro10" << QPoint(200, 400) << 200 << 490;
+    QTest::newRow("D: note right of the hand") << "Euro10" << QPoint(600, 500) << 498 << 500;
+}
+
+void HandBilderTest::pullBackWithRefusedPointerMoves()
+{
+    QFETCH(QString, piece);
+    QFETCH(QPoint, releasedAt);
+    QFETCH(int, expectedLeft);
+    QFETCH(int, expectedTop);
+
+    // The desktop ignores the program's pointer moves: the corrections still move the picture
+    // as far as they would have moved the pointer.
+    FakePlatform os;
+    os.refusePointerMoves = true;
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* from = pictureNamed(f, piece);
+    ImageControl* picture = dropPiece(f, from, centreOffset(from), f.mapToGlobal(QPoint(60, 560)));
+    QVERIFY(picture);
+    dragTo(f, picture, releasedAt);
+    if (expectedTop < 0)
+        expectedTop = 583 - f.mapToGlobal(QPoint(0, 0)).y() - kGrab.y();
+    QCOMPARE(picture->pos(), QPoint(expectedLeft, expectedTop));
+    QCOMPARE(QCursor::pos(), f.mapToGlobal(releasedAt + kGrab));
+    QCOMPARE(os.cursorPos(), at(picture, kGrab));
     QVERIFY(!trainer.ZiehenAktiv);
 }
 

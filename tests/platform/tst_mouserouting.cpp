@@ -1,4 +1,4 @@
-// Guards the window's mouse routing: Qt's grab, routing after an ended grab, double-clicks, synthesised input.
+// Guards the window's mouse routing: Qt's grab of a press, an explicit grab, double-clicks, synthesised input.
 
 #include "platform/platform.h"
 #include "support/uitest.h"
@@ -13,9 +13,8 @@ class MouseRoutingTest : public QObject {
 
 private slots:
     void pressGrabsUntilRelease();
-    void synthesizedReleaseHandsMovesToWidgetUnderPointer();
+    void explicitGrabTakesEverythingUntilReleased();
     void synthesizedClickGoesToItsTarget();
-    void secondButtonAfterEndedGrabReachesWidgetUnderPointer();
     void doubleClickIsOnePressEach();
     void handlersTellSynthesizedInput();
 };
@@ -58,31 +57,39 @@ void MouseRoutingTest::pressGrabsUntilRelease()
     QCOMPARE(log.events, QStringList({"move Cent1", "up Cent1"}));
 }
 
-void MouseRoutingTest::synthesizedReleaseHandsMovesToWidgetUnderPointer()
+void MouseRoutingTest::explicitGrabTakesEverythingUntilReleased()
 {
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
     Log log;
     log.attach(f.Cent5);
-    log.attach(f.Geldschieber);
     log.attach(f.Cent10);
+    log.attach(f.Geldschieber);
     f.Cent1->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         log.events << "down Cent1";
         f.Geldschieber->setPicture(f.Cent1->picture(), PictureKind::Bitmap);
         f.Geldschieber->move(f.Cent1->pos());
         f.Geldschieber->show();
-        quobel::platform().synthesizeLeftUp();
+        f.Geldschieber->grabMouse();
     };
 
+    mouseMoveTo(&f, globalPointOf(f.Cent1));
+    log.events.clear();
     mousePressAt(&f, globalPointOf(f.Cent1));
-    settle();
-    // Still holding the button: the moves now reach what lies under the pointer.
-    mouseMoveTo(&f, globalPointOf(f.Geldschieber) + QPoint(3, 3));
+    // Over other pictures and off the window, the moves and the release reach the grabber.
+    mouseMoveTo(&f, globalPointOf(f.Cent5));
+    mouseMoveTo(&f, f.mapToGlobal(QPoint(-30, 700)));
     mouseMoveTo(&f, globalPointOf(f.Cent10));
     mouseReleaseAt(&f, globalPointOf(f.Cent10));
+    QCOMPARE(log.events, QStringList({"down Cent1", "move Geldschieber", "up Geldschieber"}));
+    // Once released, the pictures under the pointer get the mouse again.
+    f.Geldschieber->releaseMouse();
+    log.events.clear();
+    mouseMoveTo(&f, globalPointOf(f.Cent5));
+    mouseClickAt(&f, globalPointOf(f.Cent5));
     settle();
-    QCOMPARE(log.events, QStringList({"down Cent1", "move Geldschieber", "move Cent10", "up Cent10"}));
+    QCOMPARE(log.events, QStringList({"move Cent5", "down Cent5", "up Cent5"}));
 }
 
 void MouseRoutingTest::synthesizedClickGoesToItsTarget()
@@ -110,30 +117,6 @@ void MouseRoutingTest::synthesizedClickGoesToItsTarget()
     log.events.clear();
     settle();
     QVERIFY(log.events.isEmpty());
-}
-
-void MouseRoutingTest::secondButtonAfterEndedGrabReachesWidgetUnderPointer()
-{
-    Forms forms;
-    forms.show();
-    TMainForm& f = *forms.main;
-    Log log;
-    log.attach(f.Cent10);
-    f.Cent1->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-        log.events << "down Cent1";
-        quobel::platform().synthesizeLeftUp();
-    };
-
-    mousePressAt(&f, globalPointOf(f.Cent1));
-    settle();
-    mouseMoveTo(&f, globalPointOf(f.Cent10));
-    // The left button is still held: the right one's press and release both reach the picture
-    // under the pointer, and so does the left one's release.
-    mousePressAt(&f, globalPointOf(f.Cent10), Qt::RightButton);
-    mouseReleaseAt(&f, globalPointOf(f.Cent10), Qt::RightButton);
-    mouseReleaseAt(&f, globalPointOf(f.Cent10));
-    settle();
-    QCOMPARE(log.events, QStringList({"down Cent1", "move Cent10", "down Cent10", "up Cent10", "up Cent10"}));
 }
 
 void MouseRoutingTest::doubleClickIsOnePressEach()

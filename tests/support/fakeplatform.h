@@ -1,7 +1,8 @@
 #pragma once
 // A platform for tests: the pointer, synthesised input and the window state are the real
 // ones, while the screen width, the current directory, the clock and the files can be set,
-// and documents are recorded instead of opened.
+// documents are recorded instead of opened, and the pointer can be made to refuse the
+// program's moves, as some desktops do.
 
 #include <optional>
 
@@ -9,6 +10,9 @@
 #include <QStringList>
 
 #include "platform/platform.h"
+#include "platform/trackedpointer.h"
+
+#include <QCursor>
 
 namespace quobel::test {
 
@@ -18,9 +22,14 @@ public:
     FakePlatform();
     ~FakePlatform() override;
 
-    QPoint cursorPos() const override { return real_->cursorPos(); }
-    void setCursorPos(QPoint p) override { real_->setCursorPos(p); }
-    void synthesizeLeftUp() override { real_->synthesizeLeftUp(); }
+    QPoint cursorPos() const override { return refusePointerMoves ? refusing_.pos() : real_->cursorPos(); }
+    void setCursorPos(QPoint p) override
+    {
+        if (refusePointerMoves)
+            refusing_.setPos(p);
+        else
+            real_->setCursorPos(p);
+    }
     void synthesizeLeftClickOn(QWidget* target) override { real_->synthesizeLeftClickOn(target); }
     bool isZoomed(const QWidget* w) const override { return real_->isZoomed(w); }
     void postMaximize(QWidget* w) override { ++maximizeRequests; real_->postMaximize(w); }
@@ -42,10 +51,14 @@ public:
     QStringList opened;
     int maximizeRequests = 0;
     int restoreRequests = 0;
+    // The program's pointer moves are ignored without a word; only the user's hand (the tests'
+    // own QCursor::setPos) moves the pointer.
+    bool refusePointerMoves = false;
 
 private:
     Platform* previous_ = nullptr;
     Platform* real_ = nullptr;
+    TrackedPointer refusing_{[] { return QCursor::pos(); }, [](QPoint) {}, desktopArea};
 };
 
 inline FakePlatform::FakePlatform()
