@@ -9,6 +9,7 @@
 #include "exercise/levels.h"
 #include "money/denominations.h"
 #include "platform/platform.h"
+#include "platform/trackedpointer.h"
 
 #include <QDir>
 #include <QFrame>
@@ -159,6 +160,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
 
     // Before the first control exists: Qt keeps the interface it makes at a widget's first event.
     quobel::installAccessibility();
+    quobel::watchPointerInput();
     createControls();
     describeControls(*this);
     FormCreate();

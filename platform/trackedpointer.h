@@ -1,13 +1,17 @@
 #pragma once
-// The pointer as the money rules see it, on desktops that may refuse to move it.
+// The pointer as the money rules see it: where the input being handled put it, or where the
+// program last moved it.
 //
-// Wayland, and X programs on a Wayland desktop, often ignore a program's request to move the
-// pointer without saying so. The drop and pull-back rules move the pointer and then read it
-// back; with a refused move they would read the unmoved pointer and place a piece where it was
-// let go. A refused move is noticed by reading the pointer back at once; from then on the
-// position that was asked for stands in for the real one, until the user's hand moves the
-// real pointer away from where it stood at the refusal.
+// Reading the window system's pointer at the moment a handler runs gives where the hand is
+// now, not where it was when it pressed or let go: after a press the program is busy for a
+// moment, and a quick hand has moved on by tens of pixels, with those moves still waiting in
+// the queue. So the position of the latest mouse event the program has taken stands for the
+// pointer. When the program moves the pointer, the position asked for stands until the next
+// mouse event: where the desktop honours the move, that event comes from the new place; where
+// it refuses the move without a word (Wayland, X programs on a Wayland desktop), the rules
+// still work from the place they asked for, as if the pointer had moved.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,26 +23,23 @@ namespace quobel {
 class TrackedPointer {
 public:
     // read and warp are the device's own operations; desktop is the area the pointer can
-    // reach (a move beyond it ends at its edge, which is no refusal).
+    // reach (a move beyond it ends at its edge, as the window system's own does).
     TrackedPointer(std::function<QPoint()> read, std::function<void(QPoint)> warp, std::function<QRect()> desktop);
 
     QPoint pos() const;
     void setPos(QPoint screenPos);
 
-    // True from a refused move until the real pointer moves again.
-    bool standingIn() const { return standIn_.has_value(); }
-
 private:
-    struct StandIn {
-        QPoint asked;     // where the program put the pointer
-        QPoint realThen;  // where the real pointer stayed
-    };
-
     std::function<QPoint()> read_;
     std::function<void(QPoint)> warp_;
     std::function<QRect()> desktop_;
-    mutable std::optional<StandIn> standIn_;
+    std::optional<QPoint> asked_;
+    std::uint64_t inputAtAsk_ = 0;
 };
+
+// Starts noting the mouse input of the program's windows; once the application exists, and
+// before its first window takes input.
+void watchPointerInput();
 
 // The area the pointer can reach: the primary screen's virtual desktop.
 QRect desktopArea();

@@ -22,6 +22,7 @@ private slots:
     void maximiseRestoreMaximiseShowsTheFileOnce();
     void missingFileAddsItsTextAgainEachTime();
     void restoreHidesPanelAndLogo();
+    void sizeReportedBeforeState();
     void helpButton_data();
     void helpButton();
 };
@@ -155,6 +156,23 @@ void HelpPanelTest::restoreHidesPanelAndLogo()
     QCOMPARE(f.size(), QSize(726, 728));
     // Restoring keeps the panel's content until the next maximised resize.
     QCOMPARE(w.panelLines(), shown);
+}
+
+// A window manager may tell the new size first and the new state after it: the resize then
+// sees a window that is not maximised yet, and the panel must still come once the state does.
+void HelpPanelTest::sizeReportedBeforeState()
+{
+    HelpWindow w;
+    TMainForm& f = w.form();
+    const QSize big = f.screen()->availableGeometry().size();
+    f.resize(big);
+    QVERIFY(QTest::qWaitFor([&] { return f.size() == big; }));
+    QVERIFY(!f.RichEdit1->isVisible());
+    f.setWindowState(Qt::WindowMaximized);
+    QVERIFY(QTest::qWaitFor([&] { return f.RichEdit1->isVisible() && !f.MachPause1->isWaiting(); }));
+    QVERIFY(f.LogoImage->isVisible());
+    settle(50);
+    QCOMPARE(w.panelLines(), (QStringList{"Hilfe", "     ", "Zeile 2"}));
 }
 
 void HelpPanelTest::helpButton_data()

@@ -1,0 +1,36 @@
+#pragma once
+// Input injected into the X server through its test extension, exactly as a mouse gives it:
+// the window system decides who gets it, merges moves that queue up, and the window manager
+// sees it too.
+
+#include <QPoint>
+
+struct _XDisplay;
+
+namespace quobel::test {
+
+class XInput {
+public:
+    XInput();
+    ~XInput();
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    // True where the display has the test extension.
+    bool ok() const;
+
+    void moveTo(QPoint p);
+    // Buttons as X numbers them: 1 left, 2 middle, 3 right.
+    void button(unsigned int which, bool down);
+    void press(unsigned int which = 1) { button(which, true); }
+    void release(unsigned int which = 1) { button(which, false); }
+    // A click at a hand's pace: press and release a few milliseconds apart.
+    void click(unsigned int which = 1);
+    // Where the X server has the pointer.
+    QPoint pointer() const;
+
+private:
+    _XDisplay* display_;
+};
+
+} // namespace quobel::test
