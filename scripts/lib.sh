@@ -9,7 +9,7 @@ QUOBEL_PACKAGES=(
     libjpeg62-turbo-dev
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
-    xvfb xauth libx11-dev
+    xvfb xauth libx11-dev libxtst-dev openbox x11-utils
     clang libclang-rt-14-dev
 )
 
