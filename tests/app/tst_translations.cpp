@@ -116,7 +116,7 @@ void TranslationsTest::memoContextMenu()
     }
     QCOMPARE(texts, entries);
     QVERIFY(keys > 0);
-    // The window goes on working after the menu.
+    // Escape has closed the menu again.
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
