@@ -2,6 +2,7 @@
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
+#include "app/translations.h"
 #include "assets/pictures.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quobel"));
+    quobel::installQtTranslations();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(quobel::loadPicture(QStringLiteral("icon.ico")).image)));
 
     TMainForm mainForm;

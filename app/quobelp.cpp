@@ -2,6 +2,7 @@
 #include "app/config.h"
 #include "app/einstellp.h"
 #include "app/fonts.h"
+#include "app/helptext.h"
 #include "app/qtext.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
@@ -239,12 +240,7 @@ void TMainForm::createControls()
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(600, 584, 185, 89);
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setFont(quobel::msSansSerif(11));
-    RichEdit1->setTabChangesFocus(true);
+    quobel::setUpHelpView(*RichEdit1);
     RichEdit1->hide();
 
     MachPause1 = new TMachPause(this);

@@ -1,6 +1,7 @@
 #include "bench/trainerwindows.h"
 
 #include "app/trainerstate.h"
+#include "app/translations.h"
 #include "assets/pictures.h"
 
 #include <QEvent>
@@ -56,6 +57,7 @@ void preferOffscreen()
 void setUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Quobel"));
+    quobel::installQtTranslations();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(quobel::loadPicture(QStringLiteral("icon.ico")).image)));
 }
 

@@ -35,9 +35,10 @@ public:
     virtual QString currentDirectory() const = 0;
     // True for an existing regular file (a directory does not count).
     virtual bool fileExists(const QString& path) const = 0;
-    // Opens a document or web address with the desktop's default program. The result is
-    // deliberately not reported: a missing viewer is not the trainer's business.
-    virtual void openDocument(const QString& pathOrUrl) = 0;
+    // Opens a document or web address with the desktop's default program. False where the
+    // desktop reports that it cannot: the file is missing, no program is registered for its
+    // type, or there is no desktop launcher at all. True says only that it was handed over.
+    virtual bool openDocument(const QString& pathOrUrl) = 0;
     // Milliseconds since midnight UTC, 0 to 86,399,999.
     virtual int utcMillisecondsOfDay() const = 0;
 };

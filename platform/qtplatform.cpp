@@ -8,7 +8,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -67,14 +69,24 @@ public:
     }
     QString currentDirectory() const override { return QDir::toNativeSeparators(QDir::currentPath()); }
     bool fileExists(const QString& path) const override { return QFileInfo(path).isFile(); }
-    void openDocument(const QString& pathOrUrl) override
+    bool openDocument(const QString& pathOrUrl) override
     {
         // Handed to the desktop as a URL, never through a shell, so no character of a
         // path can change what runs.
-        const QUrl url = pathOrUrl.startsWith(QLatin1String("http://")) || pathOrUrl.startsWith(QLatin1String("https://"))
-                             ? QUrl(pathOrUrl)
-                             : QUrl::fromLocalFile(pathOrUrl);
-        QDesktopServices::openUrl(url);
+        if (pathOrUrl.startsWith(QLatin1String("http://")) || pathOrUrl.startsWith(QLatin1String("https://")))
+            return QDesktopServices::openUrl(QUrl(pathOrUrl));
+        // The desktop's launcher runs in the background and says nothing when it finds no
+        // program for the file, so that is asked first. Where the question cannot be asked
+        // (no xdg-mime, or no answer in time), the launcher alone decides.
+        if (!QFileInfo(pathOrUrl).isFile())
+            return false;
+        QProcess query;
+        query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                 QMimeDatabase().mimeTypeForFile(pathOrUrl).name()});
+        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit
+            && query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(pathOrUrl));
     }
     int utcMillisecondsOfDay() const override
     {

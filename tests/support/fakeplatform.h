@@ -1,8 +1,8 @@
 #pragma once
 // A platform for tests: the pointer, synthesised input and the window state are the real
 // ones, while the screen width, the current directory, the clock and the files can be set,
-// documents are recorded instead of opened, and the pointer can be made to refuse the
-// program's moves, as some desktops do.
+// documents are recorded instead of opened (with the desktop's answer set by the test), and
+// the pointer can be made to refuse the program's moves, as some desktops do.
 
 #include <optional>
 
@@ -41,7 +41,11 @@ public:
     {
         return existingFiles ? existingFiles->contains(path) : real_->fileExists(path);
     }
-    void openDocument(const QString& pathOrUrl) override { opened << pathOrUrl; }
+    bool openDocument(const QString& pathOrUrl) override
+    {
+        opened << pathOrUrl;
+        return desktopOpensDocuments;
+    }
     int utcMillisecondsOfDay() const override { return millisecondsOfDay ? *millisecondsOfDay : real_->utcMillisecondsOfDay(); }
 
     std::optional<int> screenWidth;
@@ -49,6 +53,9 @@ public:
     std::optional<QSet<QString>> existingFiles;
     std::optional<int> millisecondsOfDay;
     QStringList opened;
+    // What the desktop reports for every document handed to it: false stands for a machine
+    // with no program for the file.
+    bool desktopOpensDocuments = true;
     int maximizeRequests = 0;
     int restoreRequests = 0;
     // The program's pointer moves are ignored without a word; only the user's hand (the tests'

@@ -1,0 +1,32 @@
+#pragma once
+// The help in a window of its own, for a desktop that cannot open Hilfe.pdf: the same
+// Hilfe.rtf as the panel beside the maximised trainer, in a view exactly as wide as the
+// panel its lines are laid out for.
+
+#include <QDialog>
+
+class QTextEdit;
+
+namespace quobel {
+
+class HelpTextWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit HelpTextWindow(QWidget* owner);
+
+    // Reads the help file again and brings the window to the front. A missing file is said
+    // in the window; a file that cannot be read is reported in an error box, and the window
+    // is left as it was.
+    void showHelp(const QString& helpPath);
+
+    QTextEdit* view() const { return view_; }
+
+private:
+    QTextEdit* view_;
+};
+
+// The owner's help window, made on first use; there is never more than one.
+HelpTextWindow& helpTextWindowOf(QWidget* owner);
+
+} // namespace quobel
