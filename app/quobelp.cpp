@@ -7,6 +7,7 @@
 #include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "exercise/levels.h"
+#include "lernhilfe/trainerevents.h"
 #include "money/denominations.h"
 #include "platform/mouserouting.h"
 #include "platform/platform.h"
@@ -163,6 +164,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     createControls();
     describeControls(*this);
     router_ = new quobel::MouseRouter(this);
+    quobel::attachLernhilfe(*this);
     FormCreate();
 }
 
