@@ -73,10 +73,13 @@ struct Window {
     {
         // The trainer active again after the boxes of the checks, as a window manager makes it.
         f.activateWindow();
-        QTest::qWaitFor([this] { return f.isActiveWindow(); }, 5000);
+        const bool active = QTest::qWaitFor([this] { return f.isActiveWindow(); }, 5000);
         QTest::keyClick(f.focusWidget(), Qt::Key_F2);
         settle();
-        [this] { QVERIFY(aid.isOpen()); }();
+        [this, active] {
+            QVERIFY(active);
+            QVERIFY(aid.isOpen());
+        }();
         return *aid.window();
     }
 

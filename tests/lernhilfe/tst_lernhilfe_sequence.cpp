@@ -57,11 +57,11 @@ Played play(Aid use)
     };
     if (use != Aid::Closed) {
         f.activateWindow();
-        QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000);
+        const bool active = QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000);
         QTest::keyClick(f.focusWidget(), Qt::Key_F2);
         settle();
-        if (!aid.isOpen())
-            return played;
+        if (!active || !aid.isOpen())
+            return played;  // no exercises: the comparison fails
     }
 
     played.exercises << exerciseOf(f);
