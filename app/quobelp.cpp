@@ -8,6 +8,7 @@
 #include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "exercise/levels.h"
+#include "lernhilfe/trainerevents.h"
 #include "money/denominations.h"
 #include "platform/platform.h"
 #include "platform/trackedpointer.h"
@@ -164,6 +165,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     quobel::watchPointerInput();
     createControls();
     describeControls(*this);
+    quobel::attachLernhilfe(*this);
     FormCreate();
 }
 

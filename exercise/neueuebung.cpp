@@ -9,6 +9,7 @@
 #include "exercise/levelchange.h"
 #include "exercise/levels.h"
 #include "exercise/statistics.h"
+#include "lernhilfe/trainerevents.h"
 #include "platform/platform.h"
 #include "platform/rtf/richtextlines.h"
 
@@ -101,6 +102,7 @@ void TMainForm::NeuBitBtnClick()
     showBetragInHand();
 
     ErzeugeUebung();
+    quobel::notifyLernhilfe(*this, quobel::TrainerEvent::ExerciseStarted);
 
     PruefenBtn->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "exercise/check.h"
+#include "lernhilfe/trainerevents.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,6 +43,7 @@ void warn(QWidget* parent, const std::string& message)
 
 void TMainForm::PruefenBtnClick()
 {
+    quobel::notifyLernhilfe(*this, quobel::TrainerEvent::CheckMade);
     if (quobel::isRightChange(trainer.BetragInHand, trainer.Rechnungsbetrag, trainer.KundeGibtBetrag)) {
         // Declining keeps the same exercise on the screen, uncounted.
         if (!askForNewExercise(this))

@@ -4,6 +4,7 @@
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "exercise/amount.h"
+#include "lernhilfe/trainerevents.h"
 #include "money/denominations.h"
 
 using quobel::trainer;
@@ -20,6 +21,7 @@ std::size_t rowOf(const char* bild)
 void TMainForm::showBetragInHand()
 {
     BetragInHandLabel->setCaption(quobel::toQString(quobel::Betragstext(trainer.BetragInHand) + " €"));
+    quobel::notifyLernhilfe(*this, quobel::TrainerEvent::HandChanged);
 }
 
 void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseButton Button,

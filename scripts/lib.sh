@@ -10,6 +10,7 @@ QUOBEL_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth libx11-dev libxtst-dev openbox x11-utils
+    poppler-utils
     clang libclang-rt-14-dev
 )
 

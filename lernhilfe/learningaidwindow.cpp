@@ -1,0 +1,450 @@
+#include "lernhilfe/learningaidwindow.h"
+
+#include "app/qtext.h"
+#include "app/quobelp.h"
+#include "components/accessibility.h"
+#include "components/imagecontrol.h"
+#include "exercise/levels.h"
+#include "lernhilfe/pdfexport.h"
+#include "lernhilfe/placement.h"
+#include "money/denominations.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quobel {
+
+namespace {
+
+constexpr int kWidth = 470;
+constexpr int kSmallestWidth = 380;
+constexpr int kHeight = 760;
+constexpr int kIconHeight = 36;
+constexpr int kDefaultWorksheetExercises = 12;
+constexpr int kMostWorksheetExercises = 100;
+// Long enough for a platform that activates every window it shows; far too short for a user
+// to have switched windows on purpose.
+constexpr int kUnaskedActivationMs = 500;
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setAccessibleName(accessibleName);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& description)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    describe(button, caption, description);
+    return button;
+}
+
+QListWidget* makeList(QWidget* parent, const char* name, const QString& accessibleName, const QString& description)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setIconSize(QSize(kIconHeight * 2, kIconHeight));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    describe(list, accessibleName, description);
+    return list;
+}
+
+// The text a row of the hand or a step says to a screen reader as well as on the screen.
+QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& text)
+{
+    auto* item = new QListWidgetItem(icon, text, list);
+    item->setData(Qt::AccessibleTextRole, text);
+    return item;
+}
+
+} // namespace
+
+LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt::Window), aid_(aid)
+{
+    setObjectName(QStringLiteral("Lernhilfe"));
+    setWindowTitle(QStringLiteral("Lernhilfe"));
+    describe(this, QStringLiteral("Lernhilfe"),
+             QStringLiteral("Zählt das Geld in der Hand, zeigt das Hochzählen und erklärt die letzte Prüfung"));
+    // Opening the aid must not take the keyboard from the trainer.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(kWidth, kHeight);
+
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(0);
+    connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
+
+    auto* layout = new QVBoxLayout(this);
+    exerciseLabel = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
+    layout->addWidget(exerciseLabel);
+
+    // 1. The hand, counted.
+    auto* handBox = new QGroupBox(QStringLiteral("Die Hand, gezählt"), this);
+    handBox->setObjectName(QStringLiteral("handBox"));
+    auto* handLayout = new QVBoxLayout(handBox);
+    handList = makeList(handBox, "handList", QStringLiteral("Geld in der Hand"),
+                        QStringLiteral("Die Stücke in der Kassierer-Hand, nach Münzen und Scheinen geordnet"));
+    handLayout->addWidget(handList);
+    handSum = makeLabel(handBox, "handSum", QStringLiteral("Summe in der Hand"));
+    auto* compareRow = new QHBoxLayout;
+    compareButton = makeButton(handBox, "compareButton", QStringLiteral("Vergleichen"),
+                               QStringLiteral("Zeigt, wie weit die Summe vom Rückgeld entfernt ist"));
+    compareButton->setCheckable(true);
+    comparison = makeLabel(handBox, "comparison", QStringLiteral("Vergleich mit dem Rückgeld"));
+    compareRow->addWidget(handSum, 1);
+    compareRow->addWidget(compareButton);
+    handLayout->addLayout(compareRow);
+    handLayout->addWidget(comparison);
+    connect(compareButton, &QPushButton::toggled, this, &LearningAidWindow::refresh);
+    layout->addWidget(handBox, 3);
+
+    // 2. Counting up.
+    auto* countBox = new QGroupBox(QStringLiteral("Hochzählen"), this);
+    countBox->setObjectName(QStringLiteral("countBox"));
+    auto* countLayout = new QVBoxLayout(countBox);
+    countingIntro = makeLabel(countBox, "countingIntro", QStringLiteral("Hochzählen"));
+    countLayout->addWidget(countingIntro);
+    countingSteps = makeList(countBox, "countingSteps", QStringLiteral("Schritte beim Hochzählen"),
+                             QStringLiteral("Vom Betrag, den der Kunde zahlen muss, bis zu dem Betrag, den er gibt"));
+    countLayout->addWidget(countingSteps);
+    nextStepButton = makeButton(countBox, "nextStepButton", QStringLiteral("Nächster Schritt"),
+                                QStringLiteral("Legt beim Hochzählen das nächste Stück dazu"));
+    countLayout->addWidget(nextStepButton);
+    connect(nextStepButton, &QPushButton::clicked, this, [this] {
+        ++stepsShown_;
+        refresh();
+    });
+    layout->addWidget(countBox, 3);
+
+    // 3. After a check.
+    auto* checkBox = new QGroupBox(QStringLiteral("Nach einer Prüfung"), this);
+    checkBox->setObjectName(QStringLiteral("checkBox"));
+    auto* checkLayout = new QVBoxLayout(checkBox);
+    diagnosis = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
+    checkLayout->addWidget(diagnosis);
+    layout->addWidget(checkBox);
+
+    // 4. The record.
+    auto* recordBox = new QGroupBox(QStringLiteral("Protokoll"), this);
+    recordBox->setObjectName(QStringLiteral("recordBox"));
+    auto* recordLayout = new QVBoxLayout(recordBox);
+    QStringList headings;
+    for (const std::string& h : recordHeadings())
+        headings << toQString(h);
+    recordTable = new QTableWidget(0, kRecordColumns, recordBox);
+    recordTable->setObjectName(QStringLiteral("recordTable"));
+    recordTable->setHorizontalHeaderLabels(headings);
+    recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recordTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recordTable->verticalHeader()->setVisible(false);
+    recordTable->horizontalHeader()->setStretchLastSection(true);
+    recordTable->setTabKeyNavigation(false);
+    recordTable->resizeColumnsToContents();
+    describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
+    recordLayout->addWidget(recordTable);
+    saveRecordButton = makeButton(recordBox, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
+                                  QStringLiteral("Speichert das Protokoll als PDF-Datei für die Lehrkraft"));
+    recordLayout->addWidget(saveRecordButton);
+    connect(saveRecordButton, &QPushButton::clicked, this, &LearningAidWindow::saveRecord);
+    layout->addWidget(recordBox, 3);
+
+    // 5. Worksheets.
+    auto* sheetBox = new QGroupBox(QStringLiteral("Arbeitsblatt"), this);
+    sheetBox->setObjectName(QStringLiteral("sheetBox"));
+    auto* sheetColumn = new QVBoxLayout(sheetBox);
+    auto* sheetLayout = new QHBoxLayout;
+    auto* countLabel = new QLabel(QStringLiteral("&Aufgaben:"), sheetBox);
+    worksheetCount = new QSpinBox(sheetBox);
+    worksheetCount->setObjectName(QStringLiteral("worksheetCount"));
+    worksheetCount->setRange(1, kMostWorksheetExercises);
+    worksheetCount->setValue(kDefaultWorksheetExercises);
+    describe(worksheetCount, QStringLiteral("Zahl der Aufgaben"), QStringLiteral("So viele Aufgaben hat das Arbeitsblatt"));
+    countLabel->setBuddy(worksheetCount);
+    auto* levelLabel = new QLabel(QStringLiteral("&Level:"), sheetBox);
+    worksheetLevel = new QComboBox(sheetBox);
+    worksheetLevel->setObjectName(QStringLiteral("worksheetLevel"));
+    for (const Level& level : kLevels)
+        worksheetLevel->addItem(toQString(level.caption), level.number);
+    describe(worksheetLevel, QStringLiteral("Level des Arbeitsblatts"),
+             QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
+    levelLabel->setBuddy(worksheetLevel);
+    saveWorksheetButton = makeButton(sheetBox, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
+                                     QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
+    connect(saveWorksheetButton, &QPushButton::clicked, this, &LearningAidWindow::saveWorksheet);
+    sheetLayout->addWidget(countLabel);
+    sheetLayout->addWidget(worksheetCount);
+    sheetLayout->addWidget(levelLabel);
+    sheetLayout->addWidget(worksheetLevel, 1);
+    sheetColumn->addLayout(sheetLayout);
+    sheetColumn->addWidget(saveWorksheetButton);
+    layout->addWidget(sheetBox);
+
+    status = makeLabel(this, "status", QStringLiteral("Meldung"));
+    layout->addWidget(status);
+
+    // F2 closes the aid as it opened it; Shift+F2 goes back to the trainer.
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(f2, &QShortcut::activated, &aid_, &LearningAid::close);
+    auto* shiftF2 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
+    connect(shiftF2, &QShortcut::activated, &aid_, &LearningAid::switchFocus);
+
+    setTabOrder(compareButton, nextStepButton);
+    setTabOrder(nextStepButton, handList);
+    setTabOrder(handList, countingSteps);
+    setTabOrder(countingSteps, recordTable);
+    setTabOrder(recordTable, saveRecordButton);
+    setTabOrder(saveRecordButton, worksheetCount);
+    setTabOrder(worksheetCount, worksheetLevel);
+    setTabOrder(worksheetLevel, saveWorksheetButton);
+}
+
+void LearningAidWindow::showBesideTrainer()
+{
+    if (!placed_) {
+        placed_ = true;
+        const TMainForm& form = aid_.form();
+        const QRect trainer = form.frameGeometry();
+        const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : trainer;
+        // This window's frame is not known before it is shown; the trainer's is a fair guess.
+        const QSize frame = trainer.size() - form.size();
+        const ScreenRect at = placeBeside({trainer.x(), trainer.y(), trainer.width(), trainer.height()},
+                                          {area.x(), area.y(), area.width(), area.height()},
+                                          kSmallestWidth + frame.width(), kWidth + frame.width(),
+                                          kHeight + frame.height());
+        resize(at.width - frame.width(), at.height - frame.height());
+        move(at.left, at.top);
+    }
+    refresh();
+    // Some platforms activate every window they show, whatever it asks for.
+    if (aid_.form().isActiveWindow())
+        returnActivation_.setRemainingTime(kUnaskedActivationMs);
+    show();
+}
+
+bool LearningAidWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !returnActivation_.hasExpired()) {
+        returnActivation_ = QDeadlineTimer();
+        // The trainer gets its own focus widget back with the activation.
+        aid_.form().activateWindow();
+    }
+    return QWidget::event(event);
+}
+
+void LearningAidWindow::takeFocus()
+{
+    returnActivation_ = QDeadlineTimer();
+    raise();
+    activateWindow();
+    compareButton->setFocus(Qt::ShortcutFocusReason);
+}
+
+void LearningAidWindow::scheduleRefresh()
+{
+    if (!refreshTimer_.isActive())
+        refreshTimer_.start();
+}
+
+void LearningAidWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scheduleRefresh();
+}
+
+void LearningAidWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        aid_.close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QIcon LearningAidWindow::pieceIcon(std::size_t row)
+{
+    if (icons_[row].isNull()) {
+        // The tray's own picture; a coin's white corners left out as on the tray.
+        const ImageControl* tray = aid_.form().trayPictures()[row];
+        QImage picture = tray->picture();
+        if (tray->pictureKind() == PictureKind::Bitmap)
+            picture = withoutLowerLeftColour(picture);
+        // Notes stand upright on the tray; lying down they fit the rows of the list.
+        if (Geldstuecke[row].Schein)
+            picture = picture.transformed(QTransform().rotate(-90));
+        icons_[row] = QIcon(QPixmap::fromImage(picture.scaledToHeight(kIconHeight, Qt::SmoothTransformation)));
+    }
+    return icons_[row];
+}
+
+void LearningAidWindow::refresh()
+{
+    refreshTimer_.stop();
+    if (exerciseSerial_ != aid_.exerciseSerial()) {
+        // A new exercise: the aid starts again without giving anything away.
+        exerciseSerial_ = aid_.exerciseSerial();
+        stepsShown_ = 0;
+        const QSignalBlocker block(compareButton);
+        compareButton->setChecked(false);
+    }
+    const TrainerSnapshot s = aid_.snapshot();
+    exerciseLabel->setText(QStringLiteral("Der Kunde muss %1 zahlen und gibt dir %2.")
+                               .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
+    refreshHand(s);
+    refreshCounting(s);
+    refreshDiagnosis();
+    refreshRecord();
+}
+
+void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
+{
+    if (!handShown_ || s.pieces != shownPieces_) {
+        handShown_ = true;
+        shownPieces_ = s.pieces;
+        handList->clear();
+        for (std::size_t i = 0; i < kDenominations; ++i) {
+            const std::size_t row = kDenominations - 1 - i;
+            if (const int n = s.pieces.count[row]; n > 0)
+                addItem(handList, pieceIcon(row), QStringLiteral("%1 × %2").arg(n).arg(toQString(denominationText(row))));
+        }
+    }
+    const QString sum = s.pieces.empty()
+                            ? QStringLiteral("Die Hand ist leer.")
+                            : QStringLiteral("Summe: %1").arg(toQString(centsText(s.pieces.value())));
+    handSum->setText(sum);
+    handSum->setAccessibleName(sum);
+    // The distance only when asked for, so that the aid does not give the answer away.
+    const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
+    comparison->setText(compared);
+    comparison->setAccessibleName(compared.isEmpty() ? QStringLiteral("Vergleich mit dem Rückgeld") : compared);
+}
+
+void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
+{
+    const std::vector<CountingStep> steps = countingUp(s.due, s.given);
+    if (steps.empty()) {
+        countingIntro->setText(QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
+        countingSteps->clear();
+        nextStepButton->setEnabled(false);
+        return;
+    }
+    countingIntro->setText(QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
+                               .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
+    stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
+    countingSteps->clear();
+    addItem(countingSteps, QIcon(), QStringLiteral("Start: %1").arg(toQString(centsText(s.due))));
+    for (int i = 0; i < stepsShown_; ++i) {
+        const CountingStep& step = steps[static_cast<std::size_t>(i)];
+        addItem(countingSteps, pieceIcon(step.row),
+                QStringLiteral("+ %1 → %2").arg(toQString(denominationText(step.row)), toQString(centsText(step.reached))));
+    }
+    if (stepsShown_ == static_cast<int>(steps.size())) {
+        const Cents change = s.given - s.due;
+        addItem(countingSteps, QIcon(),
+                QStringLiteral("Rückgeld: %1 = %2")
+                    .arg(toQString(centsText(change)), toQString(piecesText(fewestPieces(change), CountStyle::OmitOne))));
+    }
+    countingSteps->scrollToBottom();
+    nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
+}
+
+void LearningAidWindow::refreshDiagnosis()
+{
+    const std::vector<CheckRecord>& records = aid_.records();
+    if (records.empty()) {
+        diagnosis->setText(QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
+        diagnosis->setAccessibleName(QStringLiteral("Ergebnis der letzten Prüfung"));
+        return;
+    }
+    const CheckRecord& last = records.back();
+    QStringList lines{QStringLiteral("Letzte Prüfung: Der Kunde musste %1 zahlen und gab %2; das Rückgeld war %3.")
+                          .arg(toQString(centsText(last.due)), toQString(centsText(last.given)), toQString(centsText(last.given - last.due)))};
+    for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.inHand, last.given - last.due)))
+        lines << toQString(line);
+    diagnosis->setText(lines.join(QLatin1Char('\n')));
+    diagnosis->setAccessibleName(lines.join(QLatin1Char(' ')));
+}
+
+void LearningAidWindow::refreshRecord()
+{
+    const std::vector<CheckRecord>& records = aid_.records();
+    if (recordsShown_ == records.size())
+        return;
+    recordTable->setRowCount(static_cast<int>(records.size()));
+    for (; recordsShown_ < records.size(); ++recordsShown_) {
+        const std::vector<std::string> cells = recordRow(records[recordsShown_]);
+        for (int column = 0; column < kRecordColumns; ++column)
+            recordTable->setItem(static_cast<int>(recordsShown_), column,
+                                 new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
+    }
+    recordTable->resizeColumnsToContents();
+    recordTable->scrollToBottom();
+}
+
+void LearningAidWindow::saveRecord()
+{
+    const QDateTime now = aid_.clock();
+    savePdf(QStringLiteral("Protokoll speichern"),
+            QStringLiteral("Protokoll-%1.pdf").arg(now.date().toString(QStringLiteral("yyyy-MM-dd"))),
+            QStringLiteral("Das Protokoll"), [this, now] {
+                return pdfOfHtml(recordHtml(aid_.records(), now), QStringLiteral("Quobel – Protokoll"));
+            });
+}
+
+void LearningAidWindow::saveWorksheet()
+{
+    const QDate today = aid_.clock().date();
+    const int level = worksheetLevel->currentData().toInt();
+    const int count = worksheetCount->value();
+    savePdf(QStringLiteral("Arbeitsblatt speichern"),
+            QStringLiteral("Arbeitsblatt-Level%1-%2.pdf").arg(level).arg(today.toString(QStringLiteral("yyyy-MM-dd"))),
+            QStringLiteral("Das Arbeitsblatt"), [this, today, level, count] {
+                const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
+                const auto exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
+                return pdfOfHtml(worksheetHtml(exercises, level, today), QStringLiteral("Quobel – Arbeitsblatt"));
+            });
+}
+
+void LearningAidWindow::savePdf(const QString& caption, const QString& suggestedName, const QString& what,
+                                const std::function<QByteArray()>& makePdf)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString chosen = aid_.askFileName(this, caption, QDir(folder).filePath(suggestedName));
+    if (chosen.isEmpty())
+        return;
+    const QString path = withPdfSuffix(chosen);
+    if (const auto failure = writeWholeFile(path, makePdf())) {
+        status->setText(what + QStringLiteral(" wurde nicht gespeichert."));
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"),
+                        what + QStringLiteral(" wurde nicht gespeichert.\n\n") + *failure, QMessageBox::NoButton, this);
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return;
+    }
+    status->setText(what + QStringLiteral(" ist gespeichert: ") + QDir::toNativeSeparators(path));
+}
+
+} // namespace quobel

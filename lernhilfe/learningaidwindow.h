@@ -1,0 +1,91 @@
+#pragma once
+// The window "Lernhilfe": the hand counted, counting up, what the last check showed, the
+// record of checks and worksheets. It follows the trainer and never changes it.
+
+#include <QDeadlineTimer>
+#include <QIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "lernhilfe/change.h"
+#include "lernhilfe/learningaid.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace quobel {
+
+class LearningAidWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LearningAidWindow(LearningAid& aid);
+
+    // Shows the window without taking the keyboard from the trainer: the first time beside the
+    // trainer's window, later where the user left it.
+    void showBesideTrainer();
+    // Activates the window and puts the keyboard on its first control.
+    void takeFocus();
+    // Brings the window up to date once the trainer's handler has finished.
+    void scheduleRefresh();
+    // Up to date at once.
+    void refresh();
+
+    // The controls, for the keyboard and for tests.
+    QLabel* exerciseLabel;
+    QListWidget* handList;
+    QLabel* handSum;
+    QPushButton* compareButton;
+    QLabel* comparison;
+    QLabel* countingIntro;
+    QListWidget* countingSteps;
+    QPushButton* nextStepButton;
+    QLabel* diagnosis;
+    QTableWidget* recordTable;
+    QPushButton* saveRecordButton;
+    QSpinBox* worksheetCount;
+    QComboBox* worksheetLevel;
+    QPushButton* saveWorksheetButton;
+    QLabel* status;
+
+    void saveRecord();
+    void saveWorksheet();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QIcon pieceIcon(std::size_t row);
+    void refreshHand(const TrainerSnapshot& s);
+    void refreshCounting(const TrainerSnapshot& s);
+    void refreshDiagnosis();
+    void refreshRecord();
+    // Writes a PDF to a file the user picks; a failure is told in a box and changes nothing else.
+    // `what` names the document in the messages ("Das Protokoll").
+    void savePdf(const QString& caption, const QString& suggestedName, const QString& what,
+                 const std::function<QByteArray()>& makePdf);
+
+    LearningAid& aid_;
+    QTimer refreshTimer_;
+    // Until then an activation of this window is the platform's own doing at the show, not the
+    // user's, and goes back to the trainer.
+    QDeadlineTimer returnActivation_;
+    bool placed_ = false;
+    int exerciseSerial_ = -1;
+    int stepsShown_ = 0;
+    Pieces shownPieces_;
+    bool handShown_ = false;
+    std::size_t recordsShown_ = 0;
+    std::array<QIcon, kDenominations> icons_;
+};
+
+} // namespace quobel

@@ -1,0 +1,189 @@
+#include "lernhilfe/pdfexport.h"
+
+#include "app/qtext.h"
+#include "exercise/levels.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTextDocument>
+
+namespace quobel {
+
+namespace {
+
+constexpr int kResolution = 300;
+constexpr double kMarginMm = 18;
+
+// Escaped, and kept together where a line break would tear an amount or a piece apart
+// ("975,60 €", "1 × 50 ct"); the " + " between pieces may still break.
+QString text(const std::string& utf8)
+{
+    const QChar noBreak(0x00A0);
+    return toQString(utf8)
+        .replace(QStringLiteral(" €"), noBreak + QStringLiteral("€"))
+        .replace(QStringLiteral(" ct"), noBreak + QStringLiteral("ct"))
+        .replace(QStringLiteral(" × "), noBreak + QStringLiteral("×") + noBreak)
+        .toHtmlEscaped();
+}
+
+QString dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString levelText(int level)
+{
+    if (level < 1 || level > static_cast<int>(kLevels.size()))
+        return QStringLiteral("ohne Level");
+    return QStringLiteral("Level %1 – %2").arg(level).arg(toQString(kLevels[static_cast<std::size_t>(level - 1)].caption));
+}
+
+const QString kTable = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" width=\"100%\">");
+
+QString headingRow(const QStringList& headings)
+{
+    QString row = QStringLiteral("<tr>");
+    for (const QString& h : headings)
+        row += QStringLiteral("<th align=\"left\">") + h.toHtmlEscaped() + QStringLiteral("</th>");
+    return row + QStringLiteral("</tr>");
+}
+
+} // namespace
+
+QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt)
+{
+    int right = 0;
+    int tooMuch = 0;
+    int tooLittle = 0;
+    for (const CheckRecord& r : records) {
+        right += r.verdict == Verdict::Right;
+        tooMuch += r.verdict == Verdict::TooMuch;
+        tooLittle += r.verdict == Verdict::TooLittle;
+    }
+
+    QString html = QStringLiteral("<h2>Protokoll der Lernhilfe</h2>");
+    html += QStringLiteral("<p>Quobel – Wechselgeld Rückgabe üben<br/>Datum: %1, gespeichert um %2 Uhr</p>")
+                .arg(dateText(savedAt.date()), savedAt.time().toString(QStringLiteral("HH:mm")));
+    if (records.empty())
+        return html + QStringLiteral("<p>Noch keine Prüfung.</p>");
+    html += QStringLiteral("<p>%1 %2: %3 richtig, %4 zu viel, %5 zu wenig.</p>")
+                .arg(records.size())
+                .arg(records.size() == 1 ? QStringLiteral("Prüfung") : QStringLiteral("Prüfungen"))
+                .arg(right)
+                .arg(tooMuch)
+                .arg(tooLittle);
+
+    QStringList headings{QStringLiteral("Nr.")};
+    for (const std::string& h : recordHeadings())
+        headings << toQString(h);
+    html += kTable + headingRow(headings);
+    int number = 0;
+    for (const CheckRecord& r : records) {
+        html += QStringLiteral("<tr><td>%1</td>").arg(++number);
+        for (const std::string& cell : recordRow(r))
+            html += QStringLiteral("<td>") + text(cell) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level, const QDate& date)
+{
+    QString html = QStringLiteral("<h2>Arbeitsblatt: Wechselgeld</h2>");
+    html += QStringLiteral("<p>%1 · Datum: %2 · Name: ______________________</p>").arg(levelText(level).toHtmlEscaped(),
+                                                                                     dateText(date));
+    html += QStringLiteral("<p>Der Kunde muss zahlen und gibt dir Geld. Wie viel Rückgeld bekommt er? "
+                           "Schreibe das Rückgeld auf und die Münzen und Scheine, die du ihm gibst. "
+                           "Nimm möglichst wenige Stücke.</p>");
+    html += kTable
+            + headingRow({QStringLiteral("Nr."), QStringLiteral("Kunde muss zahlen"), QStringLiteral("Kunde gibt"),
+                          QStringLiteral("Rückgeld"), QStringLiteral("Münzen und Scheine")});
+    int number = 0;
+    for (const WorksheetExercise& w : exercises) {
+        // The empty cells get the height of two lines of handwriting.
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td width=\"18%\">&nbsp;<br/>&nbsp;</td>"
+                               "<td width=\"40%\">&nbsp;</td></tr>")
+                    .arg(++number)
+                    .arg(text(centsText(w.due)), text(centsText(w.given)));
+    }
+    html += QStringLiteral("</table>");
+
+    html += QStringLiteral("<h2 style=\"page-break-before: always\">Lösungen</h2>");
+    html += QStringLiteral("<p>%1 · Datum: %2</p>").arg(levelText(level).toHtmlEscaped(), dateText(date));
+    html += kTable
+            + headingRow({QStringLiteral("Nr."), QStringLiteral("Kunde muss zahlen"), QStringLiteral("Kunde gibt"),
+                          QStringLiteral("Rückgeld"), QStringLiteral("Wenigste Stücke"), QStringLiteral("Hochzählen")});
+    number = 0;
+    for (const WorksheetExercise& w : exercises) {
+        const std::string pieces = w.change == 0 ? "kein Rückgeld" : piecesText(w.pieces, CountStyle::Always);
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>")
+                    .arg(++number)
+                    .arg(text(centsText(w.due)), text(centsText(w.given)), text(centsText(w.change)), text(pieces),
+                         text(countingUpText(w.due, w.given)));
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QByteArray pdfOfHtml(const QString& html, const QString& title)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Quobel Lernhilfe"));
+        writer.setResolution(kResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                         QPageLayout::Millimeter));
+        QTextDocument document;
+        QFont font = document.defaultFont();
+        font.setPointSizeF(10);
+        document.setDefaultFont(font);
+        document.setHtml(html);
+        // With a page size of its own the document fills exactly the writer's page area;
+        // without one, printing would add margins and page numbers of its own.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+        const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+        document.setPageSize(
+            QSizeF(writer.width() * dpiX / writer.logicalDpiX(), writer.height() * dpiY / writer.logicalDpiY()));
+        document.print(&writer);
+    }
+    return bytes;
+}
+
+std::optional<QString> writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("„%1“ ist ein Ordner. Bitte gib einen Dateinamen an.").arg(QDir::toNativeSeparators(path));
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(QDir::toNativeSeparators(info.absolutePath()));
+
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return std::nullopt;
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden. Vielleicht darfst du in diesem Ordner "
+                          "nicht schreiben, oder der Datenträger ist voll. (Meldung des Systems: %2)")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString withPdfSuffix(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || QFileInfo(path).isDir())
+        return path;
+    return path + QStringLiteral(".pdf");
+}
+
+} // namespace quobel

@@ -1,0 +1,58 @@
+#include "lernhilfe/worksheet.h"
+
+#include "exercise/generator.h"
+#include "exercise/random.h"
+
+#include <cstdio>
+
+namespace quobel {
+
+std::vector<WorksheetExercise> worksheetExercises(std::uint32_t seed, int bound, int count)
+{
+    std::vector<WorksheetExercise> exercises;
+    Random random(seed);
+    for (int i = 0; i < count; ++i) {
+        const Exercise ex = generateExercise(random, bound);
+        WorksheetExercise w;
+        w.due = toCents(ex.Rechnungsbetrag);
+        w.given = toCents(ex.KundeGibtBetrag);
+        w.change = w.given - w.due;
+        w.pieces = fewestPieces(w.change);
+        exercises.push_back(w);
+    }
+    return exercises;
+}
+
+std::string countingUpText(Cents due, Cents given)
+{
+    std::string text = centsText(due);
+    for (const CountingStep& step : countingUp(due, given))
+        text += " → " + centsText(step.reached);
+    return text;
+}
+
+std::string clockText(int secondsOfDay)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", secondsOfDay / 3600 % 100, secondsOfDay / 60 % 60,
+                  secondsOfDay % 60);
+    return buffer;
+}
+
+std::vector<std::string> recordRow(const CheckRecord& r)
+{
+    const std::string pieces = r.pieces.empty() ? "nichts" : piecesText(r.pieces, CountStyle::Always);
+    return {clockText(r.secondsOfDay),
+            r.level > 0 ? std::to_string(r.level) : "–",
+            centsText(r.due),
+            centsText(r.given),
+            centsText(r.inHand) + ": " + pieces,
+            verdictText(r.verdict, r.difference)};
+}
+
+std::vector<std::string> recordHeadings()
+{
+    return {"Zeit", "Level", "Kunde muss zahlen", "Kunde gibt", "In der Hand", "Ergebnis"};
+}
+
+} // namespace quobel

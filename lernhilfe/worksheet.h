@@ -1,0 +1,49 @@
+#pragma once
+// Exercises for a printed worksheet and the rows of the record of checks, without widgets.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lernhilfe/change.h"
+
+namespace quobel {
+
+struct WorksheetExercise {
+    Cents due = 0;
+    Cents given = 0;
+    Cents change = 0;
+    Pieces pieces;  // the fewest pieces for the change
+};
+
+// `count` exercises of the level with this bound, made by the trainer's exercise generator
+// from a random generator of their own with this seed. The trainer's generator is not
+// touched, so its sequence of exercises stays as it is.
+std::vector<WorksheetExercise> worksheetExercises(std::uint32_t seed, int bound, int count);
+
+// The counting-up of an exercise as one line: "9,78 € → 9,80 € → 10,00 €".
+std::string countingUpText(Cents due, Cents given);
+
+// One check of the change, as the record keeps it.
+struct CheckRecord {
+    int secondsOfDay = 0;  // local time of the check
+    int level = 0;         // 1 to 6; 0 when none was chosen
+    Cents due = 0;
+    Cents given = 0;
+    Cents inHand = 0;      // the hand total that was checked
+    Pieces pieces;         // the pieces in the hand
+    Verdict verdict = Verdict::Right;
+    Cents difference = 0;  // without sign
+};
+
+// "14:03:27"
+std::string clockText(int secondsOfDay);
+
+// The record's columns for one check: time, level, amount due, amount given, the pieces in the
+// hand with their total, the verdict.
+std::vector<std::string> recordRow(const CheckRecord& record);
+inline constexpr int kRecordColumns = 6;
+// The headings of those columns.
+std::vector<std::string> recordHeadings();
+
+} // namespace quobel

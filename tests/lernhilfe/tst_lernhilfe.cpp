@@ -1,0 +1,383 @@
+// Guards the window "Lernhilfe": F2 and the context menus, the focus, the hand counted, counting up, the diagnosis after a check.
+
+#include "app/trainerstate.h"
+#include "lernhilfe/learningaid.h"
+#include "lernhilfe/learningaidwindow.h"
+#include "money/moneytest.h"
+#include "support/fakeplatform.h"
+#include "support/uitest.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace quobel::test;
+using quobel::LearningAid;
+using quobel::LearningAidWindow;
+using quobel::trainer;
+
+namespace {
+
+enum class Source { Hand, AmountDue, AmountGiven };
+
+QStringList itemTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList rowTexts(const QTableWidget* table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
+    return texts;
+}
+
+// A key as the user types it: to whatever has the keyboard in the active window.
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* active = QApplication::activeWindow();
+    QVERIFY(active);
+    QWidget* target = active->focusWidget() ? active->focusWidget() : active;
+    QTest::keyClick(target, key, modifiers);
+    settle();
+}
+
+QPoint centreOffset(const QWidget* w)
+{
+    return w->rect().center();
+}
+
+struct Window {
+    FakePlatform platform;
+    Forms forms;
+    TMainForm& f;
+    LearningAid& aid;
+
+    Window() : f(*forms.main), aid(*LearningAid::of(*forms.main))
+    {
+        forms.show();
+        f.activateWindow();
+        QTRY_VERIFY(f.isActiveWindow());
+    }
+
+    // An exercise with these amounts, as if the generator had made it.
+    void setExercise(double due, double given)
+    {
+        trainer.Rechnungsbetrag = due;
+        trainer.KundeGibtBetrag = given;
+    }
+
+    LearningAidWindow& openWithF2()
+    {
+        typeKey(Qt::Key_F2);
+        return *aid.window();
+    }
+
+    // Presses "Geld dem Kunden geben" and answers the box with its default button.
+    std::shared_ptr<BoxAnswer> check()
+    {
+        auto box = answerNextModal(pressKey(Qt::Key_Return));
+        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        settle();
+        return box;
+    }
+
+    QWidget* sourceWidget(Source source) const
+    {
+        switch (source) {
+        case Source::Hand:
+            return f.Hand;
+        case Source::AmountDue:
+            return f.RechnungsbetragLabel;
+        case Source::AmountGiven:
+            return f.KundeGibtBetragLabel;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Source)
+
+class LernhilfeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void f2OpensBesideTheTrainerWithoutTakingTheKeyboard();
+    void contextMenuOpensAndCloses_data();
+    void contextMenuOpensAndCloses();
+    void rightClickOnAPieceInTheHandStillTakesItOut();
+    void mistakeIsDiagnosed();
+    void rightCheckWithMorePiecesThanNeeded();
+    void countingUpWithTheKeyboardAlone();
+    void noChangeDueHasNothingToCount();
+    void newExerciseStartsTheAidAfresh();
+    void carriedPieceCountsFromThePress();
+    void everyControlHasAnAccessibleName();
+};
+
+void LernhilfeTest::f2OpensBesideTheTrainerWithoutTakingTheKeyboard()
+{
+    Window w;
+    QWidget* focus = QApplication::focusWidget();
+    QCOMPARE(focus, static_cast<QWidget*>(w.f.PruefenBtn));
+    QVERIFY(!w.aid.window());  // nothing is made before it is asked for
+
+    LearningAidWindow& aid = w.openWithF2();
+    QVERIFY(aid.isVisible());
+    QCOMPARE(aid.windowTitle(), QStringLiteral("Lernhilfe"));
+    QVERIFY(w.f.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), focus);
+    // Beside the trainer, at its top, on the screen of tests/offscreen.json (1920 wide).
+    QCOMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
+    QCOMPARE(aid.frameGeometry().top(), w.f.frameGeometry().top());
+
+    // Closed with F2 and opened again where the user left it.
+    aid.move(aid.pos() + QPoint(-40, 30));
+    const QPoint movedTo = aid.pos();
+    typeKey(Qt::Key_F2);
+    QVERIFY(!aid.isVisible());
+    QVERIFY(w.f.isActiveWindow());
+    typeKey(Qt::Key_F2);
+    QVERIFY(aid.isVisible());
+    QCOMPARE(aid.pos(), movedTo);
+    QCOMPARE(QApplication::focusWidget(), focus);
+}
+
+void LernhilfeTest::contextMenuOpensAndCloses_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::newRow("hand") << Source::Hand;
+    QTest::newRow("amount due") << Source::AmountDue;
+    QTest::newRow("amount given") << Source::AmountGiven;
+}
+
+void LernhilfeTest::contextMenuOpensAndCloses()
+{
+    QFETCH(Source, source);
+    Window w;
+    QWidget* widget = w.sourceWidget(source);
+
+    for (const QString& caption : {QStringLiteral("Lernhilfe öffnen\tF2"), QStringLiteral("Lernhilfe schließen\tF2")}) {
+        const bool wasOpen = w.aid.isOpen();
+        mouseClickAt(&w.f, globalPointOf(widget), Qt::RightButton);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu->actions().size(), 1);
+        QAction* action = menu->actions().first();
+        QCOMPARE(action->text(), caption);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        settle();
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(w.aid.isOpen(), !wasOpen);
+        QVERIFY(w.f.isActiveWindow());
+    }
+}
+
+void LernhilfeTest::rightClickOnAPieceInTheHandStillTakesItOut()
+{
+    Window w;
+    QPointer<ImageControl> coin = dropPiece(w.f, w.f.Cent50, centreOffset(w.f.Cent50), w.f.mapToGlobal(QPoint(150, 560)));
+    QVERIFY(coin);
+    QCOMPARE(trainer.BetragInHand, 0.5);
+
+    mouseClickAt(&w.f, globalPointOf(coin), Qt::RightButton);
+    settle();
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!coin || !coin->isVisible());
+    QCOMPARE(trainer.BetragInHand, 0.0);
+    QVERIFY(!w.aid.isOpen());
+}
+
+void LernhilfeTest::mistakeIsDiagnosed()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    QCOMPARE(aid.exerciseLabel->text(), QStringLiteral("Der Kunde muss 9,78 € zahlen und gibt dir 10,00 €."));
+    QCOMPARE(aid.handSum->text(), QStringLiteral("Die Hand ist leer."));
+
+    // The learner gives the 2 cents and forgets the 20.
+    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 ct")});
+    QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,02 €"));
+    QCOMPARE(aid.comparison->text(), QString());  // not before it is asked for
+    mouseClickAt(&aid, globalPointOf(aid.compareButton));
+    settle();
+    QCOMPARE(aid.comparison->text(), QStringLiteral("es fehlen noch 0,20 €"));
+    QVERIFY(w.f.isActiveWindow() || aid.isActiveWindow());
+
+    const auto box = w.check();
+    QCOMPARE(box->text, QStringLiteral("Rückgeld ist FALSCH! 0,2 € zu wenig!"));
+
+    const QStringList lines = aid.diagnosis->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines, (QStringList{
+                        QStringLiteral("Letzte Prüfung: Der Kunde musste 9,78 € zahlen und gab 10,00 €; das Rückgeld war 0,22 €."),
+                        QStringLiteral("Falsch: 0,20 € zu wenig."),
+                        QStringLiteral("So wird es richtig: Lege 1 × 20 ct dazu."),
+                    }));
+    QCOMPARE(aid.recordTable->rowCount(), 1);
+    const QStringList row = rowTexts(aid.recordTable, 0);
+    QCOMPARE(row.mid(2), (QStringList{QStringLiteral("9,78 €"), QStringLiteral("10,00 €"),
+                                      QStringLiteral("0,02 €: 1 × 2 ct"), QStringLiteral("0,20 € zu wenig")}));
+    QCOMPARE(row[1], QStringLiteral("1"));
+
+    // The next exercise has started: an empty hand, the comparison off again.
+    QCOMPARE(aid.handList->count(), 0);
+    QVERIFY(!aid.compareButton->isChecked());
+    QCOMPARE(aid.comparison->text(), QString());
+}
+
+void LernhilfeTest::rightCheckWithMorePiecesThanNeeded()
+{
+    Window w;
+    w.setExercise(0.30, 1.0);
+    double hand = 0;
+    for (int i = 0; i < 7; ++i) {
+        putInHand(w.f, QStringLiteral("img%1_10C").arg(i + 1));
+        hand = static_cast<double>(static_cast<long double>(hand) + 0.1L);
+    }
+    trainer.BetragInHand = hand;
+    LearningAidWindow& aid = w.openWithF2();
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("7 × 10 ct")});
+    QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,70 €"));
+
+    const auto box = w.check();
+    QCOMPARE(box->title, QStringLiteral("Information"));
+    QCOMPARE(aid.diagnosis->text().split(QLatin1Char('\n')).last(),
+             QStringLiteral("Richtig! Mit weniger Stücken: 50 ct + 20 ct statt 7 × 10 ct"));
+    QCOMPARE(rowTexts(aid.recordTable, 0).last(), QStringLiteral("richtig"));
+}
+
+void LernhilfeTest::countingUpWithTheKeyboardAlone()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    QCOMPARE(itemTexts(aid.countingSteps), QStringList{QStringLiteral("Start: 9,78 €")});
+
+    // Shift+F2 takes the keyboard to the aid; Tab reaches "Nächster Schritt".
+    typeKey(Qt::Key_F2, Qt::ShiftModifier);
+    QTRY_VERIFY(aid.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(aid.compareButton));
+    typeKey(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(aid.nextStepButton));
+    typeKey(Qt::Key_Space);
+    QCOMPARE(itemTexts(aid.countingSteps),
+             (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 ct → 9,80 €")}));
+    typeKey(Qt::Key_Space);
+    QCOMPARE(itemTexts(aid.countingSteps),
+             (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 ct → 9,80 €"),
+                          QStringLiteral("+ 20 ct → 10,00 €"), QStringLiteral("Rückgeld: 0,22 € = 20 ct + 2 ct")}));
+    QVERIFY(!aid.nextStepButton->isEnabled());
+
+    // Shift+F2 again: back to the trainer, whose focus is where it was.
+    typeKey(Qt::Key_F2, Qt::ShiftModifier);
+    QTRY_VERIFY(w.f.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.f.PruefenBtn));
+
+    // Escape in the aid closes it and gives the keyboard back.
+    typeKey(Qt::Key_F2, Qt::ShiftModifier);
+    QTRY_VERIFY(aid.isActiveWindow());
+    typeKey(Qt::Key_Escape);
+    QVERIFY(!aid.isVisible());
+    QTRY_VERIFY(w.f.isActiveWindow());
+}
+
+void LernhilfeTest::noChangeDueHasNothingToCount()
+{
+    Window w;
+    w.setExercise(10.0, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    QCOMPARE(aid.countingIntro->text(), QStringLiteral("Der Kunde gibt genau 10,00 €. Es gibt kein Rückgeld."));
+    QVERIFY(!aid.nextStepButton->isEnabled());
+    mouseClickAt(&aid, globalPointOf(aid.compareButton));
+    settle();
+    QCOMPARE(aid.comparison->text(), QStringLiteral("genau das Rückgeld"));
+}
+
+void LernhilfeTest::newExerciseStartsTheAidAfresh()
+{
+    Window w;
+    w.setExercise(4.2, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    mouseClickAt(&aid, globalPointOf(aid.compareButton));
+    mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
+    settle();
+    QCOMPARE(aid.countingSteps->count(), 2);
+    QCOMPARE(aid.comparison->text(), QStringLiteral("es fehlen noch 5,80 €"));
+
+    mouseClickAt(&w.f, globalPointOf(w.f.NeuBitBtn));
+    settle();
+    QVERIFY(!aid.compareButton->isChecked());
+    QCOMPARE(aid.comparison->text(), QString());
+    QCOMPARE(aid.countingSteps->count(), 1);
+    const QString due = QString::number(trainer.Rechnungsbetrag, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    QCOMPARE(itemTexts(aid.countingSteps).first(), QStringLiteral("Start: ") + due + QStringLiteral(" €"));
+}
+
+void LernhilfeTest::carriedPieceCountsFromThePress()
+{
+    Window w;
+    w.setExercise(9.5, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    FastPauses fast(w.f);
+
+    const QPoint press = globalPointOf(w.f.Cent20);
+    mousePressAt(&w.f, press);
+    const QPoint release = w.f.mapToGlobal(QPoint(200, 560));
+    movePath(&w.f, press, release);
+    settle();
+    QVERIFY(trainer.SchiebenAktiv);
+    QVERIFY(handPictures(w.f).isEmpty());
+    // Counted from the press on, as the trainer's hand total counts it.
+    QCOMPARE(w.f.BetragInHandLabel->caption(), QStringLiteral("0,2 €"));
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 20 ct")});
+
+    mouseReleaseAt(&w.f, release);
+    settle();
+    QCOMPARE(handPictures(w.f).size(), 1);
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 20 ct")});
+    QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,20 €"));
+
+    // A second piece of the same kind is counted with the first.
+    QVERIFY(dropPiece(w.f, w.f.Cent20, centreOffset(w.f.Cent20), w.f.mapToGlobal(QPoint(300, 560))));
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("2 × 20 ct")});
+}
+
+void LernhilfeTest::everyControlHasAnAccessibleName()
+{
+    Window w;
+    LearningAidWindow& aid = w.openWithF2();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&aid);
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Lernhilfe"));
+    int focusable = 0;
+    for (QWidget* widget : aid.findChildren<QWidget*>()) {
+        if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(&aid) || widget->focusProxy())
+            continue;
+        // The inner viewports and editors take their name from the control they belong to.
+        if (qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) || widget->inherits("QLineEdit"))
+            continue;
+        ++focusable;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+    }
+    QVERIFY(focusable >= 8);
+}
+
+QTEST_MAIN(LernhilfeTest)
+#include "tst_lernhilfe.moc"
