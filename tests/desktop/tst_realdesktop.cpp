@@ -5,6 +5,7 @@
 #include "support/uitest.h"
 #include "xinput.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@ private slots:
     void initTestCase();
     void quickAndSteadyDrags();
     void fiveExercisesWithQuickDrags();
+    void checkWithTheKeyboardDuringACarry();
     void maximiseAndRestoreThroughTheWindowManager();
 
 private:
@@ -221,6 +223,57 @@ void RealDesktopTest::fiveExercisesWithQuickDrags()
     }
 }
 
+void RealDesktopTest::checkWithTheKeyboardDuringACarry()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QVERIFY(QTest::qWaitForWindowActive(f.windowHandle()));
+    spin(200);
+    QVERIFY(f.PruefenBtn->hasFocus());
+
+    // Halfway through a carry, Space checks the change; the box that follows takes the
+    // mouse from the carried coin, and Return answers it. Whatever the verdict, Return leads
+    // to the next exercise, which puts the coin back on the tray.
+    const QPoint from = f.Cent50->mapToGlobal(QPoint(37, 37));
+    x_.moveTo(from);
+    spin(30);
+    x_.press();
+    for (int i = 1; i <= 4; ++i) {
+        QThread::msleep(4);
+        x_.moveTo(from + QPoint(-40 * i, 45 * i));
+    }
+    spin(50);
+    QVERIFY(f.Geldschieber->isVisible());
+    QCOMPARE(centsCounted(), 50);
+    constexpr unsigned long kSpace = 0x20;
+    constexpr unsigned long kReturn = 0xff0d;
+    // The box runs its own event loop inside the check: it is answered from there.
+    auto box = answerNextModal([this](QWidget*) {
+        spin(100);
+        x_.key(kReturn);
+    });
+    x_.key(kSpace);
+    const bool answered = waitFor([&] { return box->answered && !QApplication::activeModalWidget(); }, 5000);
+    if (!answered)
+        x_.release();
+    QVERIFY2(answered, "no box came, or it stayed");
+    spin(100);
+    QCOMPARE(trainer.AnzahlUebungen, 1);
+    QVERIFY(!f.Geldschieber->isVisible());
+    QCOMPARE(centsCounted(), 0);
+    QCOMPARE(moneyFault(f), QString());
+
+    // The button's release finds nothing to drop, and the mouse works as before.
+    x_.release();
+    spin(100);
+    QVERIFY(handPictures(f).isEmpty());
+    drag(x_, f, f.Euro2, {39, 41}, {200, 560}, Pace::Quick);
+    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(centsCounted(), 200);
+    QCOMPARE(moneyFault(f), QString());
+}
+
 void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
 {
     Forms forms;
@@ -230,10 +283,15 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
     spin(200);
     QVERIFY(!f.RichEdit1->isVisible());
 
-    // A double-click on the middle of the title bar, as the window manager draws it.
-    auto doubleClickTitle = [&] {
+    // The title bar as the window manager draws it: a double-click on its middle, or a click
+    // on the maximise button, the second of the three at its right end in openbox's theme.
+    auto titleBar = [&] {
         const QRect frame = f.frameGeometry();
         const int titleHeight = f.mapToGlobal(QPoint(0, 0)).y() - frame.y();
+        return std::pair(frame, titleHeight);
+    };
+    auto doubleClickTitle = [&] {
+        const auto [frame, titleHeight] = titleBar();
         QVERIFY2(titleHeight > 5, "the window has no title bar");
         x_.moveTo(QPoint(frame.x() + frame.width() / 3, frame.y() + titleHeight / 2));
         spin(50);
@@ -241,17 +299,31 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
         QThread::msleep(40);
         x_.click();
     };
+    auto clickMaximiseButton = [&] {
+        const auto [frame, titleHeight] = titleBar();
+        QVERIFY2(titleHeight > 5, "the window has no title bar");
+        x_.moveTo(QPoint(frame.right() - 28, frame.y() + titleHeight / 2));
+        spin(50);
+        x_.click();
+    };
 
-    for (int round = 0; round < 2; ++round) {
-        doubleClickTitle();
+    for (const bool button : {false, true}) {
+        if (button)
+            clickMaximiseButton();
+        else
+            doubleClickTitle();
         QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible() && !f.MachPause1->isWaiting(); },
                          5000),
                  "maximising did not show the help panel");
         QVERIFY(f.LogoImage->isVisible());
         QVERIFY(f.RichEdit1->document()->toPlainText().contains(QStringLiteral("Wechselgeld")));
         QCOMPARE(f.RichEdit1->x(), f.Memo1->x() + f.Memo1->width());
+        spin(100);
 
-        doubleClickTitle();
+        if (button)
+            clickMaximiseButton();
+        else
+            doubleClickTitle();
         QVERIFY2(waitFor([&] { return !f.isMaximized() && !f.RichEdit1->isVisible(); }, 5000),
                  "restoring did not hide the help panel");
         spin(300);

@@ -40,6 +40,16 @@ void XInput::click(unsigned int which)
     release(which);
 }
 
+void XInput::key(unsigned long keysym)
+{
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XFlush(display_);
+    QThread::msleep(15);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+}
+
 QPoint XInput::pointer() const
 {
     Window root, child;

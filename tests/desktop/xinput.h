@@ -26,6 +26,8 @@ public:
     void release(unsigned int which = 1) { button(which, false); }
     // A click at a hand's pace: press and release a few milliseconds apart.
     void click(unsigned int which = 1);
+    // A key pressed and let go, named by its X keysym (XK_Return is 0xff0d).
+    void key(unsigned long keysym);
     // Where the X server has the pointer.
     QPoint pointer() const;
 
