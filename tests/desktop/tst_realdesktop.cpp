@@ -76,6 +76,15 @@ QString moneyFault(const TMainForm& f)
     return {};
 }
 
+// Shows the trainer and waits until the window manager has placed and activated it.
+TMainForm& showOnTheDesktop(Forms& forms)
+{
+    forms.show();
+    QTest::qWaitForWindowActive(forms.main->windowHandle());
+    spin(200);
+    return *forms.main;
+}
+
 bool dropFinished(const TMainForm& f)
 {
     return !trainer.SchiebenAktiv && !f.MachPause1->isWaiting() && !f.Geldschieber->isVisible();
@@ -123,10 +132,7 @@ static void drag(XInput& x, TMainForm& f, ImageControl* tray, QPoint offset, QPo
 void RealDesktopTest::quickAndSteadyDrags()
 {
     Forms forms;
-    forms.show();
-    TMainForm& f = *forms.main;
-    QVERIFY(QTest::qWaitForWindowActive(f.windowHandle()));
-    spin(200);
+    TMainForm& f = showOnTheDesktop(forms);
 
     struct Step {
         const char* piece;
@@ -199,10 +205,7 @@ void RealDesktopTest::quickAndSteadyDrags()
 void RealDesktopTest::fiveExercisesWithQuickDrags()
 {
     Forms forms;
-    forms.show();
-    TMainForm& f = *forms.main;
-    QVERIFY(QTest::qWaitForWindowActive(f.windowHandle()));
-    spin(200);
+    TMainForm& f = showOnTheDesktop(forms);
 
     const char* pieces[] = {"Cent10", "Cent20", "Cent50", "Euro1", "Euro2", "Cent5", "Euro5", "Cent2"};
     int next = 0;
@@ -226,10 +229,7 @@ void RealDesktopTest::fiveExercisesWithQuickDrags()
 void RealDesktopTest::checkWithTheKeyboardDuringACarry()
 {
     Forms forms;
-    forms.show();
-    TMainForm& f = *forms.main;
-    QVERIFY(QTest::qWaitForWindowActive(f.windowHandle()));
-    spin(200);
+    TMainForm& f = showOnTheDesktop(forms);
     QVERIFY(f.PruefenBtn->hasFocus());
 
     // Halfway through a carry, Space checks the change; the box that follows takes the
@@ -277,10 +277,7 @@ void RealDesktopTest::checkWithTheKeyboardDuringACarry()
 void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
 {
     Forms forms;
-    forms.show();
-    TMainForm& f = *forms.main;
-    QVERIFY(QTest::qWaitForWindowActive(f.windowHandle()));
-    spin(200);
+    TMainForm& f = showOnTheDesktop(forms);
     QVERIFY(!f.RichEdit1->isVisible());
 
     // The title bar as the window manager draws it: a double-click on its middle, or a click
