@@ -80,7 +80,8 @@ QString moneyFault(const TMainForm& f)
 TMainForm& showOnTheDesktop(Forms& forms)
 {
     forms.show();
-    QTest::qWaitForWindowActive(forms.main->windowHandle());
+    if (!QTest::qWaitForWindowActive(forms.main->windowHandle()))
+        qWarning("the window manager did not activate the trainer");
     spin(200);
     return *forms.main;
 }
