@@ -24,6 +24,7 @@ private slots:
     void firstPaintMovesWindow_data();
     void firstPaintMovesWindow();
     void laterPaintsDoNothing();
+    void titleBeforeTheFirstPaint();
     void beendenClosesAtOnce();
     void webButtonOpensTheAddress();
 };
@@ -113,6 +114,16 @@ void StartupTest::firstPaintMovesWindow()
     // The first paint starts the first exercise, at level 1.
     QCOMPARE(forms.main->windowTitle(),
              QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
+}
+
+void StartupTest::titleBeforeTheFirstPaint()
+{
+    Forms forms;
+    // Until the first paint starts the first exercise, the title is the program's own.
+    QCOMPARE(forms.main->windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben"));
+    QVERIFY(trainer.ErsterStart);
+    forms.show();
+    QCOMPARE(forms.main->windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
 }
 
 void StartupTest::laterPaintsDoNothing()

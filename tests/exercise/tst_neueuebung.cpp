@@ -96,6 +96,8 @@ private slots:
     void levelClimbsAtItsStepOnlyOnce();
     void cycleReturnsToLevelOne();
     void noLevelCheckedKeepsTitleAndBase();
+    void levelTable_data();
+    void levelTable();
     void settingsOkStartsAnExerciseAtTheChosenLevel();
     void settingsEnterAlsoAccepts();
     void settingsCloseKeepsTheExerciseButNotTheOldLevel();
@@ -299,6 +301,67 @@ void NeueUebungTest::noLevelCheckedKeepsTitleAndBase()
     QCOMPARE(f.windowTitle(), QStringLiteral("unverändert"));
     QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
     QVERIFY(trainer.Rechnungsbetrag <= 1.0);
+}
+
+void NeueUebungTest::levelTable_data()
+{
+    QTest::addColumn<QString>("caption");  // of the level's radio button in the settings dialog
+    QTest::addColumn<int>("bound");        // amounts due are drawn below it
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("level 1") << "Beträge bis 10 €" << 10 << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €";
+    QTest::newRow("level 2") << "Beträge bis 50 €" << 50 << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level2 = bis 50 €";
+    QTest::newRow("level 3") << "Beträge bis 100 €" << 100
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level3 = bis 100 €";
+    QTest::newRow("level 4") << "Beträge bis 200 €" << 200
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level4 = bis 200 €";
+    QTest::newRow("level 5") << "Beträge bis 500 €" << 500
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level5 = bis 500 €";
+    QTest::newRow("level 6") << "Beträge bis 1000 €" << 1000
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level6 = bis 1000 €";
+}
+
+void NeueUebungTest::levelTable()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, bound);
+    QFETCH(QString, title);
+
+    Window w;
+    TMainForm& f = w.f;
+    // The next exercise drawn below this bound, from where the generator stands.
+    quobel::Random replay = trainer.random;
+    const quobel::Exercise expected = quobel::generateExercise(replay, bound);
+    // The level is picked as a user picks it: by its caption in the settings dialog, then OK.
+    bool found = false;
+    auto answer = answerNextModal([&](QWidget* modal) {
+        for (QRadioButton* radio : modal->findChildren<QRadioButton*>())
+            if (radio->text() == caption) {
+                found = true;
+                mouseClickAt(modal, globalPointOf(radio));
+            }
+        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+    });
+    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    settle();
+
+    QVERIFY(answer->answered);
+    QVERIFY2(found, qPrintable(caption));
+    QCOMPARE(f.windowTitle(), title);
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
+    QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
+
+    // A bound off by one draws the same base about half the time: more exercises tell it.
+    for (int i = 0; i < 10; ++i) {
+        const quobel::Exercise next = quobel::generateExercise(replay, bound);
+        w.clickNeueUebung();
+        QCOMPARE(f.windowTitle(), title);
+        QCOMPARE(trainer.Rechnungsbetrag, next.Rechnungsbetrag);
+        QCOMPARE(trainer.KundeGibtBetrag, next.KundeGibtBetrag);
+        QVERIFY(trainer.Rechnungsbetrag < bound);
+    }
+    QCOMPARE(trainer.random.state(), replay.state());
 }
 
 void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()
