@@ -5,6 +5,7 @@
 #include "exercise/generator.h"
 #include "exercise/levels.h"
 #include "support/fakeplatform.h"
+#include "support/pauselog.h"
 #include "support/uitest.h"
 
 #include <QButtonGroup>
@@ -490,12 +491,15 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
         dueDuringPause = f.RechnungsbetragLabel->caption();
     });
 
+    PauseLog log(f.MachPause1);
     w.clickNeueUebung();
     disconnect(snapshot);
 
     QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("     ") + line, QStringLiteral("     "),
                                                    QStringLiteral("dritte")}));
-    QCOMPARE(f.MachPause1->Interval(), 100);
+    // One wait of 100 ms between the two writes.
+    QCOMPARE(log.asked(), QList<int>{100});
+    QVERIFY2(PauseLog::withinBand(100, log.waits().first().tookMs), qPrintable(QString::number(log.waits().first().tookMs)));
     QCOMPARE(panelDuringPause, QStringList({QStringLiteral("     ") + line, QStringLiteral("zweite"),
                                             QStringLiteral("dritte")}));
     QVERIFY(handFullDuringPause);
@@ -514,12 +518,14 @@ void NeueUebungTest::maximisedCopiesBlackLineIntoLineOne()
     trainer.AnzahlUebungen = 1;
     f.MachPause1->setInterval(1000);
 
+    PauseLog log(f.MachPause1);
     w.clickNeueUebung();
 
     QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("Kopf"),
                                                    QStringLiteral("     Du hast 1 Übung gemacht."),
                                                    QStringLiteral("dritte")}));
-    QCOMPARE(f.MachPause1->Interval(), 1000);  // no pause for a black line
+    QVERIFY(log.waits().isEmpty());  // no pause for a black line
+    QCOMPARE(f.MachPause1->Interval(), 1000);
     QCOMPARE(f.RichEdit1->textCursor().selectionStart(), 0);
     QCOMPARE(f.RichEdit1->textCursor().selectionEnd(), 1);
 }

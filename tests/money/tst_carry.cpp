@@ -2,6 +2,7 @@
 
 #include "app/trainerstate.h"
 #include "moneytest.h"
+#include "support/pauselog.h"
 #include "support/uitest.h"
 
 #include <QCursor>
@@ -32,6 +33,7 @@ private slots:
     void newExerciseInTheLongPauseFreesThePiece();
     void checkInsideTheDropPauses_data();
     void checkInsideTheDropPauses();
+    void dropPausesTenThenHundredMs();
 };
 
 namespace {
@@ -494,6 +496,29 @@ void CarryTest::checkInsideTheDropPauses()
     QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
     QCOMPARE(handPictures(f).size(), shortPause ? 1 : 0);
     QCOMPARE(extraPictureControls(f), shortPause ? 1 : 0);
+    QCOMPARE(QCursor::pos(), press);
+}
+
+void CarryTest::dropPausesTenThenHundredMs()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const QPoint press = at(f.Euro1, {37, 39});
+    mousePressAt(&f, press);
+    const QPoint release = f.mapToGlobal(QPoint(150, 560));
+    movePath(&f, press, release);
+
+    PauseLog log(f.MachPause1);
+    mouseReleaseAt(&f, release);
+    settle();
+
+    // The new picture waits 10 ms for its bitmap, the pointer 100 ms before it goes back.
+    QCOMPARE(log.asked(), (QList<int>{10, 100}));
+    for (const PauseLog::Wait& wait : log.waits())
+        QVERIFY2(PauseLog::withinBand(wait.askedMs, wait.tookMs),
+                 qPrintable(QStringLiteral("%1 ms took %2 ms").arg(wait.askedMs).arg(wait.tookMs)));
+    QCOMPARE(handPictures(f).size(), 1);
     QCOMPARE(QCursor::pos(), press);
 }
 
