@@ -79,9 +79,9 @@ BitBtn* makeButton(QWidget* parent, const char* name, int left, int top, int wid
     return button;
 }
 
-// An edit without the focus draws no selection, as on the desktop the trainer was written
-// for; the selection itself stays, for the moment the user comes into the edit. A brush
-// without a style makes the text layout leave the selected text and its background alone.
+// An edit without the focus draws no selection, as desktop edit controls do; the selection
+// itself stays, for the moment the user comes into the edit. A brush without a style makes
+// the text layout leave the selected text and its background alone.
 void hideSelectionWithoutFocus(QWidget* edit)
 {
     QPalette pal = edit->palette();

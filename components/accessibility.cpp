@@ -12,8 +12,8 @@ namespace {
 
 constexpr char kRoleProperty[] = "quobelAccessibleRole";
 
-const QString kTrayPieceDescription =
-    QStringLiteral("Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen, oder mit der Taste %1 hineinlegen");
+const QString kTrayPieceDescription = QStringLiteral(
+    "Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen, oder mit der Taste %1 hineinlegen");
 const QString kHandPieceDescription =
     QStringLiteral("Mit der linken Maustaste verschieben, mit der rechten Maustaste aus der Hand nehmen");
 const QString kCarriedPieceDescription =

@@ -96,8 +96,8 @@ private slots:
 namespace {
 
 constexpr char kHandTotal[] = "In deiner Kassierer-Hand liegen: ";
-const QString kTrayDescription =
-    QStringLiteral("Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen, oder mit der Taste %1 hineinlegen");
+const QString kTrayDescription = QStringLiteral(
+    "Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen, oder mit der Taste %1 hineinlegen");
 const QString kHandDescription =
     QStringLiteral("Mit der linken Maustaste verschieben, mit der rechten Maustaste aus der Hand nehmen");
 
@@ -542,6 +542,17 @@ long long centsIn(const QString& name)
     return std::llround(quobel::readAmount(amount.toStdString()) * 100);
 }
 
+// What a screen reader hears of an exercise's two amounts.
+QString dueName(const quobel::Exercise& ex)
+{
+    return QStringLiteral("Kunde muss zahlen: ") + QString::fromStdString(ex.RechnungsbetragText).trimmed();
+}
+
+QString givenName(const quobel::Exercise& ex)
+{
+    return QStringLiteral("Der Kunde gibt dir: ") + QString::fromStdString(ex.KundeGibtBetragText).trimmed();
+}
+
 QString euroText(long long cents)
 {
     return QString::fromStdString(quobel::Betragstext(static_cast<long double>(cents) / 100)) + QStringLiteral(" €");
@@ -574,8 +585,8 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
         // What a screen reader reads of the exercise.
         const QString due = nameOf(f.RechnungsbetragLabel);
         const QString given = nameOf(f.KundeGibtBetragLabel);
-        QCOMPARE(due, QStringLiteral("Kunde muss zahlen: ") + QString::fromStdString(expected.RechnungsbetragText).trimmed());
-        QCOMPARE(given, QStringLiteral("Der Kunde gibt dir: ") + QString::fromStdString(expected.KundeGibtBetragText).trimmed());
+        QCOMPARE(due, dueName(expected));
+        QCOMPARE(given, givenName(expected));
         QCOMPARE(nameOf(f.BetragInHandLabel), handPrefix + QStringLiteral("0 €"));
 
         // The change, counted out piece by piece; in the fourth exercise one cent short.
@@ -599,7 +610,9 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
             notices.clear();
             key(Qt::Key_Minus, Qt::ControlModifier);
             inHand -= kPieceKeys[9].cents;
-            QCOMPARE(noticesFor(f.BetragInHandLabel, QAccessible::NameChanged).last().name, handPrefix + euroText(inHand));
+            const QList<Notice> heard = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+            QVERIFY(!heard.isEmpty());
+            QCOMPARE(heard.last().name, handPrefix + euroText(inHand));
         }
         long long rest = change;
         for (const PieceKey& piece : kPieceKeys) {
@@ -632,11 +645,13 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
         // The next exercise is heard: its amounts and the empty hand.
         quobel::Random ahead = replay;
         const quobel::Exercise next = quobel::generateExercise(ahead, exercise < 5 ? 10 : 50);
-        const QString nextDue = QStringLiteral("Kunde muss zahlen: ") + QString::fromStdString(next.RechnungsbetragText).trimmed();
-        const QString nextGiven = QStringLiteral("Der Kunde gibt dir: ") + QString::fromStdString(next.KundeGibtBetragText).trimmed();
-        QCOMPARE(noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged).last().name, nextDue);
-        QCOMPARE(noticesFor(f.KundeGibtBetragLabel, QAccessible::NameChanged).last().name, nextGiven);
-        QCOMPARE(noticesFor(f.BetragInHandLabel, QAccessible::NameChanged).last().name, handPrefix + QStringLiteral("0 €"));
+        const QList<Notice> due2 = noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged);
+        const QList<Notice> given2 = noticesFor(f.KundeGibtBetragLabel, QAccessible::NameChanged);
+        const QList<Notice> hand2 = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+        QVERIFY(!due2.isEmpty() && !given2.isEmpty() && !hand2.isEmpty());
+        QCOMPARE(due2.last().name, dueName(next));
+        QCOMPARE(given2.last().name, givenName(next));
+        QCOMPARE(hand2.last().name, handPrefix + QStringLiteral("0 €"));
         QVERIFY(handPictures(f).isEmpty());
     }
 

@@ -1,4 +1,4 @@
-// Guards the main window's keys: Enter, Return and Space press the focused button once, and edits without the focus show no selection.
+// Guards the window's keys: Enter, Return, Space press the focused button once; edits without focus show no selection.
 
 #include "app/trainerstate.h"
 #include "exercise/generator.h"

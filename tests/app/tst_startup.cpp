@@ -123,7 +123,8 @@ void StartupTest::titleBeforeTheFirstPaint()
     QCOMPARE(forms.main->windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben"));
     QVERIFY(trainer.ErsterStart);
     forms.show();
-    QCOMPARE(forms.main->windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
+    QCOMPARE(forms.main->windowTitle(),
+             QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
 }
 
 void StartupTest::laterPaintsDoNothing()

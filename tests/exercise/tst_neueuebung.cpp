@@ -310,8 +310,10 @@ void NeueUebungTest::levelTable_data()
     QTest::addColumn<int>("bound");        // amounts due are drawn below it
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("level 1") << "Beträge bis 10 €" << 10 << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €";
-    QTest::newRow("level 2") << "Beträge bis 50 €" << 50 << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level2 = bis 50 €";
+    QTest::newRow("level 1") << "Beträge bis 10 €" << 10
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €";
+    QTest::newRow("level 2") << "Beträge bis 50 €" << 50
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level2 = bis 50 €";
     QTest::newRow("level 3") << "Beträge bis 100 €" << 100
                              << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level3 = bis 100 €";
     QTest::newRow("level 4") << "Beträge bis 200 €" << 200
@@ -499,7 +501,8 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
                                                    QStringLiteral("dritte")}));
     // One wait of 100 ms between the two writes.
     QCOMPARE(log.asked(), QList<int>{100});
-    QVERIFY2(PauseLog::withinBand(100, log.waits().first().tookMs), qPrintable(QString::number(log.waits().first().tookMs)));
+    const qint64 took = log.waits().first().tookMs;
+    QVERIFY2(PauseLog::withinBand(100, took), qPrintable(QString::number(took)));
     QCOMPARE(panelDuringPause, QStringList({QStringLiteral("     ") + line, QStringLiteral("zweite"),
                                             QStringLiteral("dritte")}));
     QVERIFY(handFullDuringPause);

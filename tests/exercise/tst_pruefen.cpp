@@ -83,7 +83,8 @@ struct Scene {
 
 Scene sceneOf(const TMainForm& f)
 {
-    Scene scene{f.RechnungsbetragLabel->caption(), f.KundeGibtBetragLabel->caption(), f.BetragInHandLabel->caption(), {}};
+    Scene scene{f.RechnungsbetragLabel->caption(), f.KundeGibtBetragLabel->caption(),
+                f.BetragInHandLabel->caption(), {}};
     for (const QString& name : *trainer.HandBilder)
         if (const ImageControl* picture = f.handPicture(name); picture && picture->isVisible())
             scene.pictures << name;

@@ -112,7 +112,8 @@ void HelpStatisticsTest::panelWaitsTwoHundredMsBeforeTheLine()
     QTRY_COMPARE(w.panelLines(), (QStringList{"Hilfe", "      Du hast 4 Übungen gemacht.", "Zeile 2"}));
     // The help text has its time to show before the statistics line goes in.
     QCOMPARE(log.asked(), QList<int>{200});
-    QVERIFY2(PauseLog::withinBand(200, log.waits().first().tookMs), qPrintable(QString::number(log.waits().first().tookMs)));
+    const qint64 took = log.waits().first().tookMs;
+    QVERIFY2(PauseLog::withinBand(200, took), qPrintable(QString::number(took)));
 }
 
 QTEST_MAIN(HelpStatisticsTest)

@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Room only at the far edge, which is tried even off the grid.
         PlaceCase{"FarEdgeOffTheGrid", {0, 0, 103, 50}, 20, 50, true, {{0, 0, 83, 50}}, 4, {83, 0}},
         // No free place: the one that covers least.
-        PlaceCase{"FullHandCoversLeast", {0, 0, 100, 100}, 60, 60, false, {{0, 0, 50, 100}, {50, 0, 50, 90}}, 10, {40, 40}},
+        PlaceCase{"FullHandCoversLeast",
+                  {0, 0, 100, 100}, 60, 60, false, {{0, 0, 50, 100}, {50, 0, 50, 90}}, 10, {40, 40}},
         // Larger than the hand: its top-left corner, sticking out to the right and below.
         PlaceCase{"LargerThanTheHand", {10, 20, 50, 50}, 80, 90, false, {}, 4, {10, 20}},
         // A step below 1 is taken as 1, not as an endless loop.

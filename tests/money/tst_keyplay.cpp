@@ -1,4 +1,4 @@
-// Guards keyboard play in the window: each piece's key, where the pieces lie, the removal key, and the mouse left alone.
+// Guards keyboard play in the window: each piece's key, where the pieces lie, the removal key, the mouse left alone.
 
 #include "app/trainerstate.h"
 #include "moneytest.h"
