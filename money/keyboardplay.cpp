@@ -2,6 +2,7 @@
 #include "money/denominations.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -39,14 +40,6 @@ std::vector<int> startsAlong(int start, int length, int pieceLength, int step)
 PieceKey pieceKey(std::size_t row)
 {
     return {Geldstuecke[row].Schein ? KeyModifier::Alt : KeyModifier::Strg, placeAmongItsKind(row)};
-}
-
-std::optional<std::size_t> rowOfPieceKey(PieceKey key)
-{
-    for (std::size_t row = 0; row < Geldstuecke.size(); ++row)
-        if (pieceKey(row) == key)
-            return row;
-    return std::nullopt;
 }
 
 std::string pieceKeyText(PieceKey key)

@@ -1,11 +1,10 @@
 #pragma once
 // Playing without a mouse: which key puts which piece into the hand, and where in the hand a
 // piece put there by key comes to lie. Plain numbers only: places are client pixels of the
-// main window, and nothing here draws from the program's generator, so the exercises of a
-// run are the same whether the learner uses the mouse or the keys.
+// main window. Nothing here draws from the program's generator, so pieces put in by key
+// leave the exercises of a run as they would have been without them.
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,15 +21,12 @@ enum class KeyModifier { Strg, Alt };
 struct PieceKey {
     KeyModifier modifier = KeyModifier::Strg;
     int digit = 0;
-    friend bool operator==(const PieceKey&, const PieceKey&) = default;
 };
 
 // Coins go with Strg and notes with Alt, each counted from the smallest piece of its kind:
 // Strg+1 is the 1-cent coin, Strg+8 the 2-euro coin, Alt+1 the 5-euro note, Alt+7 the
 // 500-euro note.
 PieceKey pieceKey(std::size_t row);
-// The row of the denomination table that the key puts into the hand, or nothing.
-std::optional<std::size_t> rowOfPieceKey(PieceKey key);
 // The key as a German keyboard labels it: "Strg+1", "Alt+7".
 std::string pieceKeyText(PieceKey key);
 

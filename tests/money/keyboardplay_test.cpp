@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,10 @@ struct KeyCase {
 
 class PieceKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(PieceKeyTest, EachPieceHasItsKeyAndTheKeyLeadsBack)
+TEST_P(PieceKeyTest, EachPieceHasItsKey)
 {
     const KeyCase& c = GetParam();
-    const std::size_t row = *rowOfTrayPicture(c.bild);
-    const PieceKey key = pieceKey(row);
-    EXPECT_EQ(pieceKeyText(key), c.key);
-    EXPECT_EQ(rowOfPieceKey(key), row);
+    EXPECT_EQ(pieceKeyText(pieceKey(*rowOfTrayPicture(c.bild))), c.key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,17 +35,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Euro10", "Alt+2"}, KeyCase{"Euro20", "Alt+3"}, KeyCase{"Euro50", "Alt+4"},
                       KeyCase{"Euro100", "Alt+5"}, KeyCase{"Euro200", "Alt+6"}, KeyCase{"Euro500", "Alt+7"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.bild); });
-
-TEST(PieceKeys, KeysAreDistinctAndOthersLeadNowhere)
-{
-    std::set<std::string> texts;
-    for (std::size_t row = 0; row < Geldstuecke.size(); ++row)
-        texts.insert(pieceKeyText(pieceKey(row)));
-    EXPECT_EQ(texts.size(), Geldstuecke.size());
-    EXPECT_FALSE(rowOfPieceKey({KeyModifier::Strg, 0}).has_value());
-    EXPECT_FALSE(rowOfPieceKey({KeyModifier::Strg, 9}).has_value());
-    EXPECT_FALSE(rowOfPieceKey({KeyModifier::Alt, 8}).has_value());
-}
 
 // ---- Placement -------------------------------------------------------------------------
 
