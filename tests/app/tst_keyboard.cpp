@@ -60,9 +60,12 @@ struct Window {
     }
 };
 
-// Counts every window that comes up from now on and closes it with its own key: a message box
-// with Return, the settings dialog by its title bar. Watches for the next one each time.
-void answerEveryWindow(const std::shared_ptr<int>& shown)
+// How long a window that is not expected is watched for, after the last one.
+constexpr int kWatchMs = 250;
+
+// Counts every window that comes up within `watchMs` and closes it with its own key: a message
+// box with Return, the settings dialog by its title bar. Then watches kWatchMs for another.
+void answerEveryWindow(const std::shared_ptr<int>& shown, int watchMs)
 {
     answerNextModal(
         [shown](QWidget* modal) {
@@ -71,9 +74,9 @@ void answerEveryWindow(const std::shared_ptr<int>& shown)
                 modal->close();
             else
                 pressKey(Qt::Key_Return)(modal);
-            answerEveryWindow(shown);
+            answerEveryWindow(shown, kWatchMs);
         },
-        250);
+        watchMs);
 }
 
 bool showsColour(const QImage& image, const QColor& colour)
@@ -119,20 +122,22 @@ void KeyboardTest::keyPressesTheFocusedButtonOnce()
     QList<std::shared_ptr<QSignalSpy>> clicks;
     for (QPushButton* b : w.buttons())
         clicks << std::make_shared<QSignalSpy>(b, &QAbstractButton::clicked);
-    // The check with an empty hand brings up the box of a too-little result.
+    // The check with an empty hand brings up the box of a too-little result. A window that is
+    // expected is waited for as long as it takes (an unanswered one would never return).
+    const bool check = button == QLatin1String("PruefenBtn");
+    const int expectedWindows = check || button == QLatin1String("BitBtn1") ? 1 : 0;
     const auto windowsShown = std::make_shared<int>(0);
-    answerEveryWindow(windowsShown);
+    answerEveryWindow(windowsShown, expectedWindows ? 5000 : kWatchMs);
     quobel::Random replay = trainer.random;
     const quobel::Exercise next = quobel::generateExercise(replay, 10);
 
     w.key(static_cast<Qt::Key>(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
-    settle(300);  // long enough for a second window to show and be counted, and for the watch to end
+    settle(kWatchMs + 50);  // long enough for a second window to show and be counted, and for the watch to end
 
     for (int i = 0; i < clicks.size(); ++i)
         QCOMPARE(clicks[i]->count(), w.buttons()[i]->objectName() == button ? 1 : 0);
     // What each button does, done once.
-    const bool check = button == QLatin1String("PruefenBtn");
-    QCOMPARE(*windowsShown, check || button == QLatin1String("BitBtn1") ? 1 : 0);
+    QCOMPARE(*windowsShown, expectedWindows);
     QCOMPARE(trainer.AnzahlUebungen, check ? 1 : 0);
     QCOMPARE(trainer.AnzahlZuWenig, check ? 1 : 0);
     const bool newExercise = check || button == QLatin1String("NeuBitBtn");
