@@ -81,6 +81,17 @@ BitBtn* makeButton(QWidget* parent, const char* name, int left, int top, int wid
     return button;
 }
 
+// An edit without the focus draws no selection, as desktop edit controls do; the selection
+// itself stays, for the moment the user comes into the edit. A brush without a style makes
+// the text layout leave the selected text and its background alone.
+void hideSelectionWithoutFocus(QWidget* edit)
+{
+    QPalette pal = edit->palette();
+    pal.setBrush(QPalette::Inactive, QPalette::Highlight, QBrush());
+    pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush());
+    edit->setPalette(pal);
+}
+
 QString webDomain()
 {
     return QUrl(QString::fromUtf8(quobel::kWebAddress)).host();
@@ -91,7 +102,10 @@ QString webDomain()
 void describeControls(TMainForm& f)
 {
     using quobel::describe;
-    f.setAccessibleDescription(QStringLiteral("Übe, einem Kunden das richtige Wechselgeld zu geben"));
+    f.setAccessibleDescription(QStringLiteral(
+        "Übe, einem Kunden das richtige Wechselgeld zu geben. Ohne Maus: Strg+1 bis Strg+8 legen Münzen, "
+        "Alt+1 bis Alt+7 Scheine in die Hand, Strg+Minus nimmt das letzte Stück heraus, "
+        "Enter gibt das Geld dem Kunden"));
 
     f.BetragInHandLabel->setAccessiblePrefix(f.Label2->caption());
     f.BetragInHandLabel->setAccessibleDescription(QStringLiteral("Summe des Geldes in deiner Kassierer-Hand"));
@@ -112,7 +126,9 @@ void describeControls(TMainForm& f)
         if (const auto row = quobel::rowOfTrayPicture(picture->objectName().toStdString()))
             quobel::describeTrayPiece(picture, quobel::Geldstuecke[*row]);
     describe(f.Hand, QStringLiteral("Kassierer-Hand"),
-             QStringLiteral("Lege hier das Rückgeld hinein: Geld aus der Geldablage hierher ziehen"));
+             QStringLiteral("Lege hier das Rückgeld hinein: Geld aus der Geldablage hierher ziehen oder mit den "
+                            "Tasten Strg+1 bis Strg+8 (Münzen) und Alt+1 bis Alt+7 (Scheine) hineinlegen; "
+                            "Strg+Minus nimmt das zuletzt hineingelegte Stück wieder heraus"));
     quobel::describeCarriedPiece(f.Geldschieber, nullptr);
     describe(f.LogoImage, QStringLiteral("Logo"), QStringLiteral("Logo des Herstellers"));
 
@@ -166,6 +182,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     createControls();
     describeControls(*this);
     quobel::attachLernhilfe(*this);
+    bindKeyboardPlay();
     FormCreate();
 }
 
@@ -234,6 +251,7 @@ void TMainForm::createControls()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->document()->setDocumentMargin(1);
     Memo1->setTabChangesFocus(true);
+    hideSelectionWithoutFocus(Memo1);
 
     PruefenBtn = makeButton(this, "PruefenBtn", 472, 640, 239, 49, QStringLiteral("Geld dem Kunden geben"),
                             QStringLiteral("glyph_pruefen.bmp"));
@@ -243,6 +261,7 @@ void TMainForm::createControls()
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(600, 584, 185, 89);
     quobel::setUpHelpView(*RichEdit1);
+    hideSelectionWithoutFocus(RichEdit1);
     RichEdit1->hide();
 
     MachPause1 = new TMachPause(this);

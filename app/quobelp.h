@@ -116,6 +116,13 @@ public:
     void BildGreifen(ImageControl* B);
     void BildZiehen(ImageControl* B);
 
+    // Playing with the keyboard alone, beside the mouse (money/keyboard.cpp).
+    // Puts one piece of this row of the denomination table into the hand, as a press on its
+    // tray picture and a drop would, but without the pointer and without random offsets.
+    void takePieceByKey(std::size_t row);
+    // Takes the piece put into the hand last out again, as the right button would.
+    void removeLastPieceByKey();
+
     // The fifteen tray pictures in the order of the denomination table.
     std::array<ImageControl*, 15> trayPictures() const;
     // The hand picture of that name, or nullptr.
@@ -136,6 +143,7 @@ private:
     void createControls();
     void createToolBar();
     void bindTrayHandlers();
+    void bindKeyboardPlay();
 
     // Money handling
     // The press on the tray picture of one row of the denomination table.

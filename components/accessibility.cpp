@@ -1,6 +1,7 @@
 #include "components/accessibility.h"
 #include "components/imagecontrol.h"
 #include "money/denominations.h"
+#include "money/keyboardplay.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -11,8 +12,8 @@ namespace {
 
 constexpr char kRoleProperty[] = "quobelAccessibleRole";
 
-const QString kTrayPieceDescription =
-    QStringLiteral("Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen");
+const QString kTrayPieceDescription = QStringLiteral(
+    "Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen, oder mit der Taste %1 hineinlegen");
 const QString kHandPieceDescription =
     QStringLiteral("Mit der linken Maustaste verschieben, mit der rechten Maustaste aus der Hand nehmen");
 const QString kCarriedPieceDescription =
@@ -87,7 +88,9 @@ const Geldstueck* pieceOfKennung(std::string_view kennung)
 void describeTrayPiece(ImageControl* picture, const Geldstueck& piece)
 {
     setAccessibleRole(picture, QAccessible::Button);
-    describe(picture, pieceName(piece), kTrayPieceDescription);
+    const auto row = static_cast<std::size_t>(&piece - Geldstuecke.data());
+    const std::string key = pieceKeyText(pieceKey(row));
+    describe(picture, pieceName(piece), kTrayPieceDescription.arg(QString::fromStdString(key)));
 }
 
 void describeCarriedPiece(ImageControl* picture, const Geldstueck* piece)

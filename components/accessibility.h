@@ -32,7 +32,8 @@ QString pieceName(const Geldstueck& piece);
 // The piece whose tag this is ("_50C"), or nullptr for a tag of no piece.
 const Geldstueck* pieceOfKennung(std::string_view kennung);
 
-// A tray picture: named after its piece, pressed like a button.
+// A tray picture: named after its piece, a row of Geldstuecke; pressed like a button, and
+// described with the key that puts the piece into the hand.
 void describeTrayPiece(ImageControl* picture, const Geldstueck& piece);
 // The carried copy: named after the piece it carries; nullptr while it carries nothing.
 void describeCarriedPiece(ImageControl* picture, const Geldstueck* piece);

@@ -4,7 +4,10 @@
 #define QT_STATICPLUGIN
 
 #include "app/trainerstate.h"
+#include "exercise/amount.h"
+#include "exercise/generator.h"
 #include "money/moneytest.h"
+#include "support/fakeplatform.h"
 #include "support/uitest.h"
 
 #include <QAccessible>
@@ -15,11 +18,14 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSet>
+#include <QApplication>
 #include <QTextEdit>
 #include <QTest>
+#include <QWindow>
 #include <QtPlugin>
 
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -84,12 +90,14 @@ private slots:
     void settingsDialog();
     void messageBoxesAreAlerts_data();
     void messageBoxesAreAlerts();
+    void fiveExercisesByKeysAlone();
 };
 
 namespace {
 
 constexpr char kHandTotal[] = "In deiner Kassierer-Hand liegen: ";
-const QString kTrayDescription = QStringLiteral("Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen");
+const QString kTrayDescription = QStringLiteral(
+    "Mit der linken Maustaste nehmen und in die Kassierer-Hand ziehen, oder mit der Taste %1 hineinlegen");
 const QString kHandDescription =
     QStringLiteral("Mit der linken Maustaste verschieben, mit der rechten Maustaste aus der Hand nehmen");
 
@@ -246,28 +254,30 @@ void AccessibilityTest::trayPieces_data()
 {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");  // the key that puts the piece into the hand
 
-    QTest::newRow("Cent1") << "Cent1" << "1-Cent-Münze";
-    QTest::newRow("Cent2") << "Cent2" << "2-Cent-Münze";
-    QTest::newRow("Cent5") << "Cent5" << "5-Cent-Münze";
-    QTest::newRow("Cent10") << "Cent10" << "10-Cent-Münze";
-    QTest::newRow("Cent20") << "Cent20" << "20-Cent-Münze";
-    QTest::newRow("Cent50") << "Cent50" << "50-Cent-Münze";
-    QTest::newRow("Euro1") << "Euro1" << "1-Euro-Münze";
-    QTest::newRow("Euro2") << "Euro2" << "2-Euro-Münze";
-    QTest::newRow("Euro5") << "Euro5" << "5-Euro-Schein";
-    QTest::newRow("Euro10") << "Euro10" << "10-Euro-Schein";
-    QTest::newRow("Euro20") << "Euro20" << "20-Euro-Schein";
-    QTest::newRow("Euro50") << "Euro50" << "50-Euro-Schein";
-    QTest::newRow("Euro100") << "Euro100" << "100-Euro-Schein";
-    QTest::newRow("Euro200") << "Euro200" << "200-Euro-Schein";
-    QTest::newRow("Euro500") << "Euro500" << "500-Euro-Schein";
+    QTest::newRow("Cent1") << "Cent1" << "1-Cent-Münze" << "Strg+1";
+    QTest::newRow("Cent2") << "Cent2" << "2-Cent-Münze" << "Strg+2";
+    QTest::newRow("Cent5") << "Cent5" << "5-Cent-Münze" << "Strg+3";
+    QTest::newRow("Cent10") << "Cent10" << "10-Cent-Münze" << "Strg+4";
+    QTest::newRow("Cent20") << "Cent20" << "20-Cent-Münze" << "Strg+5";
+    QTest::newRow("Cent50") << "Cent50" << "50-Cent-Münze" << "Strg+6";
+    QTest::newRow("Euro1") << "Euro1" << "1-Euro-Münze" << "Strg+7";
+    QTest::newRow("Euro2") << "Euro2" << "2-Euro-Münze" << "Strg+8";
+    QTest::newRow("Euro5") << "Euro5" << "5-Euro-Schein" << "Alt+1";
+    QTest::newRow("Euro10") << "Euro10" << "10-Euro-Schein" << "Alt+2";
+    QTest::newRow("Euro20") << "Euro20" << "20-Euro-Schein" << "Alt+3";
+    QTest::newRow("Euro50") << "Euro50" << "50-Euro-Schein" << "Alt+4";
+    QTest::newRow("Euro100") << "Euro100" << "100-Euro-Schein" << "Alt+5";
+    QTest::newRow("Euro200") << "Euro200" << "200-Euro-Schein" << "Alt+6";
+    QTest::newRow("Euro500") << "Euro500" << "500-Euro-Schein" << "Alt+7";
 }
 
 void AccessibilityTest::trayPieces()
 {
     QFETCH(QString, picture);
     QFETCH(QString, name);
+    QFETCH(QString, key);
 
     Forms forms;
     forms.show();
@@ -279,7 +289,9 @@ void AccessibilityTest::trayPieces()
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Button);
     QCOMPARE(iface->text(QAccessible::Name), name);
-    QCOMPARE(iface->text(QAccessible::Description), kTrayDescription);
+    QCOMPARE(iface->text(QAccessible::Description), kTrayDescription.arg(key));
+    // Shown on the screen too, when the pointer rests on the piece.
+    QCOMPARE(tray->toolTip(), name + QStringLiteral(": Taste ") + key);
 
     // The carried copy names the piece from the press on, while it is visible.
     const QPoint press = uncoveredPoint(f, tray);
@@ -504,6 +516,152 @@ void AccessibilityTest::messageBoxesAreAlerts()
     QVERIFY2(textReachable, qPrintable(text));
     QCOMPARE(buttonNames, buttons);
     QVERIFY2(alerted, "the box came up without an alert");
+}
+
+namespace {
+
+// The keys of the pieces, by value in cents, as the help text lists them.
+struct PieceKey {
+    int cents;
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+};
+constexpr std::array<PieceKey, 15> kPieceKeys{{
+    {50000, Qt::Key_7, Qt::AltModifier}, {20000, Qt::Key_6, Qt::AltModifier}, {10000, Qt::Key_5, Qt::AltModifier},
+    {5000, Qt::Key_4, Qt::AltModifier},  {2000, Qt::Key_3, Qt::AltModifier},  {1000, Qt::Key_2, Qt::AltModifier},
+    {500, Qt::Key_1, Qt::AltModifier},   {200, Qt::Key_8, Qt::ControlModifier}, {100, Qt::Key_7, Qt::ControlModifier},
+    {50, Qt::Key_6, Qt::ControlModifier}, {20, Qt::Key_5, Qt::ControlModifier}, {10, Qt::Key_4, Qt::ControlModifier},
+    {5, Qt::Key_3, Qt::ControlModifier},  {2, Qt::Key_2, Qt::ControlModifier},  {1, Qt::Key_1, Qt::ControlModifier},
+}};
+
+// The amount a screen reader reads from a label's name, "Kunde muss zahlen: 66,8 €", in cents.
+long long centsIn(const QString& name)
+{
+    QString amount = name.section(QStringLiteral(": "), 1);
+    amount.chop(2);  // " €"
+    return std::llround(quobel::readAmount(amount.toStdString()) * 100);
+}
+
+// What a screen reader hears of an exercise's two amounts.
+QString dueName(const quobel::Exercise& ex)
+{
+    return QStringLiteral("Kunde muss zahlen: ") + QString::fromStdString(ex.RechnungsbetragText).trimmed();
+}
+
+QString givenName(const quobel::Exercise& ex)
+{
+    return QStringLiteral("Der Kunde gibt dir: ") + QString::fromStdString(ex.KundeGibtBetragText).trimmed();
+}
+
+QString euroText(long long cents)
+{
+    return QString::fromStdString(quobel::Betragstext(static_cast<long double>(cents) / 100)) + QStringLiteral(" €");
+}
+
+} // namespace
+
+void AccessibilityTest::fiveExercisesByKeysAlone()
+{
+    constexpr int kSeed = 43200123;
+    quobel::test::FakePlatform platform;
+    platform.millisecondsOfDay = kSeed;
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    const QString handPrefix = QString::fromUtf8(kHandTotal);
+    const QPoint pointer = QCursor::pos();
+    const auto key = [&f](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(f.windowHandle(), k, modifiers);
+        settle();
+    };
+    // The exercises the generator makes from the seed, drawing nothing in between: the keys
+    // take nothing from it. Five at level 1, then the level climbs.
+    quobel::Random replay(static_cast<std::uint32_t>(kSeed));
+
+    for (int exercise = 1; exercise <= 5; ++exercise) {
+        const quobel::Exercise expected = quobel::generateExercise(replay, 10);
+        // What a screen reader reads of the exercise.
+        const QString due = nameOf(f.RechnungsbetragLabel);
+        const QString given = nameOf(f.KundeGibtBetragLabel);
+        QCOMPARE(due, dueName(expected));
+        QCOMPARE(given, givenName(expected));
+        QCOMPARE(nameOf(f.BetragInHandLabel), handPrefix + QStringLiteral("0 €"));
+
+        // The change, counted out piece by piece; in the fourth exercise one cent short.
+        long long change = centsIn(given) - centsIn(due);
+        const bool shortOfACent = exercise == 4 && change > 0;
+        if (shortOfACent)
+            --change;
+        long long inHand = 0;
+        const auto put = [&](const PieceKey& piece) {
+            notices.clear();
+            key(piece.key, piece.modifier);
+            inHand += piece.cents;
+            // Heard at once, with the new total.
+            const QList<Notice> heard = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+            QVERIFY2(!heard.isEmpty(), qPrintable(euroText(inHand)));
+            QCOMPARE(heard.last().name, handPrefix + euroText(inHand));
+        };
+        // In the third a wrong piece first, heard going in and taken out again.
+        if (exercise == 3) {
+            put(kPieceKeys[9]);
+            notices.clear();
+            key(Qt::Key_Minus, Qt::ControlModifier);
+            inHand -= kPieceKeys[9].cents;
+            const QList<Notice> heard = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+            QVERIFY(!heard.isEmpty());
+            QCOMPARE(heard.last().name, handPrefix + euroText(inHand));
+        }
+        long long rest = change;
+        for (const PieceKey& piece : kPieceKeys) {
+            while (rest >= piece.cents) {
+                put(piece);
+                rest -= piece.cents;
+            }
+        }
+        QCOMPARE(nameOf(f.BetragInHandLabel), handPrefix + euroText(change));
+
+        // Enter on the focused "Geld dem Kunden geben"; the box is an alert, answered with Enter.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+        bool alerted = false;
+        auto box = answerNextModal([&alerted](QWidget* modal) {
+            alerted = !noticesFor(modal, QAccessible::Alert).isEmpty();
+            pressKey(Qt::Key_Return)(modal);
+        });
+        notices.clear();
+        key(Qt::Key_Return);
+        QTRY_VERIFY(box->answered);
+        settle();
+        // The window manager gives the trainer back the focus when the box has gone; the
+        // offscreen platform has none.
+        f.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&f));
+        QVERIFY(alerted);
+        QCOMPARE(box->title, shortOfACent ? QStringLiteral("Warnung") : QStringLiteral("Information"));
+        QCOMPARE(trainer.AnzahlUebungen, exercise);
+
+        // The next exercise is heard: its amounts and the empty hand.
+        quobel::Random ahead = replay;
+        const quobel::Exercise next = quobel::generateExercise(ahead, exercise < 5 ? 10 : 50);
+        const QList<Notice> due2 = noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged);
+        const QList<Notice> given2 = noticesFor(f.KundeGibtBetragLabel, QAccessible::NameChanged);
+        const QList<Notice> hand2 = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+        QVERIFY(!due2.isEmpty() && !given2.isEmpty() && !hand2.isEmpty());
+        QCOMPARE(due2.last().name, dueName(next));
+        QCOMPARE(given2.last().name, givenName(next));
+        QCOMPARE(hand2.last().name, handPrefix + QStringLiteral("0 €"));
+        QVERIFY(handPictures(f).isEmpty());
+    }
+
+    QCOMPARE(trainer.AnzahlZuWenig, 1);
+    QCOMPARE(trainer.AnzahlZuViel, 0);
+    // The sixth exercise is at level 2, still the generator's next.
+    const quobel::Exercise sixth = quobel::generateExercise(replay, 50);
+    QCOMPARE(f.RechnungsbetragLabel->caption(), QString::fromStdString(sixth.RechnungsbetragText));
+    QCOMPARE(trainer.random.state(), replay.state());
+    QCOMPARE(QCursor::pos(), pointer);
 }
 
 QTEST_MAIN(AccessibilityTest)

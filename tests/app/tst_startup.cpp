@@ -24,6 +24,7 @@ private slots:
     void firstPaintMovesWindow_data();
     void firstPaintMovesWindow();
     void laterPaintsDoNothing();
+    void titleBeforeTheFirstPaint();
     void beendenClosesAtOnce();
     void webButtonOpensTheAddress();
 };
@@ -111,6 +112,17 @@ void StartupTest::firstPaintMovesWindow()
     QCOMPARE(forms.main->y(), 1);
     QCOMPARE(forms.main->x(), toLeftEdge ? 2 : centredLeft);
     // The first paint starts the first exercise, at level 1.
+    QCOMPARE(forms.main->windowTitle(),
+             QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
+}
+
+void StartupTest::titleBeforeTheFirstPaint()
+{
+    Forms forms;
+    // Until the first paint starts the first exercise, the title is the program's own.
+    QCOMPARE(forms.main->windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben"));
+    QVERIFY(trainer.ErsterStart);
+    forms.show();
     QCOMPARE(forms.main->windowTitle(),
              QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
 }

@@ -5,6 +5,7 @@
 #include "exercise/generator.h"
 #include "exercise/levels.h"
 #include "support/fakeplatform.h"
+#include "support/pauselog.h"
 #include "support/uitest.h"
 
 #include <QButtonGroup>
@@ -96,6 +97,8 @@ private slots:
     void levelClimbsAtItsStepOnlyOnce();
     void cycleReturnsToLevelOne();
     void noLevelCheckedKeepsTitleAndBase();
+    void levelTable_data();
+    void levelTable();
     void settingsOkStartsAnExerciseAtTheChosenLevel();
     void settingsEnterAlsoAccepts();
     void settingsCloseKeepsTheExerciseButNotTheOldLevel();
@@ -301,6 +304,69 @@ void NeueUebungTest::noLevelCheckedKeepsTitleAndBase()
     QVERIFY(trainer.Rechnungsbetrag <= 1.0);
 }
 
+void NeueUebungTest::levelTable_data()
+{
+    QTest::addColumn<QString>("caption");  // of the level's radio button in the settings dialog
+    QTest::addColumn<int>("bound");        // amounts due are drawn below it
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("level 1") << "Beträge bis 10 €" << 10
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €";
+    QTest::newRow("level 2") << "Beträge bis 50 €" << 50
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level2 = bis 50 €";
+    QTest::newRow("level 3") << "Beträge bis 100 €" << 100
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level3 = bis 100 €";
+    QTest::newRow("level 4") << "Beträge bis 200 €" << 200
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level4 = bis 200 €";
+    QTest::newRow("level 5") << "Beträge bis 500 €" << 500
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level5 = bis 500 €";
+    QTest::newRow("level 6") << "Beträge bis 1000 €" << 1000
+                             << "Quobel V.1.51 - Wechselgeld Rückgabe üben Level6 = bis 1000 €";
+}
+
+void NeueUebungTest::levelTable()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, bound);
+    QFETCH(QString, title);
+
+    Window w;
+    TMainForm& f = w.f;
+    // The next exercise drawn below this bound, from where the generator stands.
+    quobel::Random replay = trainer.random;
+    const quobel::Exercise expected = quobel::generateExercise(replay, bound);
+    // The level is picked as a user picks it: by its caption in the settings dialog, then OK.
+    bool found = false;
+    auto answer = answerNextModal([&](QWidget* modal) {
+        for (QRadioButton* radio : modal->findChildren<QRadioButton*>())
+            if (radio->text() == caption) {
+                found = true;
+                mouseClickAt(modal, globalPointOf(radio));
+            }
+        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+    });
+    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    settle();
+
+    QVERIFY(answer->answered);
+    QVERIFY2(found, qPrintable(caption));
+    QCOMPARE(f.windowTitle(), title);
+    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
+    QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
+
+    // A bound off by one draws the same base about half the time: more exercises tell it.
+    for (int i = 0; i < 10; ++i) {
+        const quobel::Exercise next = quobel::generateExercise(replay, bound);
+        w.clickNeueUebung();
+        QCOMPARE(f.windowTitle(), title);
+        QCOMPARE(trainer.Rechnungsbetrag, next.Rechnungsbetrag);
+        QCOMPARE(trainer.KundeGibtBetrag, next.KundeGibtBetrag);
+        QVERIFY(trainer.Rechnungsbetrag < bound);
+    }
+    QCOMPARE(trainer.random.state(), replay.state());
+}
+
 void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()
 {
     Window w;
@@ -427,12 +493,16 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
         dueDuringPause = f.RechnungsbetragLabel->caption();
     });
 
+    PauseLog log(f.MachPause1);
     w.clickNeueUebung();
     disconnect(snapshot);
 
     QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("     ") + line, QStringLiteral("     "),
                                                    QStringLiteral("dritte")}));
-    QCOMPARE(f.MachPause1->Interval(), 100);
+    // One wait of 100 ms between the two writes.
+    QCOMPARE(log.asked(), QList<int>{100});
+    const qint64 took = log.waits().first().tookMs;
+    QVERIFY2(PauseLog::withinBand(100, took), qPrintable(QString::number(took)));
     QCOMPARE(panelDuringPause, QStringList({QStringLiteral("     ") + line, QStringLiteral("zweite"),
                                             QStringLiteral("dritte")}));
     QVERIFY(handFullDuringPause);
@@ -451,12 +521,14 @@ void NeueUebungTest::maximisedCopiesBlackLineIntoLineOne()
     trainer.AnzahlUebungen = 1;
     f.MachPause1->setInterval(1000);
 
+    PauseLog log(f.MachPause1);
     w.clickNeueUebung();
 
     QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("Kopf"),
                                                    QStringLiteral("     Du hast 1 Übung gemacht."),
                                                    QStringLiteral("dritte")}));
-    QCOMPARE(f.MachPause1->Interval(), 1000);  // no pause for a black line
+    QVERIFY(log.waits().isEmpty());  // no pause for a black line
+    QCOMPARE(f.MachPause1->Interval(), 1000);
     QCOMPARE(f.RichEdit1->textCursor().selectionStart(), 0);
     QCOMPARE(f.RichEdit1->textCursor().selectionEnd(), 1);
 }

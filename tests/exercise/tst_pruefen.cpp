@@ -72,6 +72,30 @@ char* toString(const Counters& c)
     return QTest::toString(QStringLiteral("%1/%2/%3/%4").arg(c.exercises).arg(c.levelCounter).arg(c.tooMuch).arg(c.tooLittle));
 }
 
+// What the window shows of an exercise: its amounts and the hand.
+struct Scene {
+    QString due;
+    QString given;
+    QString inHand;
+    QStringList pictures;  // visible hand pictures
+    bool operator==(const Scene&) const = default;
+};
+
+Scene sceneOf(const TMainForm& f)
+{
+    Scene scene{f.RechnungsbetragLabel->caption(), f.KundeGibtBetragLabel->caption(),
+                f.BetragInHandLabel->caption(), {}};
+    for (const QString& name : *trainer.HandBilder)
+        if (const ImageControl* picture = f.handPicture(name); picture && picture->isVisible())
+            scene.pictures << name;
+    return scene;
+}
+
+char* toString(const Scene& s)
+{
+    return QTest::toString(QStringLiteral("%1 / %2 / %3 / [%4]").arg(s.due, s.given, s.inHand, s.pictures.join(',')));
+}
+
 struct Window {
     FakePlatform platform;
     Forms forms;
@@ -88,11 +112,14 @@ struct Window {
     }
 
     // Presses "Geld dem Kunden geben" and answers the box that comes up.
-    std::shared_ptr<BoxAnswer> check(Answer answer, Counters* countersWhenShown = nullptr)
+    std::shared_ptr<BoxAnswer> check(Answer answer, Counters* countersWhenShown = nullptr,
+                                     Scene* sceneWhenShown = nullptr)
     {
-        auto box = answerNextModal([answer, countersWhenShown](QWidget* modal) {
+        auto box = answerNextModal([this, answer, countersWhenShown, sceneWhenShown](QWidget* modal) {
             if (countersWhenShown)
                 *countersWhenShown = counters();
+            if (sceneWhenShown)
+                *sceneWhenShown = sceneOf(f);
             answerWith(answer)(modal);
         });
         mouseClickAt(&f, globalPointOf(f.PruefenBtn));
@@ -155,11 +182,17 @@ void PruefenTest::wrongChange()
     trainer.LevelZaehler = 2;
     w.setExercise(due, given, inHand);
     const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_50C"));
+    f.BetragInHandLabel->setCaption(QStringLiteral("3,13 €"));
     quobel::Random replay = trainer.random;
     const quobel::Exercise next = quobel::generateExercise(replay, 10);
+    const Scene before = sceneOf(f);
 
     Counters whenShown{};
-    const auto box = w.check(answer, &whenShown);
+    Scene sceneWhenShown;
+    const auto box = w.check(answer, &whenShown, &sceneWhenShown);
+    // The box comes up over the exercise it judges; the next one begins once it is closed.
+    QCOMPARE(sceneWhenShown, before);
+    QVERIFY(sceneOf(f) != before);
 
     QVERIFY(box->answered);
     QCOMPARE(box->title, QStringLiteral("Warnung"));
@@ -195,10 +228,15 @@ void PruefenTest::rightChangeAccepted()
     TMainForm& f = w.f;
     w.setExercise(12.37, 15.0, 2.63);
     const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_2E"));
+    f.BetragInHandLabel->setCaption(QStringLiteral("2,63 €"));
     quobel::Random replay = trainer.random;
     const quobel::Exercise next = quobel::generateExercise(replay, 10);
+    const Scene before = sceneOf(f);
 
-    const auto box = w.check(answer);
+    Scene sceneWhenShown;
+    const auto box = w.check(answer, nullptr, &sceneWhenShown);
+    QCOMPARE(sceneWhenShown, before);
+    QVERIFY(sceneOf(f) != before);
 
     QVERIFY(box->answered);
     QCOMPARE(box->title, QStringLiteral("Information"));

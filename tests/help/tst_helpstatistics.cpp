@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "helpwindow.h"
+#include "support/pauselog.h"
 
 using namespace quobel::test;
 
@@ -19,6 +20,7 @@ private slots:
     void statisticsLine();
     void wrappedStatisticsGivesItsFirstDisplayedLine();
     void statisticsLineIsReadAfterThePause();
+    void panelWaitsTwoHundredMsBeforeTheLine();
 };
 
 void HelpStatisticsTest::statisticsLine_data()
@@ -97,6 +99,21 @@ void HelpStatisticsTest::statisticsLineIsReadAfterThePause()
     });
     QVERIFY(w.maximise());
     QCOMPARE(w.panelLines(), QStringList({"Hilfe", "      nachher", "Zeile 2"}));
+}
+
+void HelpStatisticsTest::panelWaitsTwoHundredMsBeforeTheLine()
+{
+    HelpWindow w;
+    TMainForm& f = w.form();
+    w.setMemo(" Du hast 4 Übungen gemacht.", kBlack);
+    PauseLog log(f.MachPause1);
+    QVERIFY(w.maximise());
+    QTRY_VERIFY(!log.waits().isEmpty() && log.waits().last().tookMs >= 0);
+    QTRY_COMPARE(w.panelLines(), (QStringList{"Hilfe", "      Du hast 4 Übungen gemacht.", "Zeile 2"}));
+    // The help text has its time to show before the statistics line goes in.
+    QCOMPARE(log.asked(), QList<int>{200});
+    const qint64 took = log.waits().first().tookMs;
+    QVERIFY2(PauseLog::withinBand(200, took), qPrintable(QString::number(took)));
 }
 
 QTEST_MAIN(HelpStatisticsTest)

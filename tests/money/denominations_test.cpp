@@ -108,14 +108,29 @@ INSTANTIATE_TEST_SUITE_P(
                       // A name without a tag takes nothing out.
                       Removal{"img12", 7.0, 7.0}, Removal{"", 7.0, 7.0}));
 
-TEST(HandTotal, RemovalIsFormedInExtendedPrecision)
+// Removals whose result tells extended from double arithmetic: the hand total minus the
+// piece's value in extended precision, stored once as a double.
+class RemovalInExtendedPrecision : public ::testing::TestWithParam<Removal> {};
+
+TEST_P(RemovalInExtendedPrecision, DiffersFromDoubleArithmetic)
 {
-    // Nine dimes and a removal of one of ten: the extended difference is stored once as a
-    // double, not formed in double arithmetic.
-    const double tenDimes = std::nextafter(1.0, 0.0);
-    const double expected = static_cast<double>(static_cast<long double>(tenDimes) - 0.1L);
-    EXPECT_EQ(subtractPieceNamed(tenDimes, "img5_10C"), expected);
+    const Removal& c = GetParam();
+    EXPECT_EQ(subtractPieceNamed(c.before, c.name), c.after) << c.name;
+    // The case would not catch a removal done in doubles.
+    const double inDoubles = c.before - static_cast<double>(*valueOfName(c.name));
+    EXPECT_NE(inDoubles, c.after) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RemovalInExtendedPrecision,
+    ::testing::Values(
+        // One cent in the hand, taken out again: what the double 0.01 holds beyond the extended
+        // 0.01 is left, where doubles give 0.
+        Removal{"img0_1C", 0.01, 2.0837010502455788e-19},
+        // Three cents less one: exactly the double nearest 0.02, where doubles fall one step short.
+        Removal{"img2_1C", 0.03, 0.02},
+        // Seven cents less two: one step above the double nearest 0.05.
+        Removal{"img6_2C", 0.07, 0.05000000000000001}));
 
 TEST(HandTotal, ValueOfName)
 {

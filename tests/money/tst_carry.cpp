@@ -3,6 +3,7 @@
 #include "app/trainerstate.h"
 #include "moneytest.h"
 #include "support/fakeplatform.h"
+#include "support/pauselog.h"
 #include "support/uitest.h"
 
 #include <QCursor>
@@ -40,6 +41,7 @@ private slots:
     void trayPressInTheDropPausesKeepsTheNewCarry();
     void refusedPointerMoves_data();
     void refusedPointerMoves();
+    void dropPausesTenThenHundredMs();
 };
 
 namespace {
@@ -658,6 +660,29 @@ void CarryTest::refusedPointerMoves()
     QCOMPARE(landed[true], landed[false]);
     // The rules did move it: it does not lie where the carried copy was let go.
     QVERIFY(landed[false].y() != release.y() - offset.y() || landed[false].x() != release.x() - offset.x());
+}
+
+void CarryTest::dropPausesTenThenHundredMs()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const QPoint press = at(f.Euro1, {37, 39});
+    mousePressAt(&f, press);
+    const QPoint release = f.mapToGlobal(QPoint(150, 560));
+    movePath(&f, press, release);
+
+    PauseLog log(f.MachPause1);
+    mouseReleaseAt(&f, release);
+    settle();
+
+    // The new picture waits 10 ms for its bitmap, the pointer 100 ms before it goes back.
+    QCOMPARE(log.asked(), (QList<int>{10, 100}));
+    for (const PauseLog::Wait& wait : log.waits())
+        QVERIFY2(PauseLog::withinBand(wait.askedMs, wait.tookMs),
+                 qPrintable(QStringLiteral("%1 ms took %2 ms").arg(wait.askedMs).arg(wait.tookMs)));
+    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(QCursor::pos(), press);
 }
 
 QTEST_MAIN(CarryTest)

@@ -32,6 +32,8 @@ private slots:
     void correctionUnderTheCheckButtonChecksNothing();
     void pullBackWithRefusedPointerMoves_data();
     void pullBackWithRefusedPointerMoves();
+    void middleButtonOnAHandPicture();
+    void rightReleaseOnAHandPicture();
 };
 
 namespace {
@@ -405,6 +407,113 @@ void HandBilderTest::pullBackWithRefusedPointerMoves()
     QCOMPARE(QCursor::pos(), f.mapToGlobal(releasedAt + kGrab));
     QCOMPARE(os.cursorPos(), at(picture, kGrab));
     QVERIFY(!trainer.ZiehenAktiv);
+}
+
+namespace {
+
+// Counts the presses and releases that reach a picture, and by which button, handing each on
+// to the picture's own handler.
+struct ButtonsSeen {
+    QList<Qt::MouseButton> presses;
+    QList<Qt::MouseButton> releases;
+
+    explicit ButtonsSeen(ImageControl* picture)
+    {
+        auto down = picture->OnMouseDown;
+        picture->OnMouseDown = [this, down](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+            presses << b;
+            down(s, b, m, x, y);
+        };
+        auto up = picture->OnMouseUp;
+        picture->OnMouseUp = [this, up](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+            releases << b;
+            up(s, b, m, x, y);
+        };
+    }
+};
+
+// Lays `front` over the right part of `coin`, where the drops' random offsets may not have,
+// and leaves no drag behind: ZielY at 0, so a left release on the coin would pull it toward
+// row 583 of the screen (rule A).
+void overlapAt(TMainForm& f, ImageControl* coin, ImageControl* front)
+{
+    coin->move(200, 520);
+    front->move(240, 530);
+    f.bringPictureToFront(front);
+    trainer.ZielX = 0;
+    trainer.ZielY = 0;
+}
+
+} // namespace
+
+void HandBilderTest::middleButtonOnAHandPicture()
+{
+    CountingPlatform platform;
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* coin = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(200, 560)));
+    ImageControl* front = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(260, 560)));
+    QVERIFY(coin && front);
+    overlapAt(f, coin, front);
+    ButtonsSeen seen(coin);
+    const QPoint click = at(coin, {10, 39});
+    QCOMPARE(f.childAt(f.mapFromGlobal(click)), coin);
+    const QPoint before = coin->pos();
+    const QString total = f.BetragInHandLabel->caption();
+
+    QVERIFY(!trainer.IstSchein);
+    // Pressed with the middle button, carried along with it held, and let go: nothing happens.
+    mousePressAt(&f, click, Qt::MiddleButton);
+    movePath(&f, click, click + QPoint(40, -30));
+    mouseReleaseAt(&f, click + QPoint(40, -30), Qt::MiddleButton);
+    settle();
+
+    QCOMPARE(seen.presses, QList<Qt::MouseButton>{Qt::MiddleButton});
+    QCOMPARE(seen.releases, QList<Qt::MouseButton>{Qt::MiddleButton});
+    QCOMPARE(coin->pos(), before);
+    QCOMPARE(QCursor::pos(), click + QPoint(40, -30));
+    QCOMPARE(platform.presses, 0);
+    QVERIFY(!trainer.ZiehenAktiv);
+    QCOMPARE(f.BetragInHandLabel->caption(), total);
+    // Not brought to the front either: the 50-cent coin still covers it where they overlap.
+    const QRect overlap = coin->geometry().intersected(front->geometry());
+    QCOMPARE(f.childAt(overlap.center()), front);
+}
+
+void HandBilderTest::rightReleaseOnAHandPicture()
+{
+    CountingPlatform platform;
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    ImageControl* coin = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(200, 560)));
+    ImageControl* front = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(260, 560)));
+    QVERIFY(coin && front);
+    overlapAt(f, coin, front);
+    ButtonsSeen seen(coin);
+    const QPoint spot = at(coin, {10, 39});
+    QCOMPARE(f.childAt(f.mapFromGlobal(spot)), coin);
+    const QPoint before = coin->pos();
+
+    // A right button let go over the coin, pressed where nothing took it (outside the window):
+    // the coin neither goes, nor moves, nor comes to the front. Qt hands such a lone release to
+    // no widget; a window system without a grab would give it to the coin, so it goes there.
+    QCursor::setPos(spot);
+    QTest::mouseRelease(coin, Qt::RightButton, {}, coin->mapFromGlobal(spot));
+    settle();
+
+    QCOMPARE(seen.releases, QList<Qt::MouseButton>{Qt::RightButton});
+    QVERIFY(seen.presses.isEmpty());
+    QVERIFY(coin->isVisible());
+    QCOMPARE(coin->pos(), before);
+    QCOMPARE(QCursor::pos(), spot);
+    QCOMPARE(platform.presses, 0);
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1,5 €"));
+    QCOMPARE(handPictures(f).size(), 2);
+    const QRect overlap = coin->geometry().intersected(front->geometry());
+    QVERIFY(!overlap.isEmpty());
+    QCOMPARE(f.childAt(overlap.center()), front);
 }
 
 QTEST_MAIN(HandBilderTest)

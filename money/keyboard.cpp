@@ -1,0 +1,133 @@
+// Playing with the keyboard alone: a key for each piece puts one into the hand, and a key
+// takes the last one out again. The mouse handling is left exactly as it is.
+
+#include "app/qtext.h"
+#include "app/quobelp.h"
+#include "app/trainerstate.h"
+#include "components/accessibility.h"
+#include "exercise/amount.h"
+#include "money/denominations.h"
+#include "money/keyboardplay.h"
+
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QShortcut>
+
+#include <vector>
+
+using quobel::trainer;
+
+namespace {
+
+QKeySequence sequenceOf(quobel::PieceKey key)
+{
+    const Qt::Modifier modifier = key.modifier == quobel::KeyModifier::Strg ? Qt::CTRL : Qt::ALT;
+    return QKeySequence(modifier | static_cast<Qt::Key>(Qt::Key_0 + key.digit));
+}
+
+QShortcut* makeShortcut(TMainForm* form, const QKeySequence& sequence)
+{
+    auto* shortcut = new QShortcut(sequence, form);
+    // A key held down puts one piece into the hand, not a row of them.
+    shortcut->setAutoRepeat(false);
+    return shortcut;
+}
+
+// While the mouse carries a piece, the carry owns the piece's tag and kind, which name and draw
+// its drop; a held button may be dragging the very picture that a key would take out.
+bool mouseIsBusy(const TMainForm& f)
+{
+    return trainer.SchiebenAktiv || trainer.SchieberBewegt || f.Geldschieber->isVisible()
+           || QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+} // namespace
+
+void TMainForm::bindKeyboardPlay()
+{
+    const auto pictures = trayPictures();
+    for (std::size_t row = 0; row < pictures.size(); ++row) {
+        const quobel::PieceKey key = quobel::pieceKey(row);
+        connect(makeShortcut(this, sequenceOf(key)), &QShortcut::activated, this, [this, row] { takePieceByKey(row); });
+        pictures[row]->setToolTip(quobel::pieceName(quobel::Geldstuecke[row]) + QStringLiteral(": Taste ")
+                                  + quobel::toQString(quobel::pieceKeyText(key)));
+    }
+    connect(makeShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Minus)), &QShortcut::activated, this,
+            [this] { removeLastPieceByKey(); });
+}
+
+void TMainForm::takePieceByKey(std::size_t row)
+{
+    if (mouseIsBusy(*this))
+        return;
+    const quobel::Geldstueck& G = quobel::Geldstuecke[row];
+    const ImageControl* tray = trayPictures()[row];
+
+    // What a press on the tray records: the kind steers the pull-back rules of a later drag in
+    // the hand, the tag names the picture.
+    trainer.IstSchein = G.Schein;
+    trainer.GeldKennung = quobel::toQString(G.Kennung);
+    trainer.BetragInHand = quobel::addPiece(trainer.BetragInHand, G.Wert);
+    showBetragInHand();
+
+    // The picture as a drop makes it: the tray picture at its own size, as a 24-bit bitmap,
+    // named and listed for the sweep of the next exercise, with the same handlers.
+    auto* bild = new ImageControl(this);
+    bild->setAutoSize(true);
+    bringPictureToFront(bild);
+    const quobel::HandPictureName name = quobel::nextHandPictureName(
+        trainer.BildNummer, trainer.BildName.toStdString(), trainer.GeldKennung.toStdString());
+    trainer.BildNummer = name.BildNummer;
+    trainer.BildName = QString::fromStdString(name.BildName);
+    bild->setObjectName(trainer.BildName);
+    quobel::describeHandPiece(bild, G.Kennung);
+    bild->setPicture(tray->picture().convertToFormat(QImage::Format_RGB888), PictureKind::Bitmap);
+
+    // It lies over no piece already in the hand and under no windowed control, where there is
+    // room. No random offset: the exercises of a run do not depend on how it is played.
+    std::vector<quobel::ClientRect> occupied;
+    const auto rectOf = [](const QWidget* w) { return quobel::ClientRect{w->x(), w->y(), w->width(), w->height()}; };
+    for (const QWidget* control : {static_cast<const QWidget*>(PruefenBtn), static_cast<const QWidget*>(Memo1)})
+        occupied.push_back(rectOf(control));
+    if (trainer.HandBilder)
+        for (const QString& earlier : *trainer.HandBilder)
+            if (const ImageControl* picture = handPicture(earlier); picture && picture->isVisible())
+                occupied.push_back(rectOf(picture));
+    const quobel::ClientPoint place =
+        quobel::keyboardDropPlace(rectOf(Hand), bild->width(), bild->height(), G.Schein, occupied);
+    bild->move(place.x, place.y);
+
+    bild->OnDblClick = [this](ImageControl* s) { myTestClick(s); };
+    bild->OnMouseDown = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        myTestDown(s, b, m, x, y);
+    };
+    bild->OnMouseMove = [this](ImageControl* s, Qt::KeyboardModifiers m, int x, int y) { myTestMove(s, m, x, y); };
+    bild->OnMouseUp = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        myTestUp(s, b, m, x, y);
+    };
+    bild->setTransparent(!G.Schein);
+    bild->show();
+    if (trainer.HandBilder)
+        trainer.HandBilder->append(bild->objectName());
+}
+
+void TMainForm::removeLastPieceByKey()
+{
+    if (mouseIsBusy(*this) || !trainer.HandBilder)
+        return;
+    // Names of pictures taken out already stay listed until the next exercise; they are passed over.
+    for (auto it = trainer.HandBilder->crbegin(); it != trainer.HandBilder->crend(); ++it) {
+        ImageControl* picture = handPicture(*it);
+        if (!picture || !picture->isVisible())
+            continue;
+        const QString name = picture->objectName();
+        discardHandPicture(picture);
+        // As a removal with the right button: the value read back from the name, the total
+        // then rounded to cents.
+        trainer.BetragInHand = quobel::subtractPieceNamed(trainer.BetragInHand, name.toStdString());
+        trainer.BetragInHand = static_cast<double>(quobel::RundeAuf(2, trainer.BetragInHand));
+        showBetragInHand();
+        return;
+    }
+}
