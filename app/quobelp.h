@@ -132,6 +132,15 @@ public:
     // Takes a hand picture out of the window at once, also from inside its own handlers: it
     // vanishes, takes no more input, is no longer found by name, and is freed afterwards.
     void discardHandPicture(ImageControl* picture);
+    // Takes a piece out of the hand: its picture goes, its value (read back from the name)
+    // leaves the total, and the total is rounded to cents.
+    void takeOutOfHand(ImageControl* picture);
+    // A new hand picture named as the run's next one with this tag, in front of every other
+    // picture; not yet placed, shown or listed.
+    ImageControl* newHandPicture(const QString& tag);
+    // Binds a hand picture's handlers, sets its drawing for its kind, shows it and lists it
+    // for the sweep of the next exercise.
+    void finishHandPicture(ImageControl* bild, bool schein);
 
 protected:
     bool event(QEvent* event) override;

@@ -93,21 +93,10 @@ void TMainForm::putCarriedPieceBack()
 void TMainForm::NeuesImage(int X, int Y)
 {
     // Watched across the pause below, in which any handler may run.
-    QPointer<ImageControl> bild = new ImageControl(this);
+    QPointer<ImageControl> bild = newHandPicture(trainer.GeldKennung);
     const int exercise = exerciseSerial_;
     // Read before the pause: a piece taken from the tray in it changes the kind.
     const bool schein = trainer.IstSchein;
-    bild->setAutoSize(true);
-    bild->setTransparent(true);
-    // Created last, it lies in front of every picture; the windowed controls stay in front of it.
-    bringPictureToFront(bild);
-
-    const quobel::HandPictureName name = quobel::nextHandPictureName(
-        trainer.BildNummer, trainer.BildName.toStdString(), trainer.GeldKennung.toStdString());
-    trainer.BildNummer = name.BildNummer;
-    trainer.BildName = QString::fromStdString(name.BildName);
-    bild->setObjectName(trainer.BildName);
-    quobel::describeHandPiece(bild, trainer.GeldKennung.toStdString());
 
     // A bitmap copy at the carried picture's own size; a banknote becomes a 24-bit bitmap.
     const QImage bitmap = Geldschieber->picture().convertToFormat(QImage::Format_RGB888);
@@ -124,6 +113,28 @@ void TMainForm::NeuesImage(int X, int Y)
 
     bild->setPicture(bitmap, PictureKind::Bitmap);
     bild->move(X, Hand->y() + Y);
+    finishHandPicture(bild, schein);
+}
+
+ImageControl* TMainForm::newHandPicture(const QString& tag)
+{
+    auto* bild = new ImageControl(this);
+    bild->setAutoSize(true);
+    bild->setTransparent(true);
+    // Created last, it lies in front of every picture; the windowed controls stay in front of it.
+    bringPictureToFront(bild);
+
+    const quobel::HandPictureName name =
+        quobel::nextHandPictureName(trainer.BildNummer, trainer.BildName.toStdString(), tag.toStdString());
+    trainer.BildNummer = name.BildNummer;
+    trainer.BildName = QString::fromStdString(name.BildName);
+    bild->setObjectName(trainer.BildName);
+    quobel::describeHandPiece(bild, tag.toStdString());
+    return bild;
+}
+
+void TMainForm::finishHandPicture(ImageControl* bild, bool schein)
+{
     bild->OnDblClick = [this](ImageControl* s) { myTestClick(s); };
     bild->OnMouseDown = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         myTestDown(s, b, m, x, y);
@@ -132,6 +143,7 @@ void TMainForm::NeuesImage(int X, int Y)
     bild->OnMouseUp = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         myTestUp(s, b, m, x, y);
     };
+    // A coin is drawn without its white background; a note is opaque.
     bild->setTransparent(!schein);
     bild->show();
     if (trainer.HandBilder)

@@ -32,13 +32,17 @@ void TMainForm::BildGreifen(ImageControl* B)
     // The picture is destroyed inside the handling of its own press: from here on nothing can
     // reach it (hidden, nameless for the sweep of a new exercise, unbound), and it is freed
     // once the press has been handled. Its value goes at once.
-    const QString name = B->objectName();
-    discardHandPicture(B);
+    takeOutOfHand(B);
+    trainer.EntfernenAktiv = false;
+}
 
+void TMainForm::takeOutOfHand(ImageControl* picture)
+{
+    const QString name = picture->objectName();
+    discardHandPicture(picture);
     trainer.BetragInHand = quobel::subtractPieceNamed(trainer.BetragInHand, name.toStdString());
     trainer.BetragInHand = static_cast<double>(quobel::RundeAuf(2, trainer.BetragInHand));
     showBetragInHand();
-    trainer.EntfernenAktiv = false;
 }
 
 void TMainForm::discardHandPicture(ImageControl* picture)

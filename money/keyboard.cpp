@@ -73,15 +73,7 @@ void TMainForm::takePieceByKey(std::size_t row)
 
     // The picture as a drop makes it: the tray picture at its own size, as a 24-bit bitmap,
     // named and listed for the sweep of the next exercise, with the same handlers.
-    auto* bild = new ImageControl(this);
-    bild->setAutoSize(true);
-    bringPictureToFront(bild);
-    const quobel::HandPictureName name = quobel::nextHandPictureName(
-        trainer.BildNummer, trainer.BildName.toStdString(), trainer.GeldKennung.toStdString());
-    trainer.BildNummer = name.BildNummer;
-    trainer.BildName = QString::fromStdString(name.BildName);
-    bild->setObjectName(trainer.BildName);
-    quobel::describeHandPiece(bild, G.Kennung);
+    ImageControl* bild = newHandPicture(trainer.GeldKennung);
     bild->setPicture(tray->picture().convertToFormat(QImage::Format_RGB888), PictureKind::Bitmap);
 
     // It lies over no piece already in the hand and under no windowed control, where there is
@@ -98,18 +90,7 @@ void TMainForm::takePieceByKey(std::size_t row)
         quobel::keyboardDropPlace(rectOf(Hand), bild->width(), bild->height(), G.Schein, occupied);
     bild->move(place.x, place.y);
 
-    bild->OnDblClick = [this](ImageControl* s) { myTestClick(s); };
-    bild->OnMouseDown = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        myTestDown(s, b, m, x, y);
-    };
-    bild->OnMouseMove = [this](ImageControl* s, Qt::KeyboardModifiers m, int x, int y) { myTestMove(s, m, x, y); };
-    bild->OnMouseUp = [this](ImageControl* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        myTestUp(s, b, m, x, y);
-    };
-    bild->setTransparent(!G.Schein);
-    bild->show();
-    if (trainer.HandBilder)
-        trainer.HandBilder->append(bild->objectName());
+    finishHandPicture(bild, G.Schein);
 }
 
 void TMainForm::removeLastPieceByKey()
@@ -121,13 +102,7 @@ void TMainForm::removeLastPieceByKey()
         ImageControl* picture = handPicture(*it);
         if (!picture || !picture->isVisible())
             continue;
-        const QString name = picture->objectName();
-        discardHandPicture(picture);
-        // As a removal with the right button: the value read back from the name, the total
-        // then rounded to cents.
-        trainer.BetragInHand = quobel::subtractPieceNamed(trainer.BetragInHand, name.toStdString());
-        trainer.BetragInHand = static_cast<double>(quobel::RundeAuf(2, trainer.BetragInHand));
-        showBetragInHand();
+        takeOutOfHand(picture);
         return;
     }
 }
