@@ -46,6 +46,15 @@ private slots:
 
 namespace {
 
+// The two pauses of a drop, as rows: the 10 ms one while the new picture is made, the 100 ms
+// one before the pointer goes back.
+void addDropPauseRows()
+{
+    QTest::addColumn<bool>("shortPause");
+    QTest::newRow("10 ms pause") << true;
+    QTest::newRow("100 ms pause") << false;
+}
+
 // Calls `sample` at every turn of the event loop while it runs (the drop's pauses included).
 class Sampler {
 public:
@@ -518,9 +527,7 @@ void CarryTest::newExerciseInTheLongPauseFreesThePiece()
 
 void CarryTest::checkInsideTheDropPauses_data()
 {
-    QTest::addColumn<bool>("shortPause");
-    QTest::newRow("10 ms pause") << true;
-    QTest::newRow("100 ms pause") << false;
+    addDropPauseRows();
 }
 
 void CarryTest::checkInsideTheDropPauses()
@@ -559,9 +566,7 @@ void CarryTest::checkInsideTheDropPauses()
 
 void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry_data()
 {
-    QTest::addColumn<bool>("shortPause");
-    QTest::newRow("10 ms pause") << true;
-    QTest::newRow("100 ms pause") << false;
+    addDropPauseRows();
 }
 
 void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry()

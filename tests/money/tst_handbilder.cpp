@@ -432,11 +432,15 @@ struct ButtonsSeen {
     }
 };
 
-// Lays `front` over the right part of `coin`, where the drops' random offsets may not have,
-// and leaves no drag behind: ZielY at 0, so a left release on the coin would pull it toward
-// row 583 of the screen (rule A).
-void overlapAt(TMainForm& f, ImageControl* coin, ImageControl* front)
+// A 1-euro coin in the hand with a 50-cent coin laid over its right part, where the drops'
+// random offsets may not have put it, and no drag left behind: ZielY at 0, so a left release
+// on the 1-euro coin would pull it toward row 583 of the screen (rule A).
+void overlappingCoins(TMainForm& f, ImageControl*& coin, ImageControl*& front)
 {
+    coin = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(200, 560)));
+    front = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(260, 560)));
+    if (!coin || !front)
+        return;
     coin->move(200, 520);
     front->move(240, 530);
     f.bringPictureToFront(front);
@@ -452,10 +456,10 @@ void HandBilderTest::middleButtonOnAHandPicture()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* coin = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(200, 560)));
-    ImageControl* front = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(260, 560)));
+    ImageControl* coin = nullptr;
+    ImageControl* front = nullptr;
+    overlappingCoins(f, coin, front);
     QVERIFY(coin && front);
-    overlapAt(f, coin, front);
     ButtonsSeen seen(coin);
     const QPoint click = at(coin, {10, 39});
     QCOMPARE(f.childAt(f.mapFromGlobal(click)), coin);
@@ -487,10 +491,10 @@ void HandBilderTest::rightReleaseOnAHandPicture()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* coin = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(200, 560)));
-    ImageControl* front = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(260, 560)));
+    ImageControl* coin = nullptr;
+    ImageControl* front = nullptr;
+    overlappingCoins(f, coin, front);
     QVERIFY(coin && front);
-    overlapAt(f, coin, front);
     ButtonsSeen seen(coin);
     const QPoint spot = at(coin, {10, 39});
     QCOMPARE(f.childAt(f.mapFromGlobal(spot)), coin);
