@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/trackedpointer.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -175,6 +176,9 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
         const QRect area = screen->availableGeometry();
         move(area.left() + (area.width() - kClientWidth) / 2, area.top() + (area.height() - kClientHeight) / 2);
     }
+
+    trainerEvents_ = new quobel::TrainerEvents(this);
+    trainerEvents_->setObjectName(QStringLiteral("TrainerEvents"));
 
     // Before the first control exists: Qt keeps the interface it makes at a widget's first event.
     quobel::installAccessibility();
@@ -351,6 +355,38 @@ ImageControl* TMainForm::handPicture(const QString& name) const
     if (name.isEmpty())
         return nullptr;
     return findChild<ImageControl*>(name, Qt::FindDirectChildrenOnly);
+}
+
+quobel::TrainerView TMainForm::snapshot() const
+{
+    quobel::TrainerView s;
+    s.due = trainer.Rechnungsbetrag;
+    s.given = trainer.KundeGibtBetrag;
+    s.inHand = trainer.BetragInHand;
+    // A name of HandBilder whose picture was taken out again finds no picture any more.
+    if (trainer.HandBilder)
+        for (const QString& name : *trainer.HandBilder)
+            if (handPicture(name))
+                s.handTags.append(name.mid(name.indexOf(QLatin1Char('_'))));
+    if (carriedRow_)
+        s.carriedTag = quobel::toQString(quobel::Geldstuecke[*carriedRow_].Kennung);
+    s.level = EinstellForm ? EinstellForm->checkedLevel() : 0;
+    s.title = windowTitle();
+    s.exercises = trainer.AnzahlUebungen;
+    s.tooMuch = trainer.AnzahlZuViel;
+    s.tooLittle = trainer.AnzahlZuWenig;
+    s.statisticsLine = Memo1->toPlainText();
+    return s;
+}
+
+void TMainForm::addAdditionCommand(QAction* action)
+{
+    addAction(action);
+    for (QWidget* source : {static_cast<QWidget*>(Hand), static_cast<QWidget*>(RechnungsbetragLabel),
+                            static_cast<QWidget*>(KundeGibtBetragLabel)}) {
+        source->setContextMenuPolicy(Qt::ActionsContextMenu);
+        source->addAction(action);
+    }
 }
 
 void TMainForm::bringPictureToFront(QWidget* picture)

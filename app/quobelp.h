@@ -8,11 +8,13 @@
 
 #include <QWidget>
 
+#include "app/trainerinterface.h"
 #include "components/bitbtn.h"
 #include "components/imagecontrol.h"
 #include "components/machpaus.h"
 #include "components/textlabel.h"
 
+class QAction;
 class QFrame;
 class QPlainTextEdit;
 class QTextEdit;
@@ -123,6 +125,13 @@ public:
     // Takes the piece put into the hand last out again, as the right button would.
     void removeLastPieceByKey();
 
+    // For the additions beside the trainer: what happened, and what the trainer shows now.
+    quobel::TrainerEvents* trainerEvents() const { return trainerEvents_; }
+    quobel::TrainerView snapshot() const;
+    // An addition's command: its key works in the trainer's window, and it is offered in the
+    // context menu of the hand and of the two amounts.
+    void addAdditionCommand(QAction* action);
+
     // The fifteen tray pictures in the order of the denomination table.
     std::array<ImageControl*, 15> trayPictures() const;
     // The hand picture of that name, or nullptr.
@@ -158,8 +167,9 @@ private:
     // The press on the tray picture of one row of the denomination table.
     void trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                        int X, int Y);
-    // BetragInHandLabel shows the hand total.
-    void showBetragInHand();
+    // BetragInHandLabel shows the hand total, and the additions hear what changed.
+    void showBetragInHand(const quobel::HandChange& change);
+    quobel::TrainerEvents* trainerEvents_ = nullptr;
     // Pull-back tests made in a row through synthesised releases since the user's last one.
     int pullBackRetests_ = 0;
 
@@ -171,8 +181,8 @@ private:
     int carrySerial_ = 0;
     int exerciseSerial_ = 0;
     // Ends a carry without a drop: the piece goes back to the tray and its value leaves the
-    // hand total (the label is left to the caller).
-    void putCarriedPieceBack();
+    // hand total (the label is left to the caller). False when nothing was carried.
+    bool putCarriedPieceBack();
     // The carried copy lets go of the mouse, where it holds it.
     void releaseCarriedCopy();
 };

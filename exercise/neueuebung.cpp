@@ -51,8 +51,10 @@ void TMainForm::NeuBitBtnClick()
     if (EinstellForm && EinstellForm->AutomatischHoherSchalten->isChecked()) {
         const int level = EinstellForm->checkedLevel();
         const quobel::LevelChange change = quobel::automaticLevelChange(level, trainer.LevelZaehler);
-        if (change.level != level)
+        if (change.level != level) {
             EinstellForm->checkLevel(change.level);
+            emit trainerEvents_->levelChanged(change.level);
+        }
         trainer.LevelZaehler = change.LevelZaehler;
     }
 
@@ -99,10 +101,11 @@ void TMainForm::NeuBitBtnClick()
     }
 
     trainer.BetragInHand = 0;
-    showBetragInHand();
+    showBetragInHand({quobel::HandChangeKind::Emptied, QString()});
 
     ErzeugeUebung();
     quobel::notifyLernhilfe(*this, quobel::TrainerEvent::ExerciseStarted);
+    emit trainerEvents_->exerciseStarted();
 
     PruefenBtn->setFocus();
 }
@@ -111,7 +114,12 @@ void TMainForm::BitBtn1Click()
 {
     if (!EinstellForm)
         return;
-    if (EinstellForm->exec() == QDialog::Accepted)
+    const int before = EinstellForm->checkedLevel();
+    const int answer = EinstellForm->exec();
+    // A level picked by hand counts from here, whether or not the dialog ends with OK.
+    if (EinstellForm->checkedLevel() != before)
+        emit trainerEvents_->levelChanged(EinstellForm->checkedLevel());
+    if (answer == QDialog::Accepted)
         NeuBitBtnClick();
 }
 

@@ -45,6 +45,8 @@ void TMainForm::PruefenBtnClick()
 {
     quobel::notifyLernhilfe(*this, quobel::TrainerEvent::CheckMade);
     if (quobel::isRightChange(trainer.BetragInHand, trainer.Rechnungsbetrag, trainer.KundeGibtBetrag)) {
+        emit trainerEvents_->checkMade(
+            {quobel::CheckVerdict::Right, 0.0, quobel::toQString(quobel::kRightChangeQuestion)});
         // Declining keeps the same exercise on the screen, uncounted.
         if (!askForNewExercise(this))
             return;
@@ -61,6 +63,9 @@ void TMainForm::PruefenBtnClick()
             ++trainer.AnzahlZuViel;
         else
             ++trainer.AnzahlZuWenig;
+        emit trainerEvents_->checkMade({wrong->kind == quobel::ChangeError::TooMuch ? quobel::CheckVerdict::TooMuch
+                                                                                    : quobel::CheckVerdict::TooLittle,
+                                        wrong->difference, quobel::toQString(wrong->message)});
         warn(this, wrong->message);
     }
 

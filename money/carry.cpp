@@ -77,10 +77,10 @@ void TMainForm::releaseCarriedCopy()
         Geldschieber->releaseMouse();
 }
 
-void TMainForm::putCarriedPieceBack()
+bool TMainForm::putCarriedPieceBack()
 {
     if (!carriedRow_)
-        return;
+        return false;
     trainer.BetragInHand = quobel::addPiece(trainer.BetragInHand, -quobel::Geldstuecke[*carriedRow_].Wert);
     carriedRow_.reset();
     releaseCarriedCopy();
@@ -88,6 +88,7 @@ void TMainForm::putCarriedPieceBack()
     quobel::describeCarriedPiece(Geldschieber, nullptr);
     trainer.SchiebenAktiv = false;
     trainer.SchieberBewegt = false;
+    return true;
 }
 
 void TMainForm::NeuesImage(int X, int Y)

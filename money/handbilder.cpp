@@ -42,7 +42,7 @@ void TMainForm::takeOutOfHand(ImageControl* picture)
     discardHandPicture(picture);
     trainer.BetragInHand = quobel::subtractPieceNamed(trainer.BetragInHand, name.toStdString());
     trainer.BetragInHand = static_cast<double>(quobel::RundeAuf(2, trainer.BetragInHand));
-    showBetragInHand();
+    showBetragInHand({quobel::HandChangeKind::Removed, name.mid(name.indexOf(QLatin1Char('_')))});
 }
 
 void TMainForm::discardHandPicture(ImageControl* picture)

@@ -69,7 +69,6 @@ void TMainForm::takePieceByKey(std::size_t row)
     trainer.IstSchein = G.Schein;
     trainer.GeldKennung = quobel::toQString(G.Kennung);
     trainer.BetragInHand = quobel::addPiece(trainer.BetragInHand, G.Wert);
-    showBetragInHand();
 
     // The picture as a drop makes it: the tray picture at its own size, as a 24-bit bitmap,
     // named and listed for the sweep of the next exercise, with the same handlers.
@@ -91,6 +90,8 @@ void TMainForm::takePieceByKey(std::size_t row)
     bild->move(place.x, place.y);
 
     finishHandPicture(bild, G.Schein);
+    // Told once the piece lies in the hand, so that whoever listens finds it there.
+    showBetragInHand({quobel::HandChangeKind::Taken, trainer.GeldKennung});
 }
 
 void TMainForm::removeLastPieceByKey()

@@ -18,10 +18,11 @@ std::size_t rowOf(const char* bild)
 
 } // namespace
 
-void TMainForm::showBetragInHand()
+void TMainForm::showBetragInHand(const quobel::HandChange& change)
 {
     BetragInHandLabel->setCaption(quobel::toQString(quobel::Betragstext(trainer.BetragInHand) + " €"));
     quobel::notifyLernhilfe(*this, quobel::TrainerEvent::HandChanged);
+    emit trainerEvents_->handChanged(change);
 }
 
 void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseButton Button,
@@ -32,7 +33,9 @@ void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseBu
     // A carry whose release never came (a dialog took the mouse, or the release was lost
     // outside the program): its piece goes back to the tray first, so that no value stays
     // counted for a piece that is neither carried nor in the hand.
-    putCarriedPieceBack();
+    const QString pending = trainer.GeldKennung;
+    if (putCarriedPieceBack())
+        showBetragInHand({quobel::HandChangeKind::PutBack, pending});
     const quobel::Geldstueck& G = quobel::Geldstuecke[row];
     const ImageControl* bild = trayPictures()[row];
 
@@ -51,10 +54,10 @@ void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseBu
 
     // The value is counted at the press, before the piece reaches the hand.
     trainer.BetragInHand = quobel::addPiece(trainer.BetragInHand, G.Wert);
-    showBetragInHand();
     trainer.GeldKennung = quobel::toQString(G.Kennung);
     carriedRow_ = row;
     ++carrySerial_;
+    showBetragInHand({quobel::HandChangeKind::Taken, trainer.GeldKennung});
 }
 
 void TMainForm::Cent1MouseDown(ImageControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
