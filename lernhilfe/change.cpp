@@ -58,19 +58,6 @@ std::string denominationText(std::size_t row)
     return cents < 100 ? std::to_string(cents) + " ct" : std::to_string(cents / 100) + " €";
 }
 
-std::optional<std::size_t> rowOfName(std::string_view name)
-{
-    const std::size_t underscore = name.find('_');
-    if (underscore == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view rest = name.substr(underscore + 1);
-    // The same reading as a removal's: the first tag that begins what follows the "_".
-    for (std::size_t row = 0; row < kDenominations; ++row)
-        if (rest.starts_with(Geldstuecke[row].Kennung.substr(1)))
-            return row;
-    return std::nullopt;
-}
-
 int Pieces::total() const
 {
     int n = 0;

@@ -4,6 +4,8 @@
 // amount given, the smallest correction of a wrong hand and what a check tells the learner.
 // Amounts are compared as whole cents only, never as floating-point numbers.
 
+#include "money/denominations.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,10 +33,6 @@ std::string centsText(Cents cents);
 
 // The denomination as it is written on the worksheet and in the window: "2 ct", "1 €", "500 €".
 std::string denominationText(std::size_t row);
-
-// The row whose tag is what follows the first "_" of a hand picture's name ("img3_20C") or
-// of a tag itself ("_20C"); nothing for a name without a known tag.
-std::optional<std::size_t> rowOfName(std::string_view name);
 
 // How many pieces of each denomination, in the rows of the denomination table.
 struct Pieces {

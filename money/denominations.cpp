@@ -40,12 +40,19 @@ double subtractPieceNamed(double betragInHand, std::string_view name)
     return betragInHand;
 }
 
-std::optional<long double> valueOfName(std::string_view name)
+std::optional<std::size_t> rowOfName(std::string_view name)
 {
     const std::string_view rest = afterFirstUnderscore(name);
-    for (const Geldstueck& g : Geldstuecke)
-        if (rest.starts_with(withoutUnderscore(g.Kennung)))
-            return g.Wert;
+    for (std::size_t row = 0; row < Geldstuecke.size(); ++row)
+        if (rest.starts_with(withoutUnderscore(Geldstuecke[row].Kennung)))
+            return row;
+    return std::nullopt;
+}
+
+std::optional<long double> valueOfName(std::string_view name)
+{
+    if (const auto row = rowOfName(name))
+        return Geldstuecke[*row].Wert;
     return std::nullopt;
 }
 

@@ -51,6 +51,9 @@ double addPiece(double betragInHand, long double wert);
 // extended precision and stored as a double. Not rounded here.
 double subtractPieceNamed(double betragInHand, std::string_view name);
 
+// The row of the piece that a hand picture's name (or a tag) carries, or nothing for a name
+// without a known tag.
+std::optional<std::size_t> rowOfName(std::string_view name);
 // The value that a hand picture's name carries, or nothing for a name without a known tag.
 std::optional<long double> valueOfName(std::string_view name);
 
