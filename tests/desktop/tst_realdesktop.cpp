@@ -309,9 +309,11 @@ void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
     QCOMPARE(centsCounted(), 50);
 
     // The key while the button holds the coin: nothing judges, nothing is counted, the coin
-    // stays carried.
+    // stays carried. A box that came all the same is answered, so that the test goes on.
+    auto unasked = answerNextModal(pressKey(Qt::Key_Escape), 1000);
     x_.key(key);
     spin(400);
+    QVERIFY(!unasked->answered);
     QCOMPARE(boxes.shown, 0);
     QCOMPARE(trainer.AnzahlUebungen, 0);
     QVERIFY(f.Geldschieber->isVisible());

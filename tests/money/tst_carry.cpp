@@ -457,20 +457,31 @@ void CarryTest::namesRunOnAcrossExercises()
     QCOMPARE(*trainer.HandBilder, QStringList{QStringLiteral("img3_500E")});
 }
 
+namespace {
+
+enum class Command { NeueUebung, Pruefen, PruefenMitReturn, Einstellung, Beenden };
+
+} // namespace
+
 void CarryTest::commandsInsideTheDropWaitForIt_data()
 {
     QTest::addColumn<bool>("shortPause");
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("command");
+    const std::pair<Command, const char*> commands[] = {
+        {Command::NeueUebung, "Neue Übung"}, {Command::Pruefen, "check"},   {Command::PruefenMitReturn, "check by Return"},
+        {Command::Einstellung, "Einstellung"}, {Command::Beenden, "Beenden"},
+    };
     for (const bool shortPause : {true, false})
-        for (const char* command : {"Neue Übung", "Prüfen", "Prüfen mit Return", "Einstellung", "Beenden"})
-            QTest::addRow("%s, %s", command, shortPause ? "10 ms pause" : "100 ms pause") << shortPause
-                                                                                          << QString::fromUtf8(command);
+        for (const auto& [command, name] : commands)
+            QTest::addRow("%s, %s", name, shortPause ? "10 ms pause" : "100 ms pause") << shortPause << int(command);
 }
 
 void CarryTest::commandsInsideTheDropWaitForIt()
 {
     QFETCH(bool, shortPause);
-    QFETCH(QString, command);
+    QFETCH(int, command);
+    const auto which = static_cast<Command>(command);
+    const bool check = which == Command::Pruefen || which == Command::PruefenMitReturn;
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
@@ -501,17 +512,17 @@ void CarryTest::commandsInsideTheDropWaitForIt()
                 return;
             commandGiven = true;
             // Only a command that shows a box or a dialog gets an answer ready.
-            if (command.startsWith(QLatin1String("Prüfen")))
+            if (check)
                 box = answerNextModal(pressKey(Qt::Key_Return));
-            else if (command == QLatin1String("Einstellung"))
+            else if (which == Command::Einstellung)
                 box = answerNextModal([](QWidget* w) { w->close(); });
-            if (command == QLatin1String("Prüfen mit Return")) {
+            if (which == Command::PruefenMitReturn) {
                 QTest::keyClick(f.PruefenBtn, Qt::Key_Return);
             } else {
-                QWidget* button = command == QLatin1String("Neue Übung") ? static_cast<QWidget*>(f.NeuBitBtn)
-                                  : command == QLatin1String("Prüfen")     ? static_cast<QWidget*>(f.PruefenBtn)
-                                  : command == QLatin1String("Einstellung") ? static_cast<QWidget*>(f.BitBtn1)
-                                                                            : static_cast<QWidget*>(f.BeendenBtn);
+                QWidget* button = which == Command::NeueUebung    ? static_cast<QWidget*>(f.NeuBitBtn)
+                                  : which == Command::Pruefen     ? static_cast<QWidget*>(f.PruefenBtn)
+                                  : which == Command::Einstellung ? static_cast<QWidget*>(f.BitBtn1)
+                                                                    : static_cast<QWidget*>(f.BeendenBtn);
                 commandAt = globalPointOf(button);
                 mouseClickAt(&f, commandAt);
             }
@@ -520,24 +531,33 @@ void CarryTest::commandsInsideTheDropWaitForIt()
         });
         mouseReleaseAt(&f, press);
     }
+    QVERIFY(commandGiven);
     QVERIFY(nothingYet);
     QVERIFY(!closedInsideTheDrop);
     settle(50);
     QVERIFY(!ranInsideTheDrop);
     QVERIFY(!f.dropUnderway());
 
-    if (command.startsWith(QLatin1String("Prüfen"))) {
+    switch (which) {
+    case Command::Pruefen:
+    case Command::PruefenMitReturn:
         // The check judged the hand with the dropped coin lying in it, and the next exercise followed.
         QVERIFY(box->answered);
         QCOMPARE(judged, QStringList{QStringLiteral("_2E")});
         QCOMPARE(exercises.size(), 1);
-    } else if (command == QLatin1String("Neue Übung")) {
+        break;
+    case Command::NeueUebung:
         QCOMPARE(exercises.size(), 1);
-    } else if (command == QLatin1String("Einstellung")) {
+        QVERIFY(handPictures(f).isEmpty());
+        break;
+    case Command::Einstellung:
         QVERIFY(box->answered);
         QCOMPARE(exercises.size(), 0);
-    } else {
+        QCOMPARE(handPictures(f).size(), 1);
+        break;
+    case Command::Beenden:
         QVERIFY(!f.isVisible());
+        break;
     }
     if (f.isVisible())
         QCOMPARE(moneyFault(f), QString());
