@@ -55,12 +55,14 @@ void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::Keyboard
     // Until its last step the drop is under way: the learner's commands wait for it, and a
     // click that follows at the place the drop put the pointer is meant for the tray.
     const QPoint released = quobel::platform().cursorPos();
-    quobel::PointerWatch watch(released);
-    const DropUnderway underway(*this, watch, row);
     // A quick hand may already be on its way to the next piece, its moves not yet taken. The
     // rules then work on the pointer as it was let go, without moving the real one: moved,
-    // it would be taken from under the hand.
-    const bool handMovedOn = quobel::platform().pointerNow() != released;
+    // it would be taken from under the hand. Where the pointer stands because the program put
+    // it there (a click that followed the drop around this one), the hand has not moved.
+    const QPoint now = quobel::platform().pointerNow();
+    const bool handMovedOn = now != released && !(dropWatch_ && dropWatch_->stillAt(now));
+    quobel::PointerWatch watch(released, now);
+    const DropUnderway underway(*this, watch, row);
     QPoint rulesPointer = released;
     const auto readPointer = [&]() -> quobel::ScreenPoint {
         if (!handMovedOn)

@@ -84,7 +84,7 @@ void TrackedPointer::setPos(QPoint screenPos)
         watch->notePlaced(screenPos);
 }
 
-PointerWatch::PointerWatch(QPoint start) : start_(start)
+PointerWatch::PointerWatch(QPoint start, QPoint now) : start_(start), now_(now)
 {
     InputLog::instance().watches.append(this);
 }
@@ -96,7 +96,7 @@ PointerWatch::~PointerWatch()
 
 void PointerWatch::noteInput(QPoint p)
 {
-    if (p != start_ && !placed_.contains(p))
+    if (p != start_ && p != now_ && !placed_.contains(p))
         userMoved_ = true;
 }
 

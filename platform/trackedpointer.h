@@ -44,7 +44,9 @@ private:
 // program made comes from the place asked for, and so is not.
 class PointerWatch {
 public:
-    explicit PointerWatch(QPoint start);
+    // `start`: where the pointer stands as the program has taken its input; `now`: where the
+    // window system has it at this moment (elsewhere when the program itself has just moved it).
+    PointerWatch(QPoint start, QPoint now);
     ~PointerWatch();
     PointerWatch(const PointerWatch&) = delete;
     PointerWatch& operator=(const PointerWatch&) = delete;
@@ -52,7 +54,7 @@ public:
     bool userMoved() const { return userMoved_; }
     // True where p is where the pointer stood when the watch began, or where the program has
     // put it since, and the user has not moved it in between.
-    bool stillAt(QPoint p) const { return !userMoved_ && (p == start_ || placed_.contains(p)); }
+    bool stillAt(QPoint p) const { return !userMoved_ && (p == start_ || p == now_ || placed_.contains(p)); }
     // True where the program has put the pointer at p during the watch, and the user has
     // not moved it since.
     bool standsWhereProgramPutIt(QPoint p) const { return !userMoved_ && placed_.contains(p); }
@@ -63,6 +65,7 @@ public:
 
 private:
     QPoint start_;
+    QPoint now_;
     QList<QPoint> placed_;
     bool userMoved_ = false;
 };

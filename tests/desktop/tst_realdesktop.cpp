@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <X11/keysym.h>
@@ -378,10 +379,16 @@ void RealDesktopTest::clicksThatFollowADrop_data()
 {
     QTest::addColumn<QString>("piece");
     QTest::addColumn<int>("clicks");
-    QTest::addColumn<int>("gapMs");  // from one release to the next press
-    QTest::newRow("double click on a note") << "Euro20" << 2 << 60;
-    QTest::newRow("double click on a coin") << "Cent50" << 2 << 40;
-    QTest::newRow("triple click on a note") << "Euro10" << 3 << 50;
+    // From one release to the next press; -1: the next press comes once the drop has moved the
+    // pointer into the hand, before it sends it back.
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("double click on a note, press after the pointer moved") << "Euro20" << 2 << -1;
+    QTest::newRow("double click on a coin, press after the pointer moved") << "Cent50" << 2 << -1;
+    QTest::newRow("triple click on a note, presses after the pointer moved") << "Euro100" << 3 << -1;
+    QTest::newRow("triple click on a coin, presses after the pointer moved") << "Cent1" << 3 << -1;
+    QTest::newRow("double click on a note, quick") << "Euro20" << 2 << 60;
+    QTest::newRow("double click on a coin, quick") << "Cent50" << 2 << 40;
+    QTest::newRow("triple click on a note, quick") << "Euro10" << 3 << 50;
     QTest::newRow("triple click on the 5-euro note") << "Euro5" << 3 << 90;
     QTest::newRow("slow double click on a coin") << "Euro2" << 2 << 250;
 }
@@ -398,12 +405,31 @@ void RealDesktopTest::clicksThatFollowADrop()
 
     // Every click of a double or triple click on the tray takes a piece; none of them lands on
     // whatever the drop moved the pointer onto.
-    x_.moveTo(tray->mapToGlobal(ownPoint(f, tray)));
+    const QPoint onTray = tray->mapToGlobal(ownPoint(f, tray));
+    x_.moveTo(onTray);
     spin(30);
-    for (int i = 0; i < clicks; ++i) {
-        if (i > 0)
-            QThread::msleep(gapMs);
+    if (gapMs >= 0) {
+        for (int i = 0; i < clicks; ++i) {
+            if (i > 0)
+                QThread::msleep(gapMs);
+            x_.click();
+        }
+    } else {
+        // The drop runs inside the program's own event loop: the next click is given from there,
+        // as soon as the drop has put the pointer into the hand.
+        int given = 1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            // The last click's piece lies in the hand, and the pointer waits there to go back.
+            if (given < clicks && trainer.HandBilder->size() == given && f.MachPause1->isWaiting()
+                && x_.pointer() != onTray) {
+                ++given;
+                x_.click();
+            }
+        });
+        watch.start(0);
         x_.click();
+        QVERIFY2(waitFor([&] { return given == clicks && handSettled(f); }), "the clicks did not all come");
     }
     QVERIFY2(waitFor([&] { return handSettled(f) && handPictures(f).size() == clicks; }),
              qPrintable(QStringLiteral("%1 pieces in the hand").arg(handPictures(f).size())));
