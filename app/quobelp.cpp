@@ -195,6 +195,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
 
 TMainForm::~TMainForm()
 {
+    // The window's own closing, which follows, must not reach a form that is half gone.
+    delete followUpWatch_;
     FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;

@@ -231,6 +231,8 @@ private:
     // the tray picture the piece came from; true when the event was taken.
     bool takeFollowUpPress(QEvent* event);
     void watchFollowUpPresses();
+    // Watches the whole application's input; goes before the window does.
+    QObject* followUpWatch_ = nullptr;
     // A right click that takes pieces out, twice or three times in a row, falls on the hand
     // picture once the pieces are gone: it opens no menu there, which would take the next
     // press of the learner's to close it.

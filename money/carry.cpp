@@ -168,7 +168,8 @@ void TMainForm::watchFollowUpPresses()
     private:
         TMainForm& form_;
     };
-    qApp->installEventFilter(new Filter(*this));
+    followUpWatch_ = new Filter(*this);
+    qApp->installEventFilter(followUpWatch_);
 }
 
 bool TMainForm::takeFollowUpPress(QEvent* event)
