@@ -46,6 +46,13 @@ QPointer<ImageControl> putInHand(TMainForm& form, const QString& name);
 // A control of the main window by its name.
 ImageControl* pictureNamed(const TMainForm& form, const QString& name);
 
+// Puts `cents` into the hand with the piece keys (Strg+1 … Alt+7), as few pieces as make it,
+// largest first, each key pressed on whatever window of the program is active, as a user's
+// key goes there. `afterEach` runs after every key with the row of its piece.
+void payByKeys(long long cents, const std::function<void(std::size_t row)>& afterEach = {});
+// The key of a piece, pressed on the active window.
+void pressPieceKey(std::size_t row);
+
 // Handles queued events for at least ms milliseconds (pauses of the program included).
 void settle(int ms = 0);
 
