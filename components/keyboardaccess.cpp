@@ -6,25 +6,44 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
 
 namespace quobel {
 
 namespace {
 
-// Gives the frame its width outside the widget and keeps it below the widget it marks.
+// Does the widget's parent show a frame drawn around it, or would it cut it off (a button at
+// the edge of a button box)?
+bool roomAround(const QWidget* widget)
+{
+    return widget && widget->parentWidget()
+           && widget->parentWidget()->rect().contains(
+               widget->geometry().adjusted(-kFocusFrameWidth, -kFocusFrameWidth, kFocusFrameWidth, kFocusFrameWidth));
+}
+
+const QWidget* framedBy(const QStyleOption* option)
+{
+    const auto* frame = option ? qobject_cast<const QFocusFrame*>(option->styleObject) : nullptr;
+    return frame ? frame->widget() : nullptr;
+}
+
+// Gives the frame its width outside the widget, below it; where the parent has no room for
+// that, the frame lies on the widget's own edge, above it.
 class FrameStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin)
-            return kFocusFrameWidth;
+            return roomAround(framedBy(option)) ? kFocusFrameWidth : 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
-        if (hint == SH_FocusFrame_AboveWidget)
-            return 0;
+        if (hint == SH_FocusFrame_AboveWidget) {
+            const auto* frame = qobject_cast<const QFocusFrame*>(widget);
+            return frame && !roomAround(frame->widget()) ? 1 : 0;
+        }
         if (hint == SH_FocusFrame_Mask)
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
@@ -52,8 +71,12 @@ public:
     {
         if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)
-                return openContextMenu();
+            // Taken here, accepted, so that it goes to no parent after the focus widget.
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier
+                && openContextMenu(static_cast<QWidget*>(watched))) {
+                key->accept();
+                return true;
+            }
         }
         return false;
     }
@@ -74,6 +97,13 @@ private:
         if (!frame_)
             frame_ = new FocusFrame(now->window());
         frame_->setWidget(now);
+        // The frame reads from its style whether it lies above the widget before it takes the
+        // new widget: asked again, it answers for this one.
+        frame_->setWidget(now);
+        if (roomAround(now))
+            frame_->stackUnder(now);
+        else
+            frame_->raise();
     }
 
     QPointer<FocusFrame> frame_;
@@ -81,11 +111,9 @@ private:
     // As Qt answers the Menu key: a context-menu event from the keyboard to what has the focus,
     // at its text cursor where it has one, else at its middle; it goes up to the parents that
     // have a menu.
-    bool openContextMenu()
+    // `target` is the key's first receiver: the focus widget of the key's window.
+    bool openContextMenu(QWidget* target)
     {
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            return false;
         QPoint at = target->rect().center();
         const QRect cursor = target->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         if (cursor.isValid())

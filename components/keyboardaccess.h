@@ -17,8 +17,9 @@ inline constexpr int kFocusFrameWidth = 3;
 // Installs both for the whole application; calling it again does nothing more.
 void installKeyboardAccess();
 
-// The frame around the widget that has the keyboard in one window. Drawn outside the widget's
-// edges, it covers nothing of it; screen readers are not told of it.
+// The frame around the widget that has the keyboard. Drawn outside the widget's edges, it
+// covers nothing of it; where the widget's parent would cut that off, it lies on the widget's
+// own edge. Screen readers are not told of it.
 class FocusFrame : public QFocusFrame {
     Q_OBJECT
 
