@@ -104,6 +104,8 @@ void showAsStatisticsLine(QTextDocument& document, int line, const QFont& font, 
     // Text written into the line later (a new statistics line) takes the same form.
     QTextCursor start(block);
     start.mergeBlockCharFormat(format);
+    // The line is laid out anew in its new font: the layout may have kept the old size.
+    document.markContentsDirty(block.position(), block.length());
 }
 
 bool loadHelpText(QWidget* owner, const QString& path, QTextDocument& document)

@@ -134,6 +134,8 @@ QListWidget* makeList(QWidget* parent, const char* name, const QString& accessib
     list->setIconSize(QSize(kIconHeight * 2, kIconHeight));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Short enough that the window fits above the trainer's logo when it makes way for the help.
+    list->setMinimumHeight(kIconHeight + 12);
     describe(list, accessibleName, description);
     new CurrentOnlyWithFocus(list, false);
     return list;
@@ -238,6 +240,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     recordTable->verticalHeader()->setVisible(false);
     recordTable->horizontalHeader()->setStretchLastSection(true);
     recordTable->setTabKeyNavigation(false);
+    recordTable->setMinimumHeight(kIconHeight + 12);
     recordTable->resizeColumnsToContents();
     describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
     new CurrentOnlyWithFocus(recordTable, true);
@@ -355,19 +358,29 @@ void LearningAidWindow::keepOffHelpPanel()
         return;
     const TMainForm& form = aid_.form();
     if (!form.RichEdit1->isVisible()) {
-        if (beforeHelpPanel_)
-            move(*beforeHelpPanel_);
+        if (beforeHelpPanel_) {
+            resize(beforeHelpPanel_->size());
+            move(beforeHelpPanel_->topLeft());
+        }
         beforeHelpPanel_.reset();
         return;
     }
     const QRect panel(form.RichEdit1->mapToGlobal(QPoint(0, 0)), form.RichEdit1->size());
-    if (!frameGeometry().intersects(panel))
+    const QRect logo(form.LogoImage->mapToGlobal(QPoint(0, 0)), form.LogoImage->size());
+    const bool onLogo = form.LogoImage->isVisible() && frameGeometry().intersects(logo);
+    if (!frameGeometry().intersects(panel) && !onLogo)
         return;
     if (!beforeHelpPanel_)
-        beforeHelpPanel_ = pos();
+        beforeHelpPanel_ = QRect(pos(), size());
     const QRect area = form.screen() ? form.screen()->availableGeometry() : form.frameGeometry();
+    const QSize frame = frameGeometry().size() - size();
     const int left = qMax(area.left(), panel.left() - frameGeometry().width());
     const int top = qMax(area.top(), form.mapToGlobal(QPoint(0, 0)).y());
+    // Over the trainer's side, ending above the logo where the logo stands below the trainer.
+    int bottom = area.bottom() + 1;
+    if (form.LogoImage->isVisible() && logo.left() < left + frameGeometry().width())
+        bottom = qMin(bottom, logo.top());
+    resize(width(), qMax(minimumSizeHint().height(), bottom - top - frame.height()));
     // move() places the frame's outer corner.
     move(left, top);
 }

@@ -73,8 +73,9 @@ private:
     void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();
     void refreshRecord();
-    // While the trainer shows its help panel (maximised), the window keeps off it, over the
-    // trainer's side of the screen; it goes back where it was when the panel goes.
+    // While the trainer shows its help panel (maximised), the window keeps off it and off the
+    // logo, over the trainer's side of the screen; it goes back where it was, as it was, when
+    // the panel goes.
     void keepOffHelpPanel();
     // Writes a PDF to a file the user picks; a failure is told in a box and changes nothing else.
     // `what` names the document in the messages ("Das Protokoll").
@@ -87,7 +88,7 @@ private:
     // user's, and goes back to the trainer.
     QDeadlineTimer returnActivation_;
     bool placed_ = false;
-    std::optional<QPoint> beforeHelpPanel_;
+    std::optional<QRect> beforeHelpPanel_;
     int exerciseSerial_ = -1;
     int stepsShown_ = 0;
     Pieces shownPieces_;
