@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     quobel::bench::setUpApplication();
     QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
+    QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).clear();
     const int presses = argc > 1 ? std::atoi(argv[1]) : 60;
     const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 3;
 

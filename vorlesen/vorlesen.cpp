@@ -22,6 +22,17 @@ namespace quobel {
 namespace {
 
 constexpr char kSettingsKey[] = "Vorlesen/an";
+
+// The user's setting, under the program's name: ~/.config/Quobel/Quobel.conf.
+bool remembered()
+{
+    return QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).value(QLatin1String(kSettingsKey), false).toBool();
+}
+
+void remember(bool on)
+{
+    QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).setValue(QLatin1String(kSettingsKey), on);
+}
 constexpr int kIconSize = 16;
 
 // A loudspeaker with two sound waves, drawn rather than loaded: the addition brings no
@@ -74,13 +85,13 @@ Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<Sc
                               .arg(keyText()));
     button_ = form.addAdditionToolButton(action_);
 
-    if (QSettings().value(QLatin1String(kSettingsKey), false).toBool()) {
+    if (remembered()) {
         action_->setChecked(true);
         switched(true);
     }
     connect(action_, &QAction::triggered, this, [this](bool on) {
         // Only the user's choice is remembered, never a switch-off after a failure.
-        QSettings().setValue(QLatin1String(kSettingsKey), on);
+        remember(on);
         switched(on);
         if (on) {
             const TrainerView view = form_.snapshot();

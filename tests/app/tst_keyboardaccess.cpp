@@ -40,25 +40,14 @@ namespace {
 
 // A trainer shown and active; the screen too narrow for the help panel, and the desktop
 // without a program for PDF files, so that F1 shows the help's own window.
-struct Trainer {
-    FakePlatform platform;
-    Forms forms;
-    TMainForm& f;
-
-    Trainer() : f(*forms.main)
+struct Trainer : ActiveTrainer {
+    Trainer()
+        : ActiveTrainer([](ActiveTrainer& t) {
+              t.platform.screenWidth = 1024;
+              t.platform.desktopOpensDocuments = false;
+          })
     {
-        platform.screenWidth = 1024;
-        platform.desktopOpensDocuments = false;
-        platform.directory = QStringLiteral(QUOBEL_HELP_DIR);
-        forms.show();
-        f.activateWindow();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
-    }
-
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::activeWindow()->windowHandle(), k, modifiers);
-        settle();
     }
 
     quobel::LearningAidWindow& aidWithKeyboard()

@@ -42,13 +42,19 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display and writes its number to the descriptor given.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
-pids+=($!)
+# Xvfb picks a free display and writes its number to the descriptor given. Servers of other
+# test runs on the machine may take the same number at the same moment; then it tries again.
 display=""
-for _ in $(seq 1 300); do
-    read -r -t 0.1 -u "$fd" display && break
+for attempt in 1 2 3; do
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 300); do
+        read -r -t 0.1 -u "$fd" display && break
+        kill -0 "$xvfb" 2>/dev/null || break
+    done
+    [ -n "$display" ] && { pids+=("$xvfb"); break; }
+    kill "$xvfb" 2>/dev/null
 done
 [ -n "$display" ] || fail "Xvfb did not start" "$runtime/xvfb.log"
 export DISPLAY=":$display"

@@ -112,6 +112,21 @@ ImageControl* pictureNamed(const TMainForm& form, const QString& name)
     return form.findChild<ImageControl*>(name, Qt::FindDirectChildrenOnly);
 }
 
+ActiveTrainer::ActiveTrainer(const std::function<void(ActiveTrainer&)>& beforeShow) : f(*forms.main)
+{
+    if (beforeShow)
+        beforeShow(*this);
+    forms.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&f));
+}
+
+void ActiveTrainer::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::activeWindow()->windowHandle(), key, modifiers);
+    settle();
+}
+
 void pressPieceKey(std::size_t row)
 {
     const PieceKey key = pieceKey(row);

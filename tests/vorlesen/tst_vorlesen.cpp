@@ -67,28 +67,18 @@ private:
 };
 
 // A trainer with reading aloud attached to the stand-ins, shown and active.
-struct Trainer {
-    FakePlatform platform;
-    Forms forms;
-    TMainForm& f;
+struct Trainer : ActiveTrainer {
+    explicit Trainer(Engine& engine)
+        : ActiveTrainer([&engine](ActiveTrainer& t) {
+              new quobel::Vorlesen(
+                  t.f, [&engine] { return std::make_unique<RecordingSpeech>(engine); },
+                  std::make_unique<StandInProbe>(engine));
+          }),
+          vorlesen(quobel::Vorlesen::of(f))
+    {
+    }
+
     quobel::Vorlesen* vorlesen;
-
-    explicit Trainer(Engine& engine) : f(*forms.main)
-    {
-        platform.millisecondsOfDay = 43200123;
-        vorlesen = new quobel::Vorlesen(
-            f, [&engine] { return std::make_unique<RecordingSpeech>(engine); },
-            std::make_unique<StandInProbe>(engine));
-        forms.show();
-        f.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&f));
-    }
-
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::activeWindow()->windowHandle(), k, modifiers);
-        settle();
-    }
 };
 
 long long cents(double euros)
@@ -129,7 +119,7 @@ void VorlesenTest::initTestCase()
 
 void VorlesenTest::init()
 {
-    QSettings().clear();
+    QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).clear();
 }
 
 void VorlesenTest::offUntilSwitchedOnThenRemembered()

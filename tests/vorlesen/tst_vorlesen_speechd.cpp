@@ -42,24 +42,9 @@ QString words(double euros)
     return QString::fromStdString(quobel::amountInWords(std::llround(euros * 100)));
 }
 
-struct Trainer {
-    FakePlatform platform;
-    Forms forms;
-    TMainForm& f;
-
-    Trainer() : f(*forms.main)
-    {
-        platform.millisecondsOfDay = 43200123;
-        quobel::attachVorlesen(f);
-        forms.show();
-        f.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&f));
-    }
-
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(f.windowHandle(), k, modifiers);
-    }
+// A trainer with reading aloud through the real speech service, shown and active.
+struct Trainer : ActiveTrainer {
+    Trainer() : ActiveTrainer([](ActiveTrainer& t) { quobel::attachVorlesen(t.f); }) {}
 };
 
 } // namespace
@@ -82,7 +67,7 @@ void VorlesenSpeechdTest::initTestCase()
 
 void VorlesenSpeechdTest::init()
 {
-    QSettings().clear();
+    QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).clear();
 }
 
 void VorlesenSpeechdTest::germanTextReachesSpeechDispatcher()
