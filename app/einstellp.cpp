@@ -34,7 +34,7 @@ constexpr std::array<RadioPlace, 6> kRadioPlaces{{
 void describeControls(TEinstellForm& f)
 {
     f.setAccessibleDescription(QStringLiteral("Wähle, bis zu welchem Betrag die Übungen gehen"));
-    f.Button1->setAccessibleDescription(QStringLiteral("Übernimmt den Level und beginnt eine neue Übung"));
+    f.Button1->setAccessibleDescription(QStringLiteral("Übernimmt das Level und beginnt eine neue Übung"));
     f.GroupBox1->setAccessibleName(QStringLiteral("Level"));
     f.GroupBox1->setAccessibleDescription(QStringLiteral("Höchstbetrag, den der Kunde zahlen muss"));
     const auto buttons = f.levelButtons();
@@ -45,7 +45,7 @@ void describeControls(TEinstellForm& f)
                                                  .arg(level.bound));
     }
     f.AutomatischHoherSchalten->setAccessibleDescription(
-        QStringLiteral("Nach je fünf Übungen steigt der Level von selbst; fest eingestellt"));
+        QStringLiteral("Nach je fünf Übungen steigt das Level von selbst; fest eingestellt"));
 }
 
 } // namespace

@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace quobel {
 
@@ -53,11 +57,55 @@ QString readHelpFile(const QString& path, QTextDocument& document)
 void setUpHelpView(QTextEdit& view)
 {
     view.setReadOnly(true);
-    view.setLineWrapMode(QTextEdit::NoWrap);
+    // The panel beside a trainer maximised on a 1024-pixel screen is narrower than the lines
+    // of the file (fitHelpToView).
+    view.setLineWrapMode(QTextEdit::WidgetWidth);
+    view.setWordWrapMode(QTextOption::WordWrap);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view.setFont(msSansSerif(11));
     view.setTabChangesFocus(true);
+}
+
+void fitHelpToView(QTextEdit& view)
+{
+    QTextDocument& document = *view.document();
+    // The layout as the view wraps it now.
+    document.documentLayout()->documentSize();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const int breaks = static_cast<int>(text.count(QChar::LineSeparator));
+        if (breaks == 0 || !block.layout() || block.layout()->lineCount() <= breaks + 1)
+            continue;
+        // A line of the file wraps: the whole paragraph flows anew, the file's breaks becoming
+        // blanks in their own formatting.
+        for (int i = static_cast<int>(text.size()) - 1; i >= 0; --i) {
+            if (text.at(i) != QChar::LineSeparator)
+                continue;
+            QTextCursor cursor(&document);
+            cursor.setPosition(block.position() + i);
+            cursor.setPosition(block.position() + i + 1, QTextCursor::KeepAnchor);
+            cursor.insertText(QStringLiteral(" "), cursor.charFormat());
+        }
+    }
+}
+
+void showAsStatisticsLine(QTextDocument& document, int line, const QFont& font, const QColor& colour)
+{
+    const QTextBlock block = document.findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(colour);
+    cursor.mergeCharFormat(format);
+    // Text written into the line later (a new statistics line) takes the same form.
+    QTextCursor start(block);
+    start.mergeBlockCharFormat(format);
+    // The line is laid out anew in its new font: the layout may have kept the old size.
+    document.markContentsDirty(block.position(), block.length());
 }
 
 bool loadHelpText(QWidget* owner, const QString& path, QTextDocument& document)

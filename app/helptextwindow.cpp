@@ -42,6 +42,7 @@ void HelpTextWindow::showHelp(const QString& helpPath)
         addLine(document, QLatin1String(kHelpMissingText));
     }
     show();
+    quobel::fitHelpToView(*view_);
     raise();
     activateWindow();
     // Loading leaves the view's cursor behind the last line, and the view scrolled to it.

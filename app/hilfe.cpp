@@ -2,6 +2,7 @@
 
 #include "app/helptext.h"
 #include "app/helptextwindow.h"
+#include "assets/pictures.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "exercise/statistics.h"
@@ -9,6 +10,7 @@
 #include "platform/rtf/richtextlines.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -38,18 +40,46 @@ void TMainForm::FormResize()
 
     const int outerWidth = frameGeometry().width();
     LogoImage->show();
-    // The logo keeps its picture's size whatever width it is given.
-    LogoImage->setBounds(Memo1->x() + Memo1->width() / 2, Memo1->y() + Memo1->height() + kEdge,
-                         outerWidth - Memo1->width(), LogoImage->height());
+    const int logoTop = Memo1->y() + Memo1->height() + kEdge;
+    const QSize logoSize = quobel::loadPicture(QStringLiteral("logo.jpg")).image.size();
+    const int panelLeft = Memo1->x() + Memo1->width();
+    const int panelTop = ToolBar1->y() + ToolBar1->height() - kEdge;
+    int panelHeight = quobel::kHelpPanelHeight;
+    if (logoTop + logoSize.height() <= height()) {
+        // The logo keeps its picture's size whatever width it is given.
+        LogoImage->setAutoSize(true);
+        LogoImage->setStretch(false);
+        LogoImage->setBounds(Memo1->x() + Memo1->width() / 2, logoTop, outerWidth - Memo1->width(),
+                             logoSize.height());
+    } else {
+        // A screen 768 pixels high has no room below the trainer: the logo goes to the foot of
+        // the panel's column, no wider than the column, and the panel gives it room.
+        const int columnWidth = qMax(1, width() - panelLeft);
+        const QSize shown = logoSize.width() > columnWidth ? logoSize.scaled(columnWidth, logoSize.height(), Qt::KeepAspectRatio)
+                                                         : logoSize;
+        LogoImage->setAutoSize(false);
+        LogoImage->setStretch(true);
+        LogoImage->setBounds(panelLeft, height() - shown.height(), shown.width(), shown.height());
+        panelHeight = qMin(panelHeight, LogoImage->y() - kEdge - panelTop);
+    }
     RichEdit1->show();
-    RichEdit1->setGeometry(Memo1->x() + Memo1->width(), ToolBar1->y() + ToolBar1->height() - kEdge,
-                           outerWidth - Memo1->width(), quobel::kHelpPanelHeight);
+    RichEdit1->setGeometry(panelLeft, panelTop, outerWidth - Memo1->width(), panelHeight);
+    // The panel is as wide as the window's frame, and so reaches past the client area by the
+    // frame's borders: the text wraps where the window still shows it.
+    const int hidden = qMax(0, RichEdit1->geometry().right() - (width() - 1));
+    if (hidden > 0) {
+        RichEdit1->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        RichEdit1->setLineWrapColumnOrWidth(qMax(1, RichEdit1->viewport()->width() - hidden));
+    } else {
+        RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+    }
 
     QTextDocument& panel = *RichEdit1->document();
     const QString helpText = trainer.ProgrammPfad + QLatin1String(quobel::kHelpTextFile);
     if (os.fileExists(helpText)) {
         if (!quobel::loadHelpText(this, helpText, panel))
             return;
+        quobel::fitHelpToView(*RichEdit1);
     } else {
         quobel::addLine(panel, QStringLiteral("\r\n") + QString(kMissingTextIndent, QLatin1Char(' '))
                                    + QLatin1String(quobel::kHelpMissingText));
@@ -64,7 +94,8 @@ void TMainForm::FormResize()
     // Red: stripped, as the first line; otherwise as the memo shows it, as the second.
     const bool red = Memo1->palette().color(QPalette::Text).rgba() == kStatisticsRed;
     const std::string text = red ? quobel::trimBlanks(line.toStdString()) : line.toStdString();
-    quobel::insertLine(panel, red ? 0 : 1, QString::fromStdString(quobel::helpPanelLine(text)));
+    if (quobel::insertLine(panel, red ? 0 : 1, QString::fromStdString(quobel::helpPanelLine(text))))
+        quobel::showAsStatisticsLine(panel, red ? 0 : 1, Memo1->font(), red ? QColor(kStatisticsRed) : QColor(Qt::black));
 }
 
 void TMainForm::HilfeBtnClick()
@@ -73,9 +104,13 @@ void TMainForm::HilfeBtnClick()
     const int spareWidth = os.primaryScreenWidth() - frameGeometry().width();
     if (spareWidth < kSpareWidthForPanel) {
         // A click must always show help: where the desktop has no program for the PDF (or
-        // the PDF is missing), the help text comes up in a window of our own.
-        if (!os.openDocument(trainer.ProgrammPfad + QLatin1String(quobel::kHelpPdfFile)))
-            quobel::helpTextWindowOf(this).showHelp(trainer.ProgrammPfad + QLatin1String(quobel::kHelpTextFile));
+        // the PDF is missing), the help text comes up in a window of our own once it says so.
+        const QString helpText = trainer.ProgrammPfad + QLatin1String(quobel::kHelpTextFile);
+        os.openDocument(trainer.ProgrammPfad + QLatin1String(quobel::kHelpPdfFile),
+                        [self = QPointer<TMainForm>(this), helpText](bool opened) {
+                            if (!opened && self)
+                                quobel::helpTextWindowOf(self).showHelp(helpText);
+                        });
     } else {
         os.postMaximize(this);
     }

@@ -4,6 +4,9 @@
 #include "app/quobelp.h"
 #include "app/translations.h"
 #include "assets/pictures.h"
+#ifdef QUOBEL_WITH_VORLESEN
+#include "vorlesen/vorlesen.h"
+#endif
 
 #include <QApplication>
 #include <QIcon>
@@ -18,6 +21,9 @@ int main(int argc, char* argv[])
 
     TMainForm mainForm;
     TEinstellForm einstellForm(&mainForm);
+#ifdef QUOBEL_WITH_VORLESEN
+    quobel::attachVorlesen(mainForm);
+#endif
     mainForm.show();
     return QApplication::exec();
 }

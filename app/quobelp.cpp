@@ -1,4 +1,6 @@
 #include "app/quobelp.h"
+#include "app/announcements.h"
+#include "app/commands.h"
 #include "app/config.h"
 #include "app/einstellp.h"
 #include "app/fonts.h"
@@ -7,6 +9,9 @@
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
 #include "components/accessibility.h"
+#include "components/announcer.h"
+#include "components/keyboardaccess.h"
+#include "components/pushbutton.h"
 #include "exercise/levels.h"
 #include "lernhilfe/trainerevents.h"
 #include "money/denominations.h"
@@ -104,10 +109,10 @@ QString webDomain()
 void describeControls(TMainForm& f)
 {
     using quobel::describe;
-    f.setAccessibleDescription(QStringLiteral(
-        "Übe, einem Kunden das richtige Wechselgeld zu geben. Ohne Maus: Strg+1 bis Strg+8 legen Münzen, "
-        "Alt+1 bis Alt+7 Scheine in die Hand, Strg+Minus nimmt das letzte Stück heraus, "
-        "Enter gibt das Geld dem Kunden"));
+    // A frame, as a screen reader expects of a main window; its description is read at every
+    // return to the window, after each message box, so it is short.
+    quobel::setAccessibleRole(&f, QAccessible::Window);
+    f.setAccessibleDescription(QStringLiteral("Wechselgeld herausgeben üben. F1 öffnet die Hilfe"));
 
     f.BetragInHandLabel->setAccessiblePrefix(f.Label2->caption());
     f.BetragInHandLabel->setAccessibleDescription(QStringLiteral("Summe des Geldes in deiner Kassierer-Hand"));
@@ -140,17 +145,20 @@ void describeControls(TMainForm& f)
         quobel::setAccessibleRole(separator, QAccessible::Separator);
         describe(separator, QStringLiteral("Trenner"), QStringLiteral("Trennt die Befehle der Werkzeugleiste"));
     }
-    describe(f.BeendenBtn, QStringLiteral("Beenden"), f.BeendenBtn->toolTip());
-    describe(f.NeuBitBtn, QStringLiteral("Neue Übung"),
-             QStringLiteral("Beginnt eine neue Übung und leert die Kassierer-Hand"));
-    describe(f.BitBtn1, QStringLiteral("Einstellung"), QStringLiteral("Öffnet die Einstellung des Levels"));
-    describe(f.zuTrivokBtn, QStringLiteral("Webseite ") + webDomain(), f.zuTrivokBtn->toolTip());
-    describe(f.HilfeBtn, QStringLiteral("Hilfe"),
-             QStringLiteral("Zeigt die Hilfe neben dem Trainer oder öffnet sie als PDF-Datei"));
+    // The buttons are named and described as their commands, with their keys.
+    using quobel::CommandId;
+    const auto describeCommand = [](QWidget* button, CommandId id) {
+        const quobel::Command& command = quobel::commandOf(id);
+        describe(button, command.text, quobel::describedWithKey(command));
+    };
+    describeCommand(f.BeendenBtn, CommandId::Beenden);
+    describeCommand(f.NeuBitBtn, CommandId::NeueUebung);
+    describeCommand(f.BitBtn1, CommandId::Einstellung);
+    describeCommand(f.zuTrivokBtn, CommandId::Webseite);
+    describeCommand(f.HilfeBtn, CommandId::Hilfe);
+    describeCommand(f.PruefenBtn, CommandId::GeldGeben);
 
     describe(f.Memo1, QStringLiteral("Statistik"), QStringLiteral("Zahl der Übungen und der Fehler"));
-    describe(f.PruefenBtn, QStringLiteral("Geld dem Kunden geben"),
-             QStringLiteral("Prüft, ob das Geld in der Kassierer-Hand das richtige Rückgeld ist"));
     describe(f.RichEdit1, QStringLiteral("Hilfe"),
              QStringLiteral("Hilfetext, neben dem Trainer gezeigt, solange das Fenster maximiert ist"));
 }
@@ -183,11 +191,15 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
 
     // Before the first control exists: Qt keeps the interface it makes at a widget's first event.
     quobel::installAccessibility();
+    quobel::installKeyboardAccess();
     quobel::watchPointerInput();
     watchFollowUpPresses();
     createControls();
     quietHandMenuAfterRemovals();
+    createCommands();
     describeControls(*this);
+    quobel::Announcer::of(this);
+    quobel::announceTrainerEvents(*this);
     quobel::attachLernhilfe(*this);
     bindKeyboardPlay();
     FormCreate();
@@ -288,6 +300,28 @@ void TMainForm::createControls()
     PruefenBtn->setFocus();
 
     bindTrayHandlers();
+}
+
+void TMainForm::createCommands()
+{
+    // The keys of the buttons press them, so that a command runs as the button's click does.
+    const std::pair<quobel::CommandId, BitBtn*> buttons[] = {
+        {quobel::CommandId::Beenden, BeendenBtn},   {quobel::CommandId::NeueUebung, NeuBitBtn},
+        {quobel::CommandId::Einstellung, BitBtn1},  {quobel::CommandId::Webseite, zuTrivokBtn},
+        {quobel::CommandId::Hilfe, HilfeBtn},       {quobel::CommandId::GeldGeben, PruefenBtn},
+    };
+    for (const quobel::Command& command : quobel::trainerCommands()) {
+        QAction* action = quobel::makeAction(this, command);
+        addAction(action);
+        for (const auto& [id, button] : buttons)
+            if (command.id == id)
+                connect(action, &QAction::triggered, button, &QAbstractButton::click);
+    }
+}
+
+QAction* TMainForm::command(quobel::CommandId id, std::size_t row) const
+{
+    return findChild<QAction*>(quobel::commandOf(id, row).name, Qt::FindDirectChildrenOnly);
 }
 
 void TMainForm::createToolBar()
@@ -395,6 +429,39 @@ void TMainForm::addAdditionCommand(QAction* action)
         source->setContextMenuPolicy(Qt::ActionsContextMenu);
         source->addAction(action);
     }
+}
+
+QPushButton* TMainForm::addAdditionToolButton(QAction* action)
+{
+    // Its key works in the window; the context menus are left to the commands that ask for them.
+    addAction(action);
+    constexpr int kWidth = 21;
+    auto* button = new PushButton(ToolBar1);
+    button->setObjectName(action->objectName() + QStringLiteral("Btn"));
+    button->setGeometry(HilfeBtn->geometry().right() + 1, HilfeBtn->y(), kWidth, HilfeBtn->height());
+    button->setIcon(action->icon());
+    button->setIconSize(QSize(16, 16));
+    button->setCheckable(action->isCheckable());
+    button->setChecked(action->isChecked());
+    const auto follow = [button, action] {
+        button->setChecked(action->isChecked());
+        button->setEnabled(action->isEnabled());
+        button->setToolTip(action->toolTip());
+        quobel::describe(button, action->text().remove(QLatin1Char('&')), action->statusTip());
+    };
+    follow();
+    connect(action, &QAction::changed, button, follow);
+    connect(action, &QAction::toggled, button, follow);
+    // The button follows the action: its own click toggles nothing by itself.
+    connect(button, &QPushButton::clicked, action, [button, action] {
+        button->setChecked(action->isChecked());
+        action->trigger();
+    });
+    button->show();
+    // The toolbar is tabbed from right to left, after the check button.
+    setTabOrder(PruefenBtn, button);
+    setTabOrder(button, HilfeBtn);
+    return button;
 }
 
 void TMainForm::bringPictureToFront(QWidget* picture)

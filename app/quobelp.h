@@ -18,10 +18,13 @@
 
 class QAction;
 class QFrame;
+
 namespace quobel {
+enum class CommandId;
 class PointerWatch;
 }
 class QPlainTextEdit;
+class QPushButton;
 class QTextEdit;
 
 class TMainForm : public QWidget {
@@ -138,12 +141,21 @@ public:
     void whenHandSettled(Command command);
     bool dropUnderway() const { return dropsUnderway_ > 0; }
 
+    // The action of one of the trainer's commands (app/commands.h).
+    QAction* command(quobel::CommandId id, std::size_t row = 0) const;
+
     // For the additions beside the trainer: what happened, and what the trainer shows now.
     quobel::TrainerEvents* trainerEvents() const { return trainerEvents_; }
     quobel::TrainerView snapshot() const;
     // An addition's command: its key works in the trainer's window, and it is offered in the
     // context menu of the hand and of the two amounts.
     void addAdditionCommand(QAction* action);
+    // An addition's command that has a button of its own instead of a place in the context
+    // menus: its key works in the trainer's window, and the button stands in the free space at
+    // the toolbar's right end (room for one, 21 pixels wide), drawn with the action's icon,
+    // checkable when the action is, and first in the toolbar's tab order (which runs from
+    // right to left). The button is returned; the trainer owns it.
+    QPushButton* addAdditionToolButton(QAction* action);
 
     // The fifteen tray pictures in the order of the denomination table.
     std::array<ImageControl*, 15> trayPictures() const;
@@ -182,6 +194,7 @@ protected:
 private:
     void createControls();
     void createToolBar();
+    void createCommands();
     void bindTrayHandlers();
     void bindKeyboardPlay();
 

@@ -2,9 +2,9 @@
 // A push button with a glyph left of its caption. The glyph's lower-left pixel colour
 // is its transparent colour. Enter and Return press it while it has the focus, as Space does.
 
-#include <QPushButton>
+#include "components/pushbutton.h"
 
-class BitBtn : public QPushButton {
+class BitBtn : public PushButton {
     Q_OBJECT
 
 public:
@@ -12,9 +12,6 @@ public:
 
     void setGlyph(const QImage& glyph);
     const QImage& glyph() const { return glyph_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QImage glyph_;

@@ -46,16 +46,21 @@ std::string centsText(Cents cents)
     const std::uint64_t euros = magnitude / 100;
     const std::uint64_t rest = magnitude % 100;
     std::string text = negative ? "-" : "";
-    text += std::to_string(euros) + ",";
-    text += static_cast<char>('0' + rest / 10);
-    text += static_cast<char>('0' + rest % 10);
+    text += std::to_string(euros);
+    // As the trainer writes an amount given: whole euros without a comma, cents always with
+    // two digits.
+    if (rest != 0) {
+        text += ",";
+        text += static_cast<char>('0' + rest / 10);
+        text += static_cast<char>('0' + rest % 10);
+    }
     return text + " €";
 }
 
 std::string denominationText(std::size_t row)
 {
     const Cents cents = centsOfRow(row);
-    return cents < 100 ? std::to_string(cents) + " ct" : std::to_string(cents / 100) + " €";
+    return cents < 100 ? std::to_string(cents) + " Cent" : std::to_string(cents / 100) + " €";
 }
 
 int Pieces::total() const
@@ -212,10 +217,10 @@ std::string correctionText(const Correction& correction)
 std::string comparisonText(Cents inHand, Cents changeDue)
 {
     if (inHand < changeDue)
-        return "es fehlen noch " + centsText(changeDue - inHand);
+        return "Es fehlen noch " + centsText(changeDue - inHand) + ".";
     if (inHand > changeDue)
-        return centsText(inHand - changeDue) + " zu viel";
-    return "genau das Rückgeld";
+        return centsText(inHand - changeDue) + " zu viel.";
+    return "Genau das Rückgeld.";
 }
 
 Diagnosis diagnose(const Pieces& hand, Cents handTotal, Cents changeDue)
@@ -267,7 +272,7 @@ std::string verdictText(Verdict verdict, Cents difference)
 {
     switch (verdict) {
     case Verdict::Right:
-        return "richtig";
+        return "Richtig";
     case Verdict::TooMuch:
         return centsText(difference) + " zu viel";
     case Verdict::TooLittle:

@@ -27,11 +27,11 @@ Cents toCents(long double euros);
 // The value of a row of the denomination table.
 Cents centsOfRow(std::size_t row);
 
-// "9,78 €", "0,30 €", "1000,00 €": always two decimals, no thousands separator; a minus
-// sign before a negative amount.
+// "9,78 €", "0,30 €", "1000 €": whole euros without a comma, else two decimals; no thousands
+// separator; a minus sign before a negative amount.
 std::string centsText(Cents cents);
 
-// The denomination as it is written on the worksheet and in the window: "2 ct", "1 €", "500 €".
+// The denomination as it is written on the worksheet and in the window: "2 Cent", "1 €", "500 €".
 std::string denominationText(std::size_t row);
 
 // How many pieces of each denomination, in the rows of the denomination table.
@@ -51,8 +51,8 @@ Pieces piecesOfNames(const std::vector<std::string>& names);
 // the largest piece that fits always be part of a fewest set.
 Pieces fewestPieces(Cents amount);
 
-// Pieces from the largest to the smallest, joined by " + ": "2 × 20 ct + 10 ct". With
-// CountStyle::Always a single piece reads "1 × 50 ct". An empty set gives "".
+// Pieces from the largest to the smallest, joined by " + ": "2 × 20 Cent + 10 Cent". With
+// CountStyle::Always a single piece reads "1 × 50 Cent". An empty set gives "".
 enum class CountStyle { OmitOne, Always };
 std::string piecesText(const Pieces& pieces, CountStyle style);
 
@@ -84,12 +84,12 @@ struct Correction {
 // and added. A negative change due has no correction; it gives none().
 Correction smallestCorrection(const Pieces& hand, Cents changeDue);
 
-// "Nimm 1 × 50 ct heraus.", "Lege 1 × 20 ct dazu.", "Tausche 1 × 1 € gegen 1 × 50 ct.";
+// "Nimm 1 × 50 Cent heraus.", "Lege 1 × 20 Cent dazu.", "Tausche 1 × 1 € gegen 1 × 50 Cent.";
 // "" for no correction.
 std::string correctionText(const Correction& correction);
 
 // The distance of the hand from the change due, said without giving a verdict away:
-// "es fehlen noch 0,30 €", "0,20 € zu viel", "genau das Rückgeld".
+// "Es fehlen noch 0,30 €.", "0,20 € zu viel.", "Genau das Rückgeld.".
 std::string comparisonText(Cents inHand, Cents changeDue);
 
 enum class Verdict { Right, TooMuch, TooLittle };
@@ -112,7 +112,7 @@ Diagnosis diagnose(const Pieces& hand, Cents handTotal, Cents changeDue);
 // The diagnosis as lines of text for the learner.
 std::vector<std::string> diagnosisLines(const Diagnosis& diagnosis);
 
-// The verdict in a few words for the record: "richtig", "0,20 € zu wenig", "0,50 € zu viel".
+// The verdict in a few words for the record: "Richtig", "0,20 € zu wenig", "0,50 € zu viel".
 std::string verdictText(Verdict verdict, Cents difference);
 
 } // namespace quobel

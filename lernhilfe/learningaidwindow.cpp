@@ -3,6 +3,8 @@
 #include "app/qtext.h"
 #include "app/quobelp.h"
 #include "components/accessibility.h"
+#include "components/announcer.h"
+#include "components/pushbutton.h"
 #include "components/imagecontrol.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
@@ -26,6 +28,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace quobel {
@@ -42,19 +45,83 @@ constexpr int kMostWorksheetExercises = 100;
 // to have switched windows on purpose.
 constexpr int kUnaskedActivationMs = 500;
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& accessibleName)
+// What a label is called while it shows nothing.
+constexpr char kCaptionProperty[] = "quobelCaption";
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setAccessibleName(accessibleName);
+    label->setProperty(kCaptionProperty, caption);
+    label->setAccessibleName(caption);
     return label;
+}
+
+// A screen reader reads a line by its name: the text shown, in one line, or the label's
+// caption while it shows nothing.
+void setLine(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    QString name = text;
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    label->setAccessibleName(name.isEmpty() ? label->property(kCaptionProperty).toString() : name);
+}
+
+// An item view marks its current item as focused to a screen reader whether or not the view
+// has the focus; with the focus elsewhere (or the window hidden) that item would be a second
+// focused object. So a view has a current item only while it has the focus: the first (or, in
+// the record, the latest) row, selected, so that a screen reader reads the item and not just
+// "a list with one entry".
+class CurrentOnlyWithFocus : public QObject {
+public:
+    CurrentOnlyWithFocus(QAbstractItemView* view, bool latestFirst) : QObject(view), view_(view), latestFirst_(latestFirst)
+    {
+        view->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            markCurrent(view_, latestFirst_);
+        else if (event->type() == QEvent::FocusOut)
+            clearCurrent(view_);
+        return false;
+    }
+
+    static void markCurrent(QAbstractItemView* view, bool latestFirst)
+    {
+        QAbstractItemModel* model = view->model();
+        if (!model || model->rowCount() == 0 || view->selectionModel()->currentIndex().isValid())
+            return;
+        const QModelIndex index = model->index(latestFirst ? model->rowCount() - 1 : 0, 0);
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    static void clearCurrent(QAbstractItemView* view)
+    {
+        view->selectionModel()->clearSelection();
+        view->selectionModel()->clearCurrentIndex();
+    }
+
+private:
+    QAbstractItemView* view_;
+    bool latestFirst_;
+};
+
+// After the view's rows were made anew.
+void keepCurrentWithFocus(QAbstractItemView* view, bool latestFirst)
+{
+    if (view->hasFocus())
+        CurrentOnlyWithFocus::markCurrent(view, latestFirst);
+    else
+        CurrentOnlyWithFocus::clearCurrent(view);
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& description)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new PushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     describe(button, caption, description);
     return button;
@@ -67,7 +134,10 @@ QListWidget* makeList(QWidget* parent, const char* name, const QString& accessib
     list->setIconSize(QSize(kIconHeight * 2, kIconHeight));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Short enough that the window fits above the trainer's logo when it makes way for the help.
+    list->setMinimumHeight(kIconHeight + 12);
     describe(list, accessibleName, description);
+    new CurrentOnlyWithFocus(list, false);
     return list;
 }
 
@@ -91,6 +161,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(kWidth, kHeight);
 
+    diagnosisSaid_ = aid_.records().size();
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(0);
     connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
@@ -134,6 +205,15 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     connect(nextStepButton, &QPushButton::clicked, this, [this] {
         ++stepsShown_;
         refresh();
+        // The step just shown, and the change once the amount given is reached.
+        QStringList said;
+        for (int row = countingSteps->count() - 1; row > 0; --row) {
+            const QString line = countingSteps->item(row)->text();
+            said.prepend(line);
+            if (line.startsWith(QLatin1Char('+')))
+                break;
+        }
+        Announcer::of(this).announce(spoken(said.join(QStringLiteral(". "))));
     });
     layout->addWidget(countBox, 3);
 
@@ -160,8 +240,10 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     recordTable->verticalHeader()->setVisible(false);
     recordTable->horizontalHeader()->setStretchLastSection(true);
     recordTable->setTabKeyNavigation(false);
+    recordTable->setMinimumHeight(kIconHeight + 12);
     recordTable->resizeColumnsToContents();
     describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
+    new CurrentOnlyWithFocus(recordTable, true);
     recordLayout->addWidget(recordTable);
     saveRecordButton = makeButton(recordBox, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
                                   QStringLiteral("Speichert das Protokoll als PDF-Datei für die Lehrkraft"));
@@ -188,6 +270,12 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
         worksheetLevel->addItem(toQString(level.caption), level.number);
     describe(worksheetLevel, QStringLiteral("Level des Arbeitsblatts"),
              QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
+    // Read with the level chosen, which a screen reader does not find in the box by itself.
+    const auto nameLevel = [this] {
+        worksheetLevel->setAccessibleName(QStringLiteral("Level des Arbeitsblatts: ") + worksheetLevel->currentText());
+    };
+    nameLevel();
+    connect(worksheetLevel, &QComboBox::currentIndexChanged, this, nameLevel);
     levelLabel->setBuddy(worksheetLevel);
     saveWorksheetButton = makeButton(sheetBox, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
                                      QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
@@ -208,6 +296,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     connect(f2, &QShortcut::activated, &aid_, &LearningAid::close);
     auto* shiftF2 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
     connect(shiftF2, &QShortcut::activated, &aid_, &LearningAid::switchFocus);
+
+    aid_.form().installEventFilter(this);
 
     setTabOrder(compareButton, nextStepButton);
     setTabOrder(nextStepButton, handList);
@@ -241,6 +331,7 @@ void LearningAidWindow::showBesideTrainer()
     if (aid_.form().isActiveWindow())
         returnActivation_.setRemainingTime(kUnaskedActivationMs);
     show();
+    keepOffHelpPanel();
 }
 
 bool LearningAidWindow::event(QEvent* event)
@@ -251,6 +342,47 @@ bool LearningAidWindow::event(QEvent* event)
         aid_.form().activateWindow();
     }
     return QWidget::event(event);
+}
+
+bool LearningAidWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The panel is shown and placed by the trainer's resize handler, after the state change.
+    if (watched == &aid_.form() && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
+        QTimer::singleShot(0, this, &LearningAidWindow::keepOffHelpPanel);
+    return QWidget::eventFilter(watched, event);
+}
+
+void LearningAidWindow::keepOffHelpPanel()
+{
+    if (!isVisible())
+        return;
+    const TMainForm& form = aid_.form();
+    if (!form.RichEdit1->isVisible()) {
+        if (beforeHelpPanel_) {
+            resize(beforeHelpPanel_->size());
+            move(beforeHelpPanel_->topLeft());
+        }
+        beforeHelpPanel_.reset();
+        return;
+    }
+    const QRect panel(form.RichEdit1->mapToGlobal(QPoint(0, 0)), form.RichEdit1->size());
+    const QRect logo(form.LogoImage->mapToGlobal(QPoint(0, 0)), form.LogoImage->size());
+    const bool onLogo = form.LogoImage->isVisible() && frameGeometry().intersects(logo);
+    if (!frameGeometry().intersects(panel) && !onLogo)
+        return;
+    if (!beforeHelpPanel_)
+        beforeHelpPanel_ = QRect(pos(), size());
+    const QRect area = form.screen() ? form.screen()->availableGeometry() : form.frameGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const int left = qMax(area.left(), panel.left() - frameGeometry().width());
+    const int top = qMax(area.top(), form.mapToGlobal(QPoint(0, 0)).y());
+    // Over the trainer's side, ending above the logo where the logo stands below the trainer.
+    int bottom = area.bottom() + 1;
+    if (form.LogoImage->isVisible() && logo.left() < left + frameGeometry().width())
+        bottom = qMin(bottom, logo.top());
+    resize(width(), qMax(minimumSizeHint().height(), bottom - top - frame.height()));
+    // move() places the frame's outer corner.
+    move(left, top);
 }
 
 void LearningAidWindow::takeFocus()
@@ -282,6 +414,18 @@ void LearningAidWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+QString LearningAidWindow::spoken(const QString& line)
+{
+    // The signs of a written sum, in words.
+    QString said = line;
+    said.replace(QStringLiteral(" → "), QStringLiteral(", macht "));
+    said.replace(QStringLiteral(" × "), QStringLiteral(" mal "));
+    said.replace(QStringLiteral(" = "), QStringLiteral(", das sind "));
+    if (said.startsWith(QStringLiteral("+ ")))
+        said.replace(0, 2, QStringLiteral("Plus "));
+    return said;
+}
+
 QIcon LearningAidWindow::pieceIcon(std::size_t row)
 {
     if (icons_[row].isNull()) {
@@ -309,7 +453,7 @@ void LearningAidWindow::refresh()
         compareButton->setChecked(false);
     }
     const TrainerSnapshot s = aid_.snapshot();
-    exerciseLabel->setText(QStringLiteral("Der Kunde muss %1 zahlen und gibt dir %2.")
+    setLine(exerciseLabel, QStringLiteral("Der Kunde muss %1 zahlen und gibt dir %2.")
                                .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
     refreshHand(s);
     refreshCounting(s);
@@ -328,28 +472,31 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
             if (const int n = s.pieces.count[row]; n > 0)
                 addItem(handList, pieceIcon(row), QStringLiteral("%1 × %2").arg(n).arg(toQString(denominationText(row))));
         }
+        keepCurrentWithFocus(handList, false);
     }
     const QString sum = s.pieces.empty()
                             ? QStringLiteral("Die Hand ist leer.")
                             : QStringLiteral("Summe: %1").arg(toQString(centsText(s.pieces.value())));
-    handSum->setText(sum);
-    handSum->setAccessibleName(sum);
-    // The distance only when asked for, so that the aid does not give the answer away.
+    // The trainer says the hand total itself, in the same words.
+    setLine(handSum, sum);
+    // The distance only when asked for, so that the aid does not give the answer away; said
+    // when it is asked for and whenever it changes then.
     const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
-    comparison->setText(compared);
-    comparison->setAccessibleName(compared.isEmpty() ? QStringLiteral("Vergleich mit dem Rückgeld") : compared);
+    if (compared != comparison->text() && !compared.isEmpty())
+        Announcer::of(this).announce(compared);
+    setLine(comparison, compared);
 }
 
 void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
 {
     const std::vector<CountingStep> steps = countingUp(s.due, s.given);
     if (steps.empty()) {
-        countingIntro->setText(QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
+        setLine(countingIntro, QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
         countingSteps->clear();
         nextStepButton->setEnabled(false);
         return;
     }
-    countingIntro->setText(QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
+    setLine(countingIntro, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
                                .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
     stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
     countingSteps->clear();
@@ -365,6 +512,7 @@ void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
                 QStringLiteral("Rückgeld: %1 = %2")
                     .arg(toQString(centsText(change)), toQString(piecesText(fewestPieces(change), CountStyle::OmitOne))));
     }
+    keepCurrentWithFocus(countingSteps, false);
     countingSteps->scrollToBottom();
     nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
 }
@@ -373,8 +521,7 @@ void LearningAidWindow::refreshDiagnosis()
 {
     const std::vector<CheckRecord>& records = aid_.records();
     if (records.empty()) {
-        diagnosis->setText(QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
-        diagnosis->setAccessibleName(QStringLiteral("Ergebnis der letzten Prüfung"));
+        setLine(diagnosis, QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
         return;
     }
     const CheckRecord& last = records.back();
@@ -382,8 +529,13 @@ void LearningAidWindow::refreshDiagnosis()
                           .arg(toQString(centsText(last.due)), toQString(centsText(last.given)), toQString(centsText(last.given - last.due)))};
     for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.inHand, last.given - last.due)))
         lines << toQString(line);
-    diagnosis->setText(lines.join(QLatin1Char('\n')));
-    diagnosis->setAccessibleName(lines.join(QLatin1Char(' ')));
+    setLine(diagnosis, lines.join(QLatin1Char('\n')));
+    // A new check is said as soon as the aid shows it; one from before the aid was opened is
+    // read where it stands.
+    if (records.size() != diagnosisSaid_) {
+        diagnosisSaid_ = records.size();
+        Announcer::of(this).announce(spoken(lines.join(QLatin1Char(' '))));
+    }
 }
 
 void LearningAidWindow::refreshRecord()
@@ -399,6 +551,7 @@ void LearningAidWindow::refreshRecord()
                                  new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
     }
     recordTable->resizeColumnsToContents();
+    keepCurrentWithFocus(recordTable, true);
     recordTable->scrollToBottom();
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "lernhilfe/change.h"
 #include "lernhilfe/learningaid.h"
@@ -60,15 +61,22 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     QIcon pieceIcon(std::size_t row);
+    // A line as a screen reader or reading aloud should say it.
+    static QString spoken(const QString& line);
     void refreshHand(const TrainerSnapshot& s);
     void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();
     void refreshRecord();
+    // While the trainer shows its help panel (maximised), the window keeps off it and off the
+    // logo, over the trainer's side of the screen; it goes back where it was, as it was, when
+    // the panel goes.
+    void keepOffHelpPanel();
     // Writes a PDF to a file the user picks; a failure is told in a box and changes nothing else.
     // `what` names the document in the messages ("Das Protokoll").
     void savePdf(const QString& caption, const QString& suggestedName, const QString& what,
@@ -80,11 +88,13 @@ private:
     // user's, and goes back to the trainer.
     QDeadlineTimer returnActivation_;
     bool placed_ = false;
+    std::optional<QRect> beforeHelpPanel_;
     int exerciseSerial_ = -1;
     int stepsShown_ = 0;
     Pieces shownPieces_;
     bool handShown_ = false;
     std::size_t recordsShown_ = 0;
+    std::size_t diagnosisSaid_ = 0;
     std::array<QIcon, kDenominations> icons_;
 };
 

@@ -22,13 +22,13 @@ constexpr int kResolution = 300;
 constexpr double kMarginMm = 18;
 
 // Escaped, and kept together where a line break would tear an amount or a piece apart
-// ("975,60 €", "1 × 50 ct"); the " + " between pieces may still break.
+// ("975,60 €", "1 × 50 Cent"); the " + " between pieces may still break.
 QString text(const std::string& utf8)
 {
     const QChar noBreak(0x00A0);
     return toQString(utf8)
         .replace(QStringLiteral(" €"), noBreak + QStringLiteral("€"))
-        .replace(QStringLiteral(" ct"), noBreak + QStringLiteral("ct"))
+        .replace(QStringLiteral(" Cent"), noBreak + QStringLiteral("Cent"))
         .replace(QStringLiteral(" × "), noBreak + QStringLiteral("×") + noBreak)
         .toHtmlEscaped();
 }

@@ -1,6 +1,7 @@
 // Playing with the keyboard alone: a key for each piece puts one into the hand, and a key
 // takes the last one out again. The mouse handling is left exactly as it is.
 
+#include "app/commands.h"
 #include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
@@ -10,29 +11,14 @@
 #include "money/keyboardplay.h"
 
 #include <QGuiApplication>
-#include <QKeySequence>
+#include <QAction>
 #include <QPlainTextEdit>
-#include <QShortcut>
 
 #include <vector>
 
 using quobel::trainer;
 
 namespace {
-
-QKeySequence sequenceOf(quobel::PieceKey key)
-{
-    const Qt::Modifier modifier = key.modifier == quobel::KeyModifier::Strg ? Qt::CTRL : Qt::ALT;
-    return QKeySequence(modifier | static_cast<Qt::Key>(Qt::Key_0 + key.digit));
-}
-
-QShortcut* makeShortcut(TMainForm* form, const QKeySequence& sequence)
-{
-    auto* shortcut = new QShortcut(sequence, form);
-    // A key held down puts one piece into the hand, not a row of them.
-    shortcut->setAutoRepeat(false);
-    return shortcut;
-}
 
 // While the mouse carries a piece, the carry owns the piece's tag and kind, which name and draw
 // its drop; a held button may be dragging the very picture that a key would take out.
@@ -46,15 +32,14 @@ bool mouseIsBusy(const TMainForm& f)
 
 void TMainForm::bindKeyboardPlay()
 {
+    // The keys are the commands' (app/commands.h); they work in every window of the program.
     const auto pictures = trayPictures();
     for (std::size_t row = 0; row < pictures.size(); ++row) {
-        const quobel::PieceKey key = quobel::pieceKey(row);
-        connect(makeShortcut(this, sequenceOf(key)), &QShortcut::activated, this, [this, row] { takePieceByKey(row); });
-        pictures[row]->setToolTip(quobel::pieceName(quobel::Geldstuecke[row]) + QStringLiteral(": Taste ")
-                                  + quobel::toQString(quobel::pieceKeyText(key)));
+        const quobel::Command& piece = quobel::commandOf(quobel::CommandId::Stueck, row);
+        connect(command(piece.id, row), &QAction::triggered, this, [this, row] { takePieceByKey(row); });
+        pictures[row]->setToolTip(piece.text + QStringLiteral(": Taste ") + quobel::keyText(piece.key));
     }
-    connect(makeShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Minus)), &QShortcut::activated, this,
-            [this] { removeLastPieceByKey(); });
+    connect(command(quobel::CommandId::LetztesHeraus), &QAction::triggered, this, [this] { removeLastPieceByKey(); });
 }
 
 void TMainForm::takePieceByKey(std::size_t row)

@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace quobel {
@@ -38,10 +40,12 @@ public:
     virtual QString currentDirectory() const = 0;
     // True for an existing regular file (a directory does not count).
     virtual bool fileExists(const QString& path) const = 0;
-    // Opens a document or web address with the desktop's default program. False where the
-    // desktop reports that it cannot: the file is missing, no program is registered for its
-    // type, or there is no desktop launcher at all. True says only that it was handed over.
-    virtual bool openDocument(const QString& pathOrUrl) = 0;
+    // Opens a document or web address with the desktop's default program, without holding up
+    // the window while the desktop is asked. `answer`, where given, is told later from the
+    // event loop: false where the desktop reports that it cannot open it (the file is missing,
+    // no program is registered for its type, or there is no desktop launcher at all), true
+    // where it was handed over, which says no more than that.
+    virtual void openDocument(const QString& pathOrUrl, std::function<void(bool opened)> answer = {}) = 0;
     // Milliseconds since midnight UTC, 0 to 86,399,999.
     virtual int utcMillisecondsOfDay() const = 0;
 };

@@ -20,6 +20,9 @@ namespace quobel {
 
 namespace {
 
+// How long the desktop may take to say which program opens a file.
+constexpr int kDesktopAnswerMs = 3000;
+
 class QtPlatform final : public Platform {
 public:
     QtPlatform()
@@ -70,24 +73,52 @@ public:
     }
     QString currentDirectory() const override { return QDir::toNativeSeparators(QDir::currentPath()); }
     bool fileExists(const QString& path) const override { return QFileInfo(path).isFile(); }
-    bool openDocument(const QString& pathOrUrl) override
+    void openDocument(const QString& pathOrUrl, std::function<void(bool opened)> answer) override
     {
+        const auto tell = [answer](bool opened) {
+            if (answer)
+                QMetaObject::invokeMethod(qApp, [answer, opened] { answer(opened); }, Qt::QueuedConnection);
+        };
         // Handed to the desktop as a URL, never through a shell, so no character of a
         // path can change what runs.
-        if (pathOrUrl.startsWith(QLatin1String("http://")) || pathOrUrl.startsWith(QLatin1String("https://")))
-            return QDesktopServices::openUrl(QUrl(pathOrUrl));
+        if (pathOrUrl.startsWith(QLatin1String("http://")) || pathOrUrl.startsWith(QLatin1String("https://"))) {
+            tell(QDesktopServices::openUrl(QUrl(pathOrUrl)));
+            return;
+        }
+        if (!QFileInfo(pathOrUrl).isFile()) {
+            tell(false);
+            return;
+        }
         // The desktop's launcher runs in the background and says nothing when it finds no
-        // program for the file, so that is asked first. Where the question cannot be asked
-        // (no xdg-mime, or no answer in time), the launcher alone decides.
-        if (!QFileInfo(pathOrUrl).isFile())
-            return false;
-        QProcess query;
-        query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                 QMimeDatabase().mimeTypeForFile(pathOrUrl).name()});
-        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit
-            && query.readAllStandardOutput().trimmed().isEmpty())
-            return false;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(pathOrUrl));
+        // program for the file, so that is asked first, in the background too: the answer may
+        // take seconds. Where the question cannot be asked (no xdg-mime, or no answer in
+        // time), the launcher alone decides.
+        auto* query = new QProcess(qApp);
+        auto* patience = new QTimer(query);
+        patience->setSingleShot(true);
+        const auto decide = [query, pathOrUrl, answer](bool noProgram) {
+            if (query->property("decided").toBool())
+                return;
+            query->setProperty("decided", true);
+            const bool opened = !noProgram && QDesktopServices::openUrl(QUrl::fromLocalFile(pathOrUrl));
+            if (answer)
+                answer(opened);
+            query->deleteLater();
+        };
+        QObject::connect(query, &QProcess::finished, query, [query, decide](int, QProcess::ExitStatus status) {
+            decide(status == QProcess::NormalExit && query->readAllStandardOutput().trimmed().isEmpty());
+        });
+        QObject::connect(query, &QProcess::errorOccurred, query, [decide](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                decide(false);
+        });
+        QObject::connect(patience, &QTimer::timeout, query, [query, decide] {
+            query->kill();
+            decide(false);
+        });
+        patience->start(kDesktopAnswerMs);
+        query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                  QMimeDatabase().mimeTypeForFile(pathOrUrl).name()});
     }
     int utcMillisecondsOfDay() const override
     {

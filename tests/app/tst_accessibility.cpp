@@ -4,6 +4,7 @@
 #define QT_STATICPLUGIN
 
 #include "app/trainerstate.h"
+#include "components/announcer.h"
 #include "exercise/amount.h"
 #include "exercise/generator.h"
 #include "money/moneytest.h"
@@ -14,6 +15,7 @@
 #include <QAccessibleBridge>
 #include <QAccessibleBridgePlugin>
 #include <QCursor>
+#include <QFocusFrame>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
@@ -137,6 +139,11 @@ QStringList faultsOf(const QList<QAccessibleInterface*>& controls)
 {
     QStringList faults;
     for (QAccessibleInterface* c : controls) {
+        // The announcements' notification is heard by its line alone, with no name of its own,
+        // and the line says whatever was said last.
+        if (qobject_cast<quobel::Announcer*>(c->object()->parent())
+            || (c->object()->parent() && qobject_cast<quobel::Announcer*>(c->object()->parent()->parent())))
+            continue;
         const QString id = QString::fromLatin1(c->object()->metaObject()->className()) + QLatin1Char(' ')
                            + c->object()->objectName();
         const QString name = c->text(QAccessible::Name);
@@ -231,6 +238,9 @@ void AccessibilityTest::everyControlNamedAndDescribed()
     for (QAccessibleInterface* c : controls)
         inTree << c->object();
     for (QWidget* w : f.findChildren<QWidget*>()) {
+        // The keyboard's frame is drawn around a control, and is no control itself.
+        if (qobject_cast<QFocusFrame*>(w))
+            continue;
         if (w->isVisible() && !w->objectName().startsWith(QLatin1String("qt_"))
             && !w->parentWidget()->objectName().startsWith(QLatin1String("qt_")))
             QVERIFY2(inTree.contains(w), qPrintable(w->objectName()));

@@ -296,7 +296,8 @@ void MainFormTest::windowProperties()
     QCOMPARE(f.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(!f.Memo1->isReadOnly());
     QVERIFY(f.RichEdit1->isReadOnly());
-    QCOMPARE(f.RichEdit1->lineWrapMode(), QTextEdit::NoWrap);
+    // Lines the panel is too narrow for wrap at its width (the maximised view on a small screen).
+    QCOMPARE(f.RichEdit1->lineWrapMode(), QTextEdit::WidgetWidth);
     QCOMPARE(f.RichEdit1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(f.RichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(f.Geldschieber->autoSize());

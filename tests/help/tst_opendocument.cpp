@@ -1,10 +1,14 @@
 // Guards the desktop's answer when the program hands it a document: a missing file and a file
 // type with no program registered for it are reported as failure, so that the help button
-// can show the help itself. The desktop's tools are stand-in scripts on the search path.
+// can show the help itself; and the window is not held up while the desktop is asked. The
+// desktop's tools are stand-in scripts on the search path.
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -37,6 +41,7 @@ private slots:
     void cleanupTestCase();
     void failuresAreReported_data();
     void failuresAreReported();
+    void theWindowGoesOnWhileTheDesktopIsAsked();
 
 private:
     QTemporaryDir dir_;
@@ -88,10 +93,43 @@ void OpenDocumentTest::failuresAreReported()
         file.write("%PDF-1.4\n%%EOF\n");
     }
 
-    QVERIFY(!quobel::platform().openDocument(pdf));
+    std::optional<bool> answer;
+    quobel::platform().openDocument(pdf, [&answer](bool opened) { answer = opened; });
+    QTRY_VERIFY(answer.has_value());
+    QVERIFY(!*answer);
     QCOMPARE(readAll(log), asked);
     QTest::qWait(100);
     QVERIFY2(!QFile::exists(opened), "the document was handed to the desktop all the same");
+}
+
+void OpenDocumentTest::theWindowGoesOnWhileTheDesktopIsAsked()
+{
+    // The desktop answers only once the test lets it: until then the call must have returned
+    // and the event loop must run.
+    const QString release = dir_.filePath("release");
+    QFile::remove(release);
+    QVERIFY(writeScript(dir_.filePath("xdg-mime"), "while [ ! -e '" + QFile::encodeName(release)
+                                                       + "' ]; do /bin/sleep 0.05; done\necho ''\n"));
+    QVERIFY(writeScript(dir_.filePath("xdg-open"), "exit 0\n"));
+    const QString pdf = dir_.filePath("Hilfe.pdf");
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n%%EOF\n");
+    }
+
+    std::optional<bool> answer;
+    quobel::platform().openDocument(pdf, [&answer](bool opened) { answer = opened; });
+    bool loopRan = false;
+    QTimer::singleShot(0, [&loopRan] { loopRan = true; });
+    QTRY_VERIFY(loopRan);
+    QVERIFY2(!answer.has_value(), "answered before the desktop had said anything");
+
+    QFile flag(release);
+    QVERIFY(flag.open(QIODevice::WriteOnly));
+    flag.close();
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+    QVERIFY(!*answer);
 }
 
 QTEST_MAIN(OpenDocumentTest)

@@ -48,11 +48,11 @@ INSTANTIATE_TEST_SUITE_P(Amounts, ToCentsTest,
                                          CentsCase{999.99, 99999}, CentsCase{-0.2, -20}, CentsCase{0.01L, 1},
                                          CentsCase{0.005L, 1}, CentsCase{0.0049L, 0}));
 
-TEST(CentsTextTest, AlwaysTwoDecimalsNoGrouping)
+TEST(CentsTextTest, WholeEurosWithoutCommaCentsWithTwoDigitsNoGrouping)
 {
     const std::vector<std::pair<Cents, std::string>> cases{
-        {0, "0,00 €"},         {5, "0,05 €"},     {30, "0,30 €"},       {978, "9,78 €"},
-        {100000, "1000,00 €"}, {-20, "-0,20 €"},  {-100, "-1,00 €"},    {123456, "1234,56 €"},
+        {0, "0 €"},         {5, "0,05 €"},    {30, "0,30 €"}, {978, "9,78 €"},      {750, "7,50 €"},
+        {100000, "1000 €"}, {-20, "-0,20 €"}, {-100, "-1 €"}, {123456, "1234,56 €"}, {10500, "105 €"},
     };
     for (const auto& [cents, text] : cases)
         EXPECT_EQ(centsText(cents), text) << cents;
@@ -61,8 +61,8 @@ TEST(CentsTextTest, AlwaysTwoDecimalsNoGrouping)
 TEST(DenominationTest, EveryPieceHasItsValueAndName)
 {
     const std::vector<std::pair<Cents, std::string>> expected{
-        {1, "1 ct"},   {2, "2 ct"},   {5, "5 ct"},     {10, "10 ct"},   {20, "20 ct"},
-        {50, "50 ct"}, {100, "1 €"},  {200, "2 €"},    {500, "5 €"},    {1000, "10 €"},
+        {1, "1 Cent"},   {2, "2 Cent"},   {5, "5 Cent"},     {10, "10 Cent"},   {20, "20 Cent"},
+        {50, "50 Cent"}, {100, "1 €"},  {200, "2 €"},    {500, "5 €"},    {1000, "10 €"},
         {2000, "20 €"}, {5000, "50 €"}, {10000, "100 €"}, {20000, "200 €"}, {50000, "500 €"},
     };
     ASSERT_EQ(expected.size(), kDenominations);
@@ -95,8 +95,8 @@ TEST(PiecesOfNamesTest, GroupsPiecesOfTheSameKindAndSkipsUnknownNames)
 TEST(PiecesTextTest, LargestFirstWithOrWithoutSingleCounts)
 {
     const Pieces p = pieces({{c10, 7}, {c50, 1}, {e1, 2}});
-    EXPECT_EQ(piecesText(p, CountStyle::OmitOne), "2 × 1 € + 50 ct + 7 × 10 ct");
-    EXPECT_EQ(piecesText(p, CountStyle::Always), "2 × 1 € + 1 × 50 ct + 7 × 10 ct");
+    EXPECT_EQ(piecesText(p, CountStyle::OmitOne), "2 × 1 € + 50 Cent + 7 × 10 Cent");
+    EXPECT_EQ(piecesText(p, CountStyle::Always), "2 × 1 € + 1 × 50 Cent + 7 × 10 Cent");
     EXPECT_EQ(piecesText(Pieces{}, CountStyle::Always), "");
 }
 
@@ -207,24 +207,24 @@ TEST_P(CorrectionTest, FewestPiecesMovedFromWhatLiesInTheHand)
 INSTANTIATE_TEST_SUITE_P(
     Hands, CorrectionTest,
     testing::Values(
-        CorrectionCase{"20 ct missing", pieces({{e1, 1}, {c50, 1}, {c20, 1}}), 190, {{}, pieces({{c20, 1}})},
-                       "Lege 1 × 20 ct dazu."},
-        CorrectionCase{"50 ct too much", pieces({{e2, 1}, {c50, 1}}), 200, {pieces({{c50, 1}}), {}},
-                       "Nimm 1 × 50 ct heraus."},
-        CorrectionCase{"1 euro instead of 50 ct", pieces({{e2, 1}, {e1, 1}}), 250,
-                       {pieces({{e1, 1}}), pieces({{c50, 1}})}, "Tausche 1 × 1 € gegen 1 × 50 ct."},
+        CorrectionCase{"20 Cent missing", pieces({{e1, 1}, {c50, 1}, {c20, 1}}), 190, {{}, pieces({{c20, 1}})},
+                       "Lege 1 × 20 Cent dazu."},
+        CorrectionCase{"50 Cent too much", pieces({{e2, 1}, {c50, 1}}), 200, {pieces({{c50, 1}}), {}},
+                       "Nimm 1 × 50 Cent heraus."},
+        CorrectionCase{"1 euro instead of 50 Cent", pieces({{e2, 1}, {e1, 1}}), 250,
+                       {pieces({{e1, 1}}), pieces({{c50, 1}})}, "Tausche 1 × 1 € gegen 1 × 50 Cent."},
         CorrectionCase{"right already", pieces({{c10, 7}}), 70, {}, ""},
         CorrectionCase{"empty hand, nothing due", Pieces{}, 0, {}, ""},
         CorrectionCase{"change 0, a coin in the hand", pieces({{c5, 1}}), 0, {pieces({{c5, 1}}), {}},
-                       "Nimm 1 × 5 ct heraus."},
+                       "Nimm 1 × 5 Cent heraus."},
         CorrectionCase{"empty hand", Pieces{}, 435, {{}, pieces({{e2, 2}, {c20, 1}, {c10, 1}, {c5, 1}})},
-                       "Lege 2 × 2 € + 1 × 20 ct + 1 × 10 ct + 1 × 5 ct dazu."},
+                       "Lege 2 × 2 € + 1 × 20 Cent + 1 × 10 Cent + 1 × 5 Cent dazu."},
         CorrectionCase{"two of seven dimes too many", pieces({{c10, 7}}), 50, {pieces({{c10, 2}}), {}},
-                       "Nimm 2 × 10 ct heraus."},
-        CorrectionCase{"three 20s for 50 ct", pieces({{c20, 3}}), 50, {pieces({{c20, 1}}), pieces({{c10, 1}})},
-                       "Tausche 1 × 20 ct gegen 1 × 10 ct."},
+                       "Nimm 2 × 10 Cent heraus."},
+        CorrectionCase{"three 20s for 50 Cent", pieces({{c20, 3}}), 50, {pieces({{c20, 1}}), pieces({{c10, 1}})},
+                       "Tausche 1 × 20 Cent gegen 1 × 10 Cent."},
         CorrectionCase{"a tie keeps the hand", pieces({{c10, 1}}), 50, {{}, pieces({{c20, 2}})},
-                       "Lege 2 × 20 ct dazu."},
+                       "Lege 2 × 20 Cent dazu."},
         CorrectionCase{"two 2-euro coins for 3 euros", pieces({{e2, 2}}), 300, {pieces({{e2, 1}}), pieces({{e1, 1}})},
                        "Tausche 1 × 2 € gegen 1 × 1 €."},
         CorrectionCase{"950 euros from notes", pieces({{e500, 1}, {e200, 2}, {e100, 1}}), 95000,
@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorrectionCase{"999,99 € from two 500s", pieces({{e500, 2}}), 99999,
                        {pieces({{e500, 1}}),
                         pieces({{e200, 2}, {e50, 1}, {e20, 2}, {e5, 1}, {e2, 2}, {c50, 1}, {c20, 2}, {c5, 1}, {c2, 2}})},
-                       "Tausche 1 × 500 € gegen 2 × 200 € + 1 × 50 € + 2 × 20 € + 1 × 5 € + 2 × 2 € + 1 × 50 ct + "
-                       "2 × 20 ct + 1 × 5 ct + 2 × 2 ct."},
+                       "Tausche 1 × 500 € gegen 2 × 200 € + 1 × 50 € + 2 × 20 € + 1 × 5 € + 2 × 2 € + 1 × 50 Cent + "
+                       "2 × 20 Cent + 1 × 5 Cent + 2 × 2 Cent."},
         CorrectionCase{"negative change has none", pieces({{c10, 1}}), -10, {}, ""}));
 
 // Every hand of up to six pieces from a few kinds, against trying every set of pieces to take out.
@@ -291,11 +291,11 @@ TEST(CorrectionTest, AHandOfManyEqualPiecesStaysQuick)
 
 TEST(ComparisonTest, SaysHowFarTheHandIsFromTheChange)
 {
-    EXPECT_EQ(comparisonText(20, 50), "es fehlen noch 0,30 €");
-    EXPECT_EQ(comparisonText(70, 50), "0,20 € zu viel");
-    EXPECT_EQ(comparisonText(50, 50), "genau das Rückgeld");
-    EXPECT_EQ(comparisonText(0, 0), "genau das Rückgeld");
-    EXPECT_EQ(comparisonText(0, 100000), "es fehlen noch 1000,00 €");
+    EXPECT_EQ(comparisonText(20, 50), "Es fehlen noch 0,30 €.");
+    EXPECT_EQ(comparisonText(70, 50), "0,20 € zu viel.");
+    EXPECT_EQ(comparisonText(50, 50), "Genau das Rückgeld.");
+    EXPECT_EQ(comparisonText(0, 0), "Genau das Rückgeld.");
+    EXPECT_EQ(comparisonText(0, 100000), "Es fehlen noch 1000 €.");
 }
 
 struct DiagnosisCase {
@@ -326,27 +326,27 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, DiagnosisTest,
     testing::Values(
         DiagnosisCase{"seven dimes", pieces({{c10, 7}}), 70, 70, Verdict::Right,
-                      {"Richtig! Mit weniger Stücken: 50 ct + 20 ct statt 7 × 10 ct"}},
+                      {"Richtig! Mit weniger Stücken: 50 Cent + 20 Cent statt 7 × 10 Cent"}},
         DiagnosisCase{"shared pieces left out", pieces({{e1, 1}, {c10, 7}}), 170, 170, Verdict::Right,
-                      {"Richtig! Mit weniger Stücken: 50 ct + 20 ct statt 7 × 10 ct"}},
+                      {"Richtig! Mit weniger Stücken: 50 Cent + 20 Cent statt 7 × 10 Cent"}},
         DiagnosisCase{"two 1s for a 2", pieces({{e1, 2}, {c50, 1}}), 250, 250, Verdict::Right,
                       {"Richtig! Mit weniger Stücken: 2 € statt 2 × 1 €"}},
         DiagnosisCase{"fewest already", pieces({{c50, 1}, {c20, 1}}), 70, 70, Verdict::Right,
                       {"Richtig! Das Rückgeld stimmt, mit den wenigsten Stücken."}},
         DiagnosisCase{"change 0, empty hand", Pieces{}, 0, 0, Verdict::Right,
                       {"Richtig! Das Rückgeld stimmt, mit den wenigsten Stücken."}},
-        DiagnosisCase{"20 ct too little", pieces({{c2, 1}}), 2, 22, Verdict::TooLittle,
-                      {"Falsch: 0,20 € zu wenig.", "So wird es richtig: Lege 1 × 20 ct dazu."}},
-        DiagnosisCase{"50 ct too much, only a euro coin", pieces({{e1, 1}}), 100, 50, Verdict::TooMuch,
-                      {"Falsch: 0,50 € zu viel.", "So wird es richtig: Tausche 1 × 1 € gegen 1 × 50 ct."}},
+        DiagnosisCase{"20 Cent too little", pieces({{c2, 1}}), 2, 22, Verdict::TooLittle,
+                      {"Falsch: 0,20 € zu wenig.", "So wird es richtig: Lege 1 × 20 Cent dazu."}},
+        DiagnosisCase{"50 Cent too much, only a euro coin", pieces({{e1, 1}}), 100, 50, Verdict::TooMuch,
+                      {"Falsch: 0,50 € zu viel.", "So wird es richtig: Tausche 1 × 1 € gegen 1 × 50 Cent."}},
         DiagnosisCase{"change 0, a coin given", pieces({{c5, 1}}), 5, 0, Verdict::TooMuch,
-                      {"Falsch: 0,05 € zu viel.", "So wird es richtig: Nimm 1 × 5 ct heraus."}}));
+                      {"Falsch: 0,05 € zu viel.", "So wird es richtig: Nimm 1 × 5 Cent heraus."}}));
 
 TEST(VerdictTextTest, ShortFormForTheRecord)
 {
-    EXPECT_EQ(verdictText(Verdict::Right, 0), "richtig");
+    EXPECT_EQ(verdictText(Verdict::Right, 0), "Richtig");
     EXPECT_EQ(verdictText(Verdict::TooLittle, 20), "0,20 € zu wenig");
-    EXPECT_EQ(verdictText(Verdict::TooMuch, 300), "3,00 € zu viel");
+    EXPECT_EQ(verdictText(Verdict::TooMuch, 300), "3 € zu viel");
 }
 
 // ---------------------------------------------------------------- worksheets and the record
@@ -380,8 +380,8 @@ TEST(WorksheetTest, TheTrainersGeneratorOnASeedOfItsOwn)
 
 TEST(WorksheetTest, CountingUpAsOneLine)
 {
-    EXPECT_EQ(countingUpText(978, 1000), "9,78 € → 9,80 € → 10,00 €");
-    EXPECT_EQ(countingUpText(1000, 1000), "10,00 €");
+    EXPECT_EQ(countingUpText(978, 1000), "9,78 € → 9,80 € → 10 €");
+    EXPECT_EQ(countingUpText(1000, 1000), "10 €");
 }
 
 TEST(RecordTest, OneRowPerCheck)
@@ -395,13 +395,13 @@ TEST(RecordTest, OneRowPerCheck)
     r.pieces = pieces({{c2, 1}});
     r.verdict = Verdict::TooLittle;
     r.difference = 20;
-    EXPECT_EQ(recordRow(r), (std::vector<std::string>{"14:03:07", "2", "9,78 €", "10,00 €", "0,02 €: 1 × 2 ct",
+    EXPECT_EQ(recordRow(r), (std::vector<std::string>{"14:03:07", "2", "9,78 €", "10 €", "0,02 €: 1 × 2 Cent",
                                                       "0,20 € zu wenig"}));
     r.pieces = Pieces{};
     r.inHand = 0;
     r.level = 0;
     EXPECT_EQ(recordRow(r)[1], "–");
-    EXPECT_EQ(recordRow(r)[4], "0,00 €: nichts");
+    EXPECT_EQ(recordRow(r)[4], "0 €: nichts");
     EXPECT_EQ(recordHeadings().size(), static_cast<std::size_t>(kRecordColumns));
 }
 

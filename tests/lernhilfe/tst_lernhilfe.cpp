@@ -207,17 +207,17 @@ void LernhilfeTest::mistakeIsDiagnosed()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(aid.exerciseLabel->text(), QStringLiteral("Der Kunde muss 9,78 € zahlen und gibt dir 10,00 €."));
+    QCOMPARE(aid.exerciseLabel->text(), QStringLiteral("Der Kunde muss 9,78 € zahlen und gibt dir 10 €."));
     QCOMPARE(aid.handSum->text(), QStringLiteral("Die Hand ist leer."));
 
     // The learner gives the 2 cents and forgets the 20.
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 ct")});
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 Cent")});
     QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,02 €"));
     QCOMPARE(aid.comparison->text(), QString());  // not before it is asked for
     mouseClickAt(&aid, globalPointOf(aid.compareButton));
     settle();
-    QCOMPARE(aid.comparison->text(), QStringLiteral("es fehlen noch 0,20 €"));
+    QCOMPARE(aid.comparison->text(), QStringLiteral("Es fehlen noch 0,20 €."));
     QVERIFY(w.f.isActiveWindow() || aid.isActiveWindow());
 
     const auto box = w.check();
@@ -225,14 +225,14 @@ void LernhilfeTest::mistakeIsDiagnosed()
 
     const QStringList lines = aid.diagnosis->text().split(QLatin1Char('\n'));
     QCOMPARE(lines, (QStringList{
-                        QStringLiteral("Letzte Prüfung: Der Kunde musste 9,78 € zahlen und gab 10,00 €; das Rückgeld war 0,22 €."),
+                        QStringLiteral("Letzte Prüfung: Der Kunde musste 9,78 € zahlen und gab 10 €; das Rückgeld war 0,22 €."),
                         QStringLiteral("Falsch: 0,20 € zu wenig."),
-                        QStringLiteral("So wird es richtig: Lege 1 × 20 ct dazu."),
+                        QStringLiteral("So wird es richtig: Lege 1 × 20 Cent dazu."),
                     }));
     QCOMPARE(aid.recordTable->rowCount(), 1);
     const QStringList row = rowTexts(aid.recordTable, 0);
-    QCOMPARE(row.mid(2), (QStringList{QStringLiteral("9,78 €"), QStringLiteral("10,00 €"),
-                                      QStringLiteral("0,02 €: 1 × 2 ct"), QStringLiteral("0,20 € zu wenig")}));
+    QCOMPARE(row.mid(2), (QStringList{QStringLiteral("9,78 €"), QStringLiteral("10 €"),
+                                      QStringLiteral("0,02 €: 1 × 2 Cent"), QStringLiteral("0,20 € zu wenig")}));
     QCOMPARE(row[1], QStringLiteral("1"));
 
     // The next exercise has started: an empty hand, the comparison off again.
@@ -252,14 +252,14 @@ void LernhilfeTest::rightCheckWithMorePiecesThanNeeded()
     }
     trainer.BetragInHand = hand;
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("7 × 10 ct")});
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("7 × 10 Cent")});
     QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,70 €"));
 
     const auto box = w.check();
     QCOMPARE(box->title, QStringLiteral("Information"));
     QCOMPARE(aid.diagnosis->text().split(QLatin1Char('\n')).last(),
-             QStringLiteral("Richtig! Mit weniger Stücken: 50 ct + 20 ct statt 7 × 10 ct"));
-    QCOMPARE(rowTexts(aid.recordTable, 0).last(), QStringLiteral("richtig"));
+             QStringLiteral("Richtig! Mit weniger Stücken: 50 Cent + 20 Cent statt 7 × 10 Cent"));
+    QCOMPARE(rowTexts(aid.recordTable, 0).last(), QStringLiteral("Richtig"));
 }
 
 void LernhilfeTest::countingUpWithTheKeyboardAlone()
@@ -277,11 +277,11 @@ void LernhilfeTest::countingUpWithTheKeyboardAlone()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(aid.nextStepButton));
     typeKey(Qt::Key_Space);
     QCOMPARE(itemTexts(aid.countingSteps),
-             (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 ct → 9,80 €")}));
+             (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €")}));
     typeKey(Qt::Key_Space);
     QCOMPARE(itemTexts(aid.countingSteps),
-             (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 ct → 9,80 €"),
-                          QStringLiteral("+ 20 ct → 10,00 €"), QStringLiteral("Rückgeld: 0,22 € = 20 ct + 2 ct")}));
+             (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €"),
+                          QStringLiteral("+ 20 Cent → 10 €"), QStringLiteral("Rückgeld: 0,22 € = 20 Cent + 2 Cent")}));
     QVERIFY(!aid.nextStepButton->isEnabled());
 
     // Shift+F2 again: back to the trainer, whose focus is where it was.
@@ -302,11 +302,11 @@ void LernhilfeTest::noChangeDueHasNothingToCount()
     Window w;
     w.setExercise(10.0, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(aid.countingIntro->text(), QStringLiteral("Der Kunde gibt genau 10,00 €. Es gibt kein Rückgeld."));
+    QCOMPARE(aid.countingIntro->text(), QStringLiteral("Der Kunde gibt genau 10 €. Es gibt kein Rückgeld."));
     QVERIFY(!aid.nextStepButton->isEnabled());
     mouseClickAt(&aid, globalPointOf(aid.compareButton));
     settle();
-    QCOMPARE(aid.comparison->text(), QStringLiteral("genau das Rückgeld"));
+    QCOMPARE(aid.comparison->text(), QStringLiteral("Genau das Rückgeld."));
 }
 
 void LernhilfeTest::newExerciseStartsTheAidAfresh()
@@ -318,7 +318,7 @@ void LernhilfeTest::newExerciseStartsTheAidAfresh()
     mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
     settle();
     QCOMPARE(aid.countingSteps->count(), 2);
-    QCOMPARE(aid.comparison->text(), QStringLiteral("es fehlen noch 5,80 €"));
+    QCOMPARE(aid.comparison->text(), QStringLiteral("Es fehlen noch 5,80 €."));
 
     mouseClickAt(&w.f, globalPointOf(w.f.NeuBitBtn));
     settle();
@@ -345,17 +345,17 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     QVERIFY(handPictures(w.f).isEmpty());
     // Counted from the press on, as the trainer's hand total counts it.
     QCOMPARE(w.f.BetragInHandLabel->caption(), QStringLiteral("0,2 €"));
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 20 ct")});
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 20 Cent")});
 
     mouseReleaseAt(&w.f, release);
     settle();
     QCOMPARE(handPictures(w.f).size(), 1);
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 20 ct")});
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 20 Cent")});
     QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,20 €"));
 
     // A second piece of the same kind is counted with the first.
     QVERIFY(dropPiece(w.f, w.f.Cent20, centreOffset(w.f.Cent20), w.f.mapToGlobal(QPoint(300, 560))));
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("2 × 20 ct")});
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("2 × 20 Cent")});
 }
 
 void LernhilfeTest::everyControlHasAnAccessibleName()

@@ -150,9 +150,9 @@ void LernhilfePdfTest::recordAsPdf()
     const QString text = pages.first();
     for (const QString& expected :
          {QStringLiteral("Protokoll der Lernhilfe"), QStringLiteral("17.05.2024"), QStringLiteral("3 Prüfungen: 1 richtig, 1 zu viel, 1 zu wenig."),
-          QStringLiteral("9,78 €"), QStringLiteral("10,00 €"), QStringLiteral("0,20 € zu wenig"), QStringLiteral("12,37 €"),
-          QStringLiteral("15,00 €"), QStringLiteral("2,63 €: 1 × 2 € + 1 × 50 ct + 1 × 10 ct + 1 × 2 ct + 1 × 1 ct"),
-          QStringLiteral("richtig"), QStringLiteral("66,80 €"), QStringLiteral("1,80 € zu viel")})
+          QStringLiteral("9,78 €"), QStringLiteral("10 €"), QStringLiteral("0,20 € zu wenig"), QStringLiteral("12,37 €"),
+          QStringLiteral("15 €"), QStringLiteral("2,63 €: 1 × 2 € + 1 × 50 Cent + 1 × 10 Cent + 1 × 2 Cent + 1 × 1 Cent"),
+          QStringLiteral("Richtig"), QStringLiteral("66,80 €"), QStringLiteral("1,80 € zu viel")})
         QVERIFY2(text.simplified().contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
 }
 

@@ -42,10 +42,12 @@ public:
     {
         return existingFiles ? existingFiles->contains(path) : real_->fileExists(path);
     }
-    bool openDocument(const QString& pathOrUrl) override
+    // Answered at once, from within the call.
+    void openDocument(const QString& pathOrUrl, std::function<void(bool)> answer) override
     {
         opened << pathOrUrl;
-        return desktopOpensDocuments;
+        if (answer)
+            answer(desktopOpensDocuments);
     }
     int utcMillisecondsOfDay() const override { return millisecondsOfDay ? *millisecondsOfDay : real_->utcMillisecondsOfDay(); }
 

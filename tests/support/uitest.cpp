@@ -1,6 +1,8 @@
 #include "support/uitest.h"
 
 #include "app/trainerstate.h"
+#include "lernhilfe/change.h"
+#include "money/keyboardplay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -108,6 +110,43 @@ QPointer<ImageControl> putInHand(TMainForm& form, const QString& name)
 ImageControl* pictureNamed(const TMainForm& form, const QString& name)
 {
     return form.findChild<ImageControl*>(name, Qt::FindDirectChildrenOnly);
+}
+
+ActiveTrainer::ActiveTrainer(const std::function<void(ActiveTrainer&)>& beforeShow) : f(*forms.main)
+{
+    if (beforeShow)
+        beforeShow(*this);
+    forms.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&f));
+}
+
+void ActiveTrainer::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::activeWindow()->windowHandle(), key, modifiers);
+    settle();
+}
+
+void pressPieceKey(std::size_t row)
+{
+    const PieceKey key = pieceKey(row);
+    const Qt::KeyboardModifier modifier = key.modifier == KeyModifier::Strg ? Qt::ControlModifier : Qt::AltModifier;
+    QWidget* window = QApplication::activeWindow();
+    QVERIFY2(window, "no window of the program is active");
+    QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(Qt::Key_0 + key.digit), modifier);
+}
+
+void payByKeys(long long cents, const std::function<void(std::size_t row)>& afterEach)
+{
+    const Pieces pieces = fewestPieces(cents);
+    for (std::size_t i = 0; i < kDenominations; ++i) {
+        const std::size_t row = kDenominations - 1 - i;
+        for (int n = 0; n < pieces.count[row]; ++n) {
+            pressPieceKey(row);
+            if (afterEach)
+                afterEach(row);
+        }
+    }
 }
 
 void settle(int ms)

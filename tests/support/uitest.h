@@ -13,6 +13,7 @@
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
+#include "support/fakeplatform.h"
 
 namespace quobel::test {
 
@@ -45,6 +46,25 @@ void mouseDoubleClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton butto
 QPointer<ImageControl> putInHand(TMainForm& form, const QString& name);
 // A control of the main window by its name.
 ImageControl* pictureNamed(const TMainForm& form, const QString& name);
+
+// A trainer shown and active, with the recording platform of the tests; `beforeShow` sets up
+// the platform and attaches what a test needs before the first paint. Keys go to whichever
+// window of the program has the keyboard, as a user's keys do.
+struct ActiveTrainer {
+    explicit ActiveTrainer(const std::function<void(ActiveTrainer&)>& beforeShow = {});
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    FakePlatform platform;
+    Forms forms;
+    TMainForm& f;
+};
+
+// Puts `cents` into the hand with the piece keys (Strg+1 … Alt+7), as few pieces as make it,
+// largest first, each key pressed on whatever window of the program is active, as a user's
+// key goes there. `afterEach` runs after every key with the row of its piece.
+void payByKeys(long long cents, const std::function<void(std::size_t row)>& afterEach = {});
+// The key of a piece, pressed on the active window.
+void pressPieceKey(std::size_t row);
 
 // Handles queued events for at least ms milliseconds (pauses of the program included).
 void settle(int ms = 0);

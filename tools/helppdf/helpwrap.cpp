@@ -184,6 +184,8 @@ bool lineFits(QTextEdit& view, int blockNumber, int lineStart)
 
 Wrapped rewrapHelp(const QByteArray& rtf, QTextEdit& view)
 {
+    // The breaks are laid out here, so the view must not wrap lines of its own.
+    view.setLineWrapMode(QTextEdit::NoWrap);
     Wrapped result;
     const Unwrapped text = withoutLineBreaks(rtf);
     QTextDocument& document = *view.document();
@@ -272,6 +274,8 @@ Wrapped rewrapHelp(const QByteArray& rtf, QTextEdit& view)
 
 QStringList linesTooWide(QTextEdit& view)
 {
+    // The file's lines as they stand, not as a help view would wrap them.
+    view.setLineWrapMode(QTextEdit::NoWrap);
     QStringList lines;
     QTextDocument& document = *view.document();
     layOut(document);

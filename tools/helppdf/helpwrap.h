@@ -21,11 +21,12 @@ struct Wrapped {
 };
 
 // `view` is a help view (setUpHelpView) at the width to lay out for; its document is used
-// for measuring and holds the laid-out text afterwards.
+// for measuring and holds the laid-out text afterwards. The view is set not to wrap lines.
 Wrapped rewrapHelp(const QByteArray& rtf, QTextEdit& view);
 
 // The lines of the view's document, one string each, that reach past its visible width, so
-// that it would have to be scrolled sideways to read them.
+// that it would have to be scrolled sideways to read them without wrapping (the view is set
+// not to wrap).
 QStringList linesTooWide(QTextEdit& view);
 
 } // namespace quobel::help

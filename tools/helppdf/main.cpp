@@ -9,6 +9,7 @@
 #include "assets/pictures.h"
 #include "platform/rtf/rtfreader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -41,6 +42,37 @@ void dropLeadingEmptyLines(QTextDocument& document)
         QTextCursor cursor(document.firstBlock());
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+    }
+}
+
+// A paragraph that would run across a page break begins on the next page instead. Qt draws
+// each page of a document with the line just above the page's top once more (cut off, so it
+// is never seen), and so the PDF's text, which a screen reader or a search reads, held the last
+// line of a page twice; with no paragraph across a break, no line lies just above a page.
+void keepParagraphsOnOnePage(QTextDocument& document)
+{
+    const qreal pageHeight = document.pageSize().height();
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->documentSize();
+    bool moved = true;
+    // Each pass moves the first paragraph across a break; the layout after it is new.
+    for (int pass = 0; moved && pass < document.blockCount(); ++pass) {
+        moved = false;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QRectF rect = layout->blockBoundingRect(block);
+            const int firstPage = static_cast<int>(rect.top() / pageHeight);
+            const int lastPage = static_cast<int>((rect.bottom() - 1) / pageHeight);
+            const bool atPageTop = rect.top() - firstPage * pageHeight < 1;
+            if (firstPage == lastPage || atPageTop || rect.height() >= pageHeight)
+                continue;
+            // Pushed down by the rest of the page: a larger space above it.
+            QTextBlockFormat format = block.blockFormat();
+            format.setTopMargin(format.topMargin() + (firstPage + 1) * pageHeight - rect.top());
+            QTextCursor(block).setBlockFormat(format);
+            moved = true;
+            layout->documentSize();
+            break;
+        }
     }
 }
 
@@ -83,7 +115,9 @@ int main(int argc, char* argv[])
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-    document.setPageSize(QSizeF(writer.width() * dpiX / writer.logicalDpiX(), writer.height() * dpiY / writer.logicalDpiY()));
+    const QSizeF page(writer.width() * dpiX / writer.logicalDpiX(), writer.height() * dpiY / writer.logicalDpiY());
+    document.setPageSize(page);
+    keepParagraphsOnOnePage(document);
     document.print(&writer);
 
     QFile output(args[2]);

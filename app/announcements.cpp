@@ -1,0 +1,101 @@
+#include "app/announcements.h"
+#include "app/einstellp.h"
+#include "app/quobelp.h"
+#include "app/qtext.h"
+#include "components/accessibility.h"
+#include "components/announcer.h"
+#include "exercise/levels.h"
+#include "money/denominations.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+namespace quobel {
+
+namespace {
+
+// A label's text as it is read: the blanks that frame an amount on screen mean nothing to the ear.
+QString shown(const TextLabel* label)
+{
+    return label->caption().trimmed();
+}
+
+QString handLine(const TMainForm& f)
+{
+    return shown(f.Label2) + QLatin1Char(' ') + shown(f.BetragInHandLabel);
+}
+
+QString pieceText(const QString& tag)
+{
+    const Geldstueck* piece = pieceOfKennung(tag.toStdString());
+    return piece ? pieceName(*piece) : QStringLiteral("Geldstück");
+}
+
+class TrainerAnnouncements : public QObject {
+public:
+    explicit TrainerAnnouncements(TMainForm& form) : QObject(&form), form_(form)
+    {
+        TrainerEvents* events = form.trainerEvents();
+        connect(events, &TrainerEvents::levelChanged, this, [this](int level) { newLevel_ = level; });
+        connect(events, &TrainerEvents::exerciseStarted, this, [this] { exerciseStarted(); });
+        connect(events, &TrainerEvents::handChanged, this, [this](const HandChange& c) { handChanged(c); });
+    }
+
+private:
+    void exerciseStarted()
+    {
+        QStringList parts;
+        // The statistics line is new after a counted check; it is said once.
+        const QString statistics = form_.Memo1->toPlainText().trimmed();
+        if (statistics != statisticsSaid_) {
+            statisticsSaid_ = statistics;
+            if (!statistics.isEmpty())
+                parts << sentence(statistics);
+        }
+        if (newLevel_ >= 1 && newLevel_ <= static_cast<int>(kLevels.size()))
+            parts << QStringLiteral("Neues Level: %1.").arg(toQString(kLevels[static_cast<std::size_t>(newLevel_ - 1)].caption));
+        newLevel_ = 0;
+        parts << QStringLiteral("Neue Übung. %1 %2. %3 %4.")
+                     .arg(shown(form_.Label3), shown(form_.RechnungsbetragLabel), shown(form_.Label4),
+                          shown(form_.KundeGibtBetragLabel));
+        Announcer::of(&form_).announce(parts.join(QLatin1Char(' ')));
+    }
+
+    void handChanged(const HandChange& change)
+    {
+        QString what;
+        switch (change.kind) {
+        case HandChangeKind::Taken:
+            what = QStringLiteral("%1 dazu.").arg(pieceText(change.tag));
+            break;
+        case HandChangeKind::Removed:
+            what = QStringLiteral("%1 heraus.").arg(pieceText(change.tag));
+            break;
+        case HandChangeKind::PutBack:
+            what = QStringLiteral("%1 zurück in die Geldablage.").arg(pieceText(change.tag));
+            break;
+        case HandChangeKind::Emptied:
+            // Said with the new exercise that empties the hand.
+            return;
+        }
+        Announcer::of(&form_).announce(what + QLatin1Char(' ') + handLine(form_));
+    }
+
+    static QString sentence(const QString& text)
+    {
+        return text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!')) ? text : text + QLatin1Char('.');
+    }
+
+    TMainForm& form_;
+    int newLevel_ = 0;
+    QString statisticsSaid_;
+};
+
+} // namespace
+
+void announceTrainerEvents(TMainForm& form)
+{
+    new TrainerAnnouncements(form);
+}
+
+} // namespace quobel

@@ -1,0 +1,106 @@
+#include "components/announcer.h"
+#include "components/accessibility.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
+
+namespace quobel {
+
+namespace {
+
+constexpr int kLatestMs = 1000;
+
+// The program's keyboard is somewhere a screen reader has already presented.
+bool keyboardSettled()
+{
+    const QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() && !QApplication::activeModalWidget();
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget* window) : QWidget(window)
+{
+    setObjectName(QStringLiteral("Ansage"));
+    setAccessibleRole(this, QAccessible::StatusBar);
+    describe(this, QStringLiteral("Ansagen"), QStringLiteral("Was sich eben geändert hat, für einen Bildschirmleser"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 1, 1);
+
+    notice_ = new QWidget(this);
+    notice_->setObjectName(QStringLiteral("AnsageMeldung"));
+    // No name and no description of its own: Orca says a notification's name before its
+    // label, and the label alone is what is to be heard.
+    setAccessibleRole(notice_, QAccessible::Notification);
+    notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice_->setGeometry(0, 0, 1, 1);
+    line_ = new QLabel(notice_);
+    line_->setObjectName(QStringLiteral("AnsageText"));
+    line_->setTextFormat(Qt::PlainText);
+    line_->setGeometry(0, 0, 1, 1);
+    notice_->hide();
+    lower();
+
+    soon_ = new QTimer(this);
+    soon_->setSingleShot(true);
+    soon_->setInterval(0);
+    connect(soon_, &QTimer::timeout, this, [this] {
+        if (keyboardSettled())
+            sayPending();
+        else if (!latest_->isActive())
+            latest_->start();
+    });
+    latest_ = new QTimer(this);
+    latest_->setSingleShot(true);
+    latest_->setInterval(kLatestMs);
+    connect(latest_, &QTimer::timeout, this, &Announcer::sayPending);
+    // Queued, so that the screen reader has heard of the window and its focused control first.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (window && !pending_.isEmpty())
+            soon_->start();
+    });
+}
+
+void Announcer::announce(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    pending_ = pending_.isEmpty() ? text : pending_ + QLatin1Char(' ') + text;
+    soon_->start();
+}
+
+void Announcer::sayPending()
+{
+    soon_->stop();
+    latest_->stop();
+    if (pending_.isEmpty())
+        return;
+    // Each line is a notification that appears anew: a screen reader presents a notification
+    // when it is shown.
+    notice_->hide();
+    line_->setText(std::exchange(pending_, QString()));
+    notice_->show();
+    emit said(line_->text());
+}
+
+QString Announcer::lastAnnouncement() const
+{
+    return line_->text();
+}
+
+Announcer& Announcer::of(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    while (window->parentWidget())
+        window = window->parentWidget()->window();
+    if (auto* announcer = window->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly))
+        return *announcer;
+    return *new Announcer(window);
+}
+
+} // namespace quobel

@@ -1,0 +1,54 @@
+#pragma once
+// Says a line to a screen reader at the moment something changes, wherever the keyboard is.
+// Screen readers speak what has the focus, name changes of what has the focus, and
+// notifications; a label that changes elsewhere in a window is not spoken. So each line is
+// shown as a new notification inside a status bar: Orca speaks the notification's label as
+// it appears (inside a status bar without the word "Benachrichtigung" before it) and shows it
+// on a braille display.
+// The status bar takes one pixel in the corner of the program's main window, behind every
+// other control; it is not in the tab order and takes no mouse input. The program's other
+// windows say their lines through it too.
+// Lines said in one go (by one key press, one check) are said together, in order, once the
+// handler has finished: each notification would cut the one before it short. While no window
+// of the program has the keyboard (a message box has just gone and the desktop has not yet
+// given the window back) the lines wait: a screen reader then says the window it returns to
+// and the focused control, which would cut them short too. They are said once a window has
+// the keyboard again, or after a second at the latest.
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace quobel {
+
+class Announcer : public QWidget {
+    Q_OBJECT
+
+public:
+    // Says `text` soon, after whatever else this handler says. An empty text says nothing.
+    void announce(const QString& text);
+    // The line said last, empty before the first; lines that wait are not said yet.
+    QString lastAnnouncement() const;
+
+    // The announcer of the program's window that `widget` belongs to (a window opened beside
+    // the trainer belongs to the trainer's), made on first use; there is never more than one.
+    static Announcer& of(QWidget* widget);
+
+signals:
+    // Lines were said, as they were said together.
+    void said(const QString& text);
+
+private:
+    explicit Announcer(QWidget* window);
+    void sayPending();
+
+    QWidget* notice_;
+    QLabel* line_;
+    QString pending_;
+    QTimer* soon_;
+    QTimer* latest_;
+};
+
+} // namespace quobel

@@ -1,0 +1,190 @@
+#!/usr/bin/python3
+# Guards what a blind learner hears: the real Orca screen reader, its speech written to its
+# debug log, while exercises are played with the keys alone and played only from what Orca
+# said. Runs inside desktop.sh --orca.
+#   tst_orca.py <quobel program>
+#
+# Six exercises: the first five paid right (in the second a wrong note goes in first and is
+# taken out again), which raises the level; the sixth one cent short with the learning aid
+# open, whose diagnosis must be heard. After every step the test waits for what must be said.
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+TIMEOUT = 60  # seconds for one utterance; generous for a loaded two-core machine
+
+# The keys of the pieces, largest first: value in cents, key as xdotool names it.
+PIECE_KEYS = [
+    (50000, "alt+7"), (20000, "alt+6"), (10000, "alt+5"), (5000, "alt+4"), (2000, "alt+3"),
+    (1000, "alt+2"), (500, "alt+1"), (200, "ctrl+8"), (100, "ctrl+7"), (50, "ctrl+6"),
+    (20, "ctrl+5"), (10, "ctrl+4"), (5, "ctrl+3"), (2, "ctrl+2"), (1, "ctrl+1"),
+]
+PIECE_NAMES = {
+    50000: "500-Euro-Schein", 20000: "200-Euro-Schein", 10000: "100-Euro-Schein", 5000: "50-Euro-Schein",
+    2000: "20-Euro-Schein", 1000: "10-Euro-Schein", 500: "5-Euro-Schein", 200: "2-Euro-Münze",
+    100: "1-Euro-Münze", 50: "50-Cent-Münze", 20: "20-Cent-Münze", 10: "10-Cent-Münze", 5: "5-Cent-Münze",
+    2: "2-Cent-Münze", 1: "1-Cent-Münze",
+}
+AMOUNT = r"(?P<%s>\d+(?:,\d{1,2})?) €"
+EXERCISE = re.compile(r"Neue Übung\. Kunde muss zahlen: " + AMOUNT % "due" + r"\. Der Kunde gibt dir: " + AMOUNT % "given"
+                      + r"\.")
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
+
+
+class Failure(Exception):
+    pass
+
+
+def cents(text):
+    euros, _, fraction = text.partition(",")
+    return int(euros) * 100 + int((fraction + "00")[:2])
+
+
+def written(amount):
+    """An amount as the trainer writes the hand total: no trailing zeros after the comma."""
+    euros, rest = divmod(amount, 100)
+    if rest == 0:
+        return "%d €" % euros
+    return ("%d,%02d" % (euros, rest)).rstrip("0") + " €"
+
+
+class Orca:
+    """What Orca has said, read from its debug log as it grows."""
+
+    def __init__(self, log):
+        self.log = log
+        self.heard = []
+        self.offset = 0
+        self.mark = 0
+
+    def _read(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                f.seek(self.offset)
+                chunk = f.read()
+        except FileNotFoundError:
+            return
+        # Only whole lines; a line still being written is read next time.
+        end = chunk.rfind("\n") + 1
+        self.offset += len(chunk[:end].encode("utf-8", errors="replace"))
+        for line in chunk[:end].splitlines():
+            m = SPEECH.search(line)
+            if m:
+                self.heard.append(m.group(1))
+
+    def since_mark(self):
+        return self.heard[self.mark:]
+
+    def expect(self, pattern, what):
+        """Waits until an utterance after the mark matches; moves the mark past it."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            self._read()
+            for i in range(self.mark, len(self.heard)):
+                m = regex.search(self.heard[i])
+                if m:
+                    self.mark = i + 1
+                    return m
+            if time.monotonic() > deadline:
+                raise Failure("Orca did not say %s within %d s. Said since the last step:\n  %s"
+                              % (what, TIMEOUT, "\n  ".join(self.since_mark()) or "(nothing)"))
+            time.sleep(0.05)
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+
+
+def wait_for_window(program):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if program.poll() is not None:
+            raise Failure("the trainer ended before its window appeared (exit %s)" % program.returncode)
+        found = subprocess.run(["xdotool", "search", "--name", "Quobel"], capture_output=True, text=True)
+        if found.stdout.strip():
+            return
+        time.sleep(0.1)
+    raise Failure("the trainer's window did not appear")
+
+
+def put(orca, total, value, key_name):
+    """A piece by its key; Orca must name it and the new hand total."""
+    key(key_name)
+    total += value
+    orca.expect(re.escape("%s dazu. In deiner Kassierer-Hand liegen: %s" % (PIECE_NAMES[value], written(total))),
+                "the %s and the hand total %s" % (PIECE_NAMES[value], written(total)))
+    return total
+
+
+def pay(orca, total, amount):
+    for value, key_name in PIECE_KEYS:
+        while amount >= value:
+            total = put(orca, total, value, key_name)
+            amount -= value
+    return total
+
+
+def main():
+    program_path = sys.argv[1]
+    orca = Orca(os.environ["QUOBEL_ORCA_LOG"])
+    program = subprocess.Popen([program_path], stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+    try:
+        wait_for_window(program)
+        m = orca.expect(EXERCISE.pattern, "the first exercise with both amounts")
+        exercises = 0
+        for exercise in range(1, 7):
+            due, given = cents(m.group("due")), cents(m.group("given"))
+            change = given - due
+            total = 0
+            if exercise == 2:
+                # A wrong note first, heard going in and coming out again.
+                total = put(orca, total, 1000, "alt+2")
+                key("ctrl+minus")
+                total -= 1000
+                orca.expect(re.escape("10-Euro-Schein heraus. In deiner Kassierer-Hand liegen: %s" % written(total)),
+                            "the 10-Euro-Schein taken out and the hand total")
+            if exercise == 6:
+                key("F2")  # the learning aid opens beside the trainer; the keyboard stays here
+            short = exercise == 6 and change > 0
+            total = pay(orca, total, change - 1 if short else change)
+
+            key("Return")  # "Geld dem Kunden geben" has the focus
+            exercises += 1
+            if short:
+                orca.expect(re.escape("Rückgeld ist FALSCH! 0,01 € zu wenig!"), "the verdict of one cent too little")
+                key("Return")
+                # Said together as the trainer has the keyboard back: the aid's diagnosis, the
+                # statistics line and the next exercise.
+                m = orca.expect(r"Falsch: 0,01 € zu wenig\. So wird es richtig: Lege 1 mal 1 Cent dazu\..*"
+                                r"Dabei 1 mal ZU WENIG dem Kunden gegeben! " + EXERCISE.pattern,
+                                "the learning aid's diagnosis, the statistics line and the next exercise")
+                continue
+            orca.expect(re.escape("Sehr gut! das Rückgeld stimmt!"), "the verdict of a right change")
+            key("Return")  # "Ja": a new exercise
+            statistics = r"Du hast %d Übung(?:en)? gemacht\. " % exercises
+            if exercises == 5:
+                m = orca.expect(statistics + re.escape("Neues Level: Beträge bis 50 €. ") + EXERCISE.pattern,
+                                "the statistics line, the new level and the next exercise")
+            else:
+                m = orca.expect(statistics + EXERCISE.pattern,
+                                "the statistics line and exercise %d" % (exercises + 1))
+    except Failure as failure:
+        print("FAIL:", failure)
+        print("Everything Orca said:\n  " + "\n  ".join(orca.heard))
+        return 1
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+    print("PASS: six exercises played and heard with Orca")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
