@@ -2,6 +2,7 @@
 
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/keyboardaccess.h"
 #include "exercise/amount.h"
 #include "money/denominations.h"
 #include "money/droprules.h"
@@ -179,10 +180,12 @@ void TMainForm::settleInHand(ImageControl* picture)
 {
     const auto rectOf = [](const QWidget* w) { return quobel::ClientRect{w->x(), w->y(), w->width(), w->height()}; };
     std::vector<quobel::ClientRect> obstacles;
+    // A windowed control with the focus frame that may stand around it.
+    constexpr int m = quobel::kFocusFrameWidth;
     for (const QWidget* control : {static_cast<const QWidget*>(PruefenBtn), static_cast<const QWidget*>(Memo1),
                                    static_cast<const QWidget*>(RichEdit1), static_cast<const QWidget*>(ToolBar1)})
         if (control->isVisibleTo(this))
-            obstacles.push_back(rectOf(control));
+            obstacles.push_back({control->x() - m, control->y() - m, control->width() + 2 * m, control->height() + 2 * m});
     const quobel::HandArea area{quobel::visibleHand(rectOf(Hand), width(), height()), obstacles};
 
     std::vector<quobel::HandPiece> others;

@@ -299,7 +299,7 @@ void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
     // hand that does not hold it.
     trainer.Rechnungsbetrag = 4.5;
     trainer.KundeGibtBetrag = 5;
-    QVERIFY(f.PruefenBtn->hasFocus());
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && f.PruefenBtn->hasFocus(); }), "the trainer has not the keyboard");
     const QPoint from = f.Cent50->mapToGlobal(QPoint(37, 37));
     x_.moveTo(from);
     spin(30);
@@ -348,7 +348,9 @@ void RealDesktopTest::checkAtTheInstantOfTheRelease()
     // Return in the same instant as the release of a 200-euro note, five times over: the
     // check waits for the note to lie in the hand and judges it there.
     for (int i = 0; i < 5; ++i) {
-        QVERIFY(f.PruefenBtn->hasFocus());
+        // The keys go where the window system has the keyboard: the trainer, back from the box.
+        QVERIFY2(waitFor([&] { return f.isActiveWindow() && f.PruefenBtn->hasFocus(); }),
+                 "the trainer did not get the keyboard back");
         QStringList judged;
         bool judgedInsideTheDrop = false;
         const auto connection = QObject::connect(f.trainerEvents(), &quobel::TrainerEvents::checkMade, [&] {
@@ -574,22 +576,39 @@ void RealDesktopTest::quickSeriesWithoutPauses()
     TMainForm& f = showOnTheDesktop(forms);
     BoxWatch boxes;
 
-    // Drag after drag with no pause: the next press comes while the last drop still waits to
-    // send the pointer back. Every press takes the piece it was aimed at.
+    // Drag after drag with no pause: the hand is on its way to the next piece, and presses it,
+    // while the last drop still waits to send the pointer back. Every press takes the piece it
+    // was aimed at. The drops run inside the program's own event loop, so each next drag is
+    // given from there, once the last piece lies in the hand.
     const char* series[] = {"Cent50", "Euro200", "Cent1", "Euro5", "Euro2", "Cent10", "Euro20", "Cent2",
                             "Euro1",  "Cent20",  "Euro10", "Cent5", "Euro50", "Euro100", "Cent50", "Euro2"};
+    constexpr int kDrags = int(std::size(series));
     QStringList expected;
-    int n = 0;
-    for (const char* name : series) {
-        ImageControl* tray = pictureNamed(f, QString::fromLatin1(name));
-        const QPoint to = f.mapToGlobal(QPoint(60 + 37 * (n % 12), 500 + 25 * (n % 5)));
-        dragTo(x_, f, tray, ownPoint(f, tray), to, Pace::Quick, false);
+    int next = 0;
+    bool giving = false;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (giving || next >= kDrags)
+            return;
+        if (next > 0
+            && !(f.MachPause1->isWaiting() && !trainer.SchiebenAktiv && trainer.HandBilder->size() == next))
+            return;
+        giving = true;
+        ImageControl* tray = pictureNamed(f, QString::fromLatin1(series[next]));
+        const QPoint from = tray->mapToGlobal(ownPoint(f, tray));
+        const QPoint to = f.mapToGlobal(QPoint(60 + 37 * (next % 12), 500 + 25 * (next % 5)));
+        moveAlong(x_, x_.pointer(), from, Pace::Quick);
+        x_.press();
+        moveAlong(x_, from, to, Pace::Quick);
+        x_.release();
         expected << tagOfTray(tray);
-        ++n;
-        QThread::msleep(n % 3 == 0 ? 0 : 30);
-    }
-    QVERIFY2(waitFor([&] { return handSettled(f) && tagsInHand(f).size() >= expected.size(); }, 10000),
+        ++next;
+        giving = false;
+    });
+    hand.start(0);
+    QVERIFY2(waitFor([&] { return next == kDrags && handSettled(f) && trainer.HandBilder->size() >= kDrags; }, 20000),
              qPrintable(tagsInHand(f).join(QLatin1Char(' '))));
+    hand.stop();
     spin(200);
     QCOMPARE(tagsInHand(f), expected);
     QCOMPARE(moneyFault(f), QString());
