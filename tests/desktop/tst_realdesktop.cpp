@@ -576,33 +576,39 @@ void RealDesktopTest::quickSeriesWithoutPauses()
     TMainForm& f = showOnTheDesktop(forms);
     BoxWatch boxes;
 
-    // Drag after drag with no pause: the hand is on its way to the next piece, and presses it,
-    // while the last drop still waits to send the pointer back. Every press takes the piece it
-    // was aimed at. The drops run inside the program's own event loop, so each next drag is
-    // given from there, once the last piece lies in the hand.
+    // Drag after drag with no pause: the hand is on its way to the next piece while the last
+    // drop still waits to send the pointer back, and presses it then, inside that pause or
+    // just after it. Every press takes the piece it was aimed at. The drops run inside the
+    // program's own event loop, so the hand is moved from there.
     const char* series[] = {"Cent50", "Euro200", "Cent1", "Euro5", "Euro2", "Cent10", "Euro20", "Cent2",
                             "Euro1",  "Cent20",  "Euro10", "Cent5", "Euro50", "Euro100", "Cent50", "Euro2"};
     constexpr int kDrags = int(std::size(series));
     QStringList expected;
     int next = 0;
+    bool onTheWay = false;  // the hand is over the next piece, not yet pressed
     bool giving = false;
     QTimer hand;
     QObject::connect(&hand, &QTimer::timeout, [&] {
         if (giving || next >= kDrags)
             return;
-        if (next > 0
-            && !(f.MachPause1->isWaiting() && !trainer.SchiebenAktiv && trainer.HandBilder->size() == next))
-            return;
-        giving = true;
+        const bool lastLies = trainer.HandBilder->size() == next && !trainer.SchiebenAktiv;
         ImageControl* tray = pictureNamed(f, QString::fromLatin1(series[next]));
         const QPoint from = tray->mapToGlobal(ownPoint(f, tray));
-        const QPoint to = f.mapToGlobal(QPoint(60 + 37 * (next % 12), 500 + 25 * (next % 5)));
-        moveAlong(x_, x_.pointer(), from, Pace::Quick);
-        x_.press();
-        moveAlong(x_, from, to, Pace::Quick);
-        x_.release();
-        expected << tagOfTray(tray);
-        ++next;
+        giving = true;
+        if (!onTheWay && lastLies && (next == 0 || f.MachPause1->isWaiting())) {
+            // Off to the next piece while the last drop waits.
+            moveAlong(x_, x_.pointer(), from, Pace::Quick);
+            onTheWay = true;
+        } else if (onTheWay && (next % 2 == 0 || !f.dropUnderway())) {
+            // Pressed at once, or once the drop is over.
+            const QPoint to = f.mapToGlobal(QPoint(60 + 37 * (next % 12), 500 + 25 * (next % 5)));
+            x_.press();
+            moveAlong(x_, from, to, Pace::Quick);
+            x_.release();
+            expected << tagOfTray(tray);
+            ++next;
+            onTheWay = false;
+        }
         giving = false;
     });
     hand.start(0);
