@@ -40,14 +40,20 @@ wait_until() {
     done
 }
 
-# Xvfb picks a free display and writes its number to the descriptor given.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
+# Xvfb picks a free display and writes its number to the descriptor given. Two servers that
+# start at the same moment may reach for the same number, and one of them gives up: it is
+# started again.
 display=""
 read_display() { read -r -t 0.5 -u "$fd" display && [ -n "$display" ]; }
-wait_until "Xvfb" "$xvfb" read_display || { cat "$runtime/xvfb.log"; exit 1; }
+for attempt in 1 2 3; do
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
+    xvfb=$!
+    pids+=("$xvfb")
+    wait_until "Xvfb" "$xvfb" read_display && break
+    cat "$runtime/xvfb.log"
+    [ "$attempt" -lt 3 ] || exit 1
+done
 export DISPLAY=":$display"
 
 HOME="$runtime/home" openbox --config-file "$here/openbox-rc.xml" --sm-disable >"$runtime/openbox.log" 2>&1 &

@@ -310,8 +310,9 @@ void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
     QCOMPARE(centsCounted(), 50);
 
     // The key while the button holds the coin: nothing judges, nothing is counted, the coin
-    // stays carried. A box that came all the same is answered, so that the test goes on.
-    auto unasked = answerNextModal(pressKey(Qt::Key_Escape), 1000);
+    // stays carried. A box that came all the same is answered, so that the test goes on; the
+    // watch for it has ended before the next box.
+    auto unasked = answerNextModal(pressKey(Qt::Key_Escape), 300);
     x_.key(key);
     spin(400);
     QVERIFY(!unasked->answered);

@@ -1,5 +1,6 @@
 #include "moneytest.h"
 #include "app/trainerstate.h"
+#include "components/keyboardaccess.h"
 #include "money/denominations.h"
 #include "support/uitest.h"
 
@@ -216,12 +217,14 @@ QString moneyFault(TMainForm& form)
 
 QPoint nearestPlaceInEmptyHand(const TMainForm& form, QPoint wanted, QSize size)
 {
-    // The hand picture, above the statistics line and inside the window.
+    // The hand picture, above the statistics line and inside the window; the focus frame may
+    // stand around the check button and the statistics line.
+    const int frame = quobel::kFocusFrameWidth;
     const QRect hand = form.Hand->geometry() & form.rect();
     const int right = hand.right() + 1 - size.width();
-    const int bottom = std::min(hand.bottom() + 1, form.Memo1->y()) - size.height();
+    const int bottom = std::min(hand.bottom() + 1, form.Memo1->y() - frame) - size.height();
     const QPoint boxed(std::clamp(wanted.x(), hand.left(), right), std::clamp(wanted.y(), hand.top(), bottom));
-    const QRect button = form.PruefenBtn->geometry();
+    const QRect button = form.PruefenBtn->geometry().adjusted(-frame, -frame, frame, frame);
     if (!QRect(boxed, size).intersects(button))
         return boxed;
     // Beside the check button: above it, or to its left, whichever is nearer and on the hand.

@@ -60,7 +60,7 @@ QString moneyFault(TMainForm& form);
 
 // Where a piece of this size meant to lie at `wanted` comes to lie in an empty hand: the
 // nearest place on the hand picture, inside the window, that neither the check button nor
-// the statistics line covers.
+// the statistics line covers, nor the focus frame around them.
 QPoint nearestPlaceInEmptyHand(const TMainForm& form, QPoint wanted, QSize size);
 // The hand total in cents (the total carries no more than cents' worth of error).
 long long centsCounted();
