@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "app/trainerinterface.h"
+#include "money/clientgeometry.h"
 #include "components/bitbtn.h"
 #include "components/imagecontrol.h"
 #include "components/machpaus.h"
@@ -178,6 +179,9 @@ public:
     // Puts a hand picture in front: a coin in front of every picture, a note in front of every
     // note but behind the coins.
     void stackInHand(ImageControl* picture);
+    // The windowed controls that lie in front of every picture, each with the room the focus
+    // frame takes around it.
+    std::vector<quobel::ClientRect> controlsInFrontOfPictures() const;
     // The pictures lying in the hand, from the back to the front.
     QList<ImageControl*> handPicturesBackToFront() const;
     // Binds a hand picture's handlers, sets its drawing for its kind, shows it and lists it

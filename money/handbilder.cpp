@@ -179,13 +179,7 @@ QList<ImageControl*> TMainForm::handPicturesBackToFront() const
 void TMainForm::settleInHand(ImageControl* picture)
 {
     const auto rectOf = [](const QWidget* w) { return quobel::ClientRect{w->x(), w->y(), w->width(), w->height()}; };
-    std::vector<quobel::ClientRect> obstacles;
-    // A windowed control with the focus frame that may stand around it.
-    constexpr int m = quobel::kFocusFrameWidth;
-    for (const QWidget* control : {static_cast<const QWidget*>(PruefenBtn), static_cast<const QWidget*>(Memo1),
-                                   static_cast<const QWidget*>(RichEdit1), static_cast<const QWidget*>(ToolBar1)})
-        if (control->isVisibleTo(this))
-            obstacles.push_back({control->x() - m, control->y() - m, control->width() + 2 * m, control->height() + 2 * m});
+    const std::vector<quobel::ClientRect> obstacles = controlsInFrontOfPictures();
     const quobel::HandArea area{quobel::visibleHand(rectOf(Hand), width(), height()), obstacles};
 
     std::vector<quobel::HandPiece> others;
@@ -196,6 +190,18 @@ void TMainForm::settleInHand(ImageControl* picture)
                                                            {picture->x(), picture->y()}, others);
     picture->move(place.x, place.y);
     stackInHand(picture);
+}
+
+std::vector<quobel::ClientRect> TMainForm::controlsInFrontOfPictures() const
+{
+    std::vector<quobel::ClientRect> controls;
+    // A windowed control with the focus frame that may stand around it.
+    constexpr int m = quobel::kFocusFrameWidth;
+    for (const QWidget* control : {static_cast<const QWidget*>(PruefenBtn), static_cast<const QWidget*>(Memo1),
+                                   static_cast<const QWidget*>(RichEdit1), static_cast<const QWidget*>(ToolBar1)})
+        if (control->isVisibleTo(this))
+            controls.push_back({control->x() - m, control->y() - m, control->width() + 2 * m, control->height() + 2 * m});
+    return controls;
 }
 
 void TMainForm::stackInHand(ImageControl* picture)

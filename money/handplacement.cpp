@@ -77,10 +77,13 @@ std::array<ClientRect, 2> valueMarks(const HandPiece& piece)
     // corner.
     const int bandLeft = r.width * 15 / 100;
     const int bandRight = r.width * 85 / 100;
-    const int band = r.height * 28 / 100;
+    const int band = r.height * 24 / 100;
+    const int cornerLeft = r.width * 55 / 100;
+    const int cornerRight = r.width * 95 / 100;
     const int cornerTop = r.height * 80 / 100;
+    const int cornerBottom = r.height * 97 / 100;
     return {ClientRect{r.left + bandLeft, r.top, bandRight - bandLeft, band},
-            ClientRect{r.left + r.width / 2, r.top + cornerTop, r.width - r.width / 2, r.height - cornerTop}};
+            ClientRect{r.left + cornerLeft, r.top + cornerTop, cornerRight - cornerLeft, cornerBottom - cornerTop}};
 }
 
 bool liesInHand(const ClientRect& piece, const HandArea& area)

@@ -2,8 +2,8 @@
 // Where a piece comes to lie in the hand so that the learner can see it. Every piece lies
 // wholly inside the part of the hand picture that shows (within the window's client area and
 // under no windowed control), and every piece keeps one of its value marks uncovered: a coin
-// its middle, where its numeral is; a note the middle of the band across its top with the
-// value and "EURO", or its bottom right corner with the value again. A piece whose mark shows
+// its middle, where its numeral is; a note the middle of the band across its top, where its
+// value stands large, or its bottom right corner with the value again. A piece whose mark shows
 // can be told and counted; a piece that only peeks out with an edge cannot.
 //
 // As in a cashier's hand, notes lie under the coins: a note comes to lie in front of the

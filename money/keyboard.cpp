@@ -62,10 +62,8 @@ void TMainForm::takePieceByKey(std::size_t row)
 
     // It lies over no piece already in the hand and under no windowed control, where there is
     // room. No random offset: the exercises of a run do not depend on how it is played.
-    std::vector<quobel::ClientRect> occupied;
+    std::vector<quobel::ClientRect> occupied = controlsInFrontOfPictures();
     const auto rectOf = [](const QWidget* w) { return quobel::ClientRect{w->x(), w->y(), w->width(), w->height()}; };
-    for (const QWidget* control : {static_cast<const QWidget*>(PruefenBtn), static_cast<const QWidget*>(Memo1)})
-        occupied.push_back(rectOf(control));
     if (trainer.HandBilder)
         for (const QString& earlier : *trainer.HandBilder)
             if (const ImageControl* picture = handPicture(earlier); picture && picture->isVisible())

@@ -45,6 +45,8 @@ private slots:
     void maximiseAndRestoreThroughTheWindowManager();
 
 private:
+    // Eight drags without pauses, then the next exercise.
+    void quickSeries(TMainForm& f, const char* const (&series)[8]);
     XInput x_;
 };
 
@@ -182,6 +184,16 @@ void drag(XInput& x, TMainForm& f, ImageControl* tray, QPoint offset, QPoint to,
     dragTo(x, f, tray, offset, f.mapToGlobal(to), pace);
 }
 
+// On to the next exercise with a click on "Neue Übung"; returns once the hand is empty.
+void newExercise(XInput& x, TMainForm& f)
+{
+    x.moveTo(globalPointOf(f.NeuBitBtn));
+    spin(30);
+    x.click();
+    QVERIFY2(waitFor([&] { return handPictures(f).isEmpty() && centsCounted() == 0; }), "no new exercise");
+    spin(20);
+}
+
 // Drags a picture lying in the hand, grabbed at its middle, to the screen point `to`.
 void dragHandPicture(XInput& x, TMainForm& f, ImageControl* picture, QPoint to, Pace pace)
 {
@@ -226,7 +238,13 @@ void RealDesktopTest::quickAndSteadyDrags()
         {"Euro500", {300, 540}, Pace::Quick}, {"Euro20", {100, 540}, Pace::Quick},
     };
     QStringList expected;
+    int n = 0;
     for (const Step& step : steps) {
+        // A hand of eight, then the next exercise's hand.
+        if (n++ == 8) {
+            newExercise(x_, f);
+            expected.clear();
+        }
         ImageControl* tray = pictureNamed(f, QString::fromLatin1(step.piece));
         drag(x_, f, tray, ownPoint(f, tray), step.to, step.pace);
         expected << tagOfTray(tray);
@@ -239,7 +257,7 @@ void RealDesktopTest::quickAndSteadyDrags()
     // Let go below the window, off the program: the piece still reaches the hand.
     drag(x_, f, f.Cent20, {29, 30}, {250, f.height() + 60}, Pace::Steady);
     drag(x_, f, f.Euro50, {50, 92}, {300, f.height() + 80}, Pace::Quick);
-    QCOMPARE(handPictures(f).size(), int(std::size(steps)) + 2);
+    QCOMPARE(handPictures(f).size(), int(std::size(steps)) - 8 + 2);
     QCOMPARE(moneyFault(f), QString());
 
     // A right click takes a piece out again.
@@ -268,12 +286,7 @@ void RealDesktopTest::fiveExercisesWithQuickDrags()
             QCOMPARE(handPictures(f).size(), i + 1);
             QCOMPARE(moneyFault(f), QString());
         }
-        // On to the next exercise with "Neue Übung".
-        x_.moveTo(globalPointOf(f.NeuBitBtn));
-        spin(30);
-        x_.click();
-        QVERIFY(waitFor([&] { return handPictures(f).isEmpty() && centsCounted() == 0; }));
-        spin(20);
+        newExercise(x_, f);
         QCOMPARE(moneyFault(f), QString());
     }
 }
@@ -580,10 +593,18 @@ void RealDesktopTest::quickSeriesWithoutPauses()
     // Drag after drag with no pause: the hand is on its way to the next piece while the last
     // drop still waits to send the pointer back, and presses it then, inside that pause or
     // just after it. Every press takes the piece it was aimed at. The drops run inside the
-    // program's own event loop, so the hand is moved from there.
-    const char* series[] = {"Cent50", "Euro200", "Cent1", "Euro5", "Euro2", "Cent10", "Euro20", "Cent2",
-                            "Euro1",  "Cent20",  "Euro10", "Cent5", "Euro50", "Euro100", "Cent50", "Euro2"};
-    constexpr int kDrags = int(std::size(series));
+    // program's own event loop, so the hand is moved from there. Two exercises of eight drags,
+    // a full hand each time.
+    const char* rounds[2][8] = {{"Cent50", "Euro200", "Cent1", "Euro5", "Euro2", "Cent10", "Euro20", "Cent2"},
+                                {"Euro1", "Cent20", "Euro10", "Cent5", "Euro50", "Euro100", "Cent50", "Euro2"}};
+    for (const auto& series : rounds)
+        quickSeries(f, series);
+    QCOMPARE(boxes.shown, 0);
+}
+
+void RealDesktopTest::quickSeries(TMainForm& f, const char* const (&series)[8])
+{
+    constexpr int kDrags = 8;
     QStringList expected;
     int next = 0;
     bool onTheWay = false;  // the hand is over the next piece, not yet pressed
@@ -619,7 +640,7 @@ void RealDesktopTest::quickSeriesWithoutPauses()
     spin(200);
     QCOMPARE(tagsInHand(f), expected);
     QCOMPARE(moneyFault(f), QString());
-    QCOMPARE(boxes.shown, 0);
+    newExercise(x_, f);
 }
 
 void RealDesktopTest::maximisedViewKeepsPiecesInTheHand()

@@ -76,8 +76,8 @@ TEST(ValueMarksTest, CoinMiddleAndNoteBandAndCorner)
     const auto coin = valueMarks(piece(kEuro1, 100, 500));  // 75 × 78
     EXPECT_EQ(coin[0], (ClientRect{118, 519, 37, 39}));
     const auto note = valueMarks(piece(kNote10, 100, 480));  // 98 × 186
-    EXPECT_EQ(note[0], (ClientRect{114, 480, 69, 52}));      // 15 % to 85 % of the width, 28 % of the height
-    EXPECT_EQ(note[1], (ClientRect{149, 628, 49, 38}));      // right half, lowest 20 %
+    EXPECT_EQ(note[0], (ClientRect{114, 480, 69, 44}));      // 15 % to 85 % of the width, top 24 %
+    EXPECT_EQ(note[1], (ClientRect{153, 628, 40, 32}));      // 55 % to 95 %, 80 % to 97 % down
 }
 
 TEST(RecognisableTest, ByWhatCoversTheMarks)
@@ -243,5 +243,45 @@ TEST(SettleInHandTest, FullHandsOfEveryLevelKeepEveryPieceRecognisable)
         std::printf("level %d: %zu hands, %zu pieces, up to %zu in one hand; %zu pieces moved off a hidden mark, "
                     "%.0f pixels on average\n",
                     level, hands, pieces, largest, moved, moved ? way / static_cast<double>(moved) : 0.0);
+    }
+}
+
+// Hands of pieces drawn at random (half of the kinds are notes, more than change ever holds),
+// dropped as above. Up to ten pieces every one can be told; beyond that the hand fills up, and
+// how often a piece loses its last mark is printed as a measure.
+TEST(SettleInHandTest, RandomHandsUpToTenPiecesKeepEveryPieceRecognisable)
+{
+    Random random(4711);
+    const int frameLeft = 3, windowTop = 1, originX = 5, originY = 23;
+    for (const std::size_t size : {6u, 8u, 10u, 12u, 14u, 16u}) {
+        int complete = 0;
+        std::size_t hidden = 0;
+        constexpr int kHands = 100;
+        for (int n = 0; n < kHands; ++n) {
+            std::vector<HandPiece> hand;
+            for (std::size_t k = 0; k < size; ++k) {
+                const std::size_t row = random.below(15);
+                const ClientPoint grab{static_cast<int>(random.below(static_cast<std::uint32_t>(kSizes[row].width))),
+                                       static_cast<int>(random.below(static_cast<std::uint32_t>(kSizes[row].height)))};
+                const ScreenPoint press{originX + kTray[row].x + grab.x, originY + kTray[row].y + grab.y};
+                ScreenPoint pointer{static_cast<int>(random.below(1400)) - 100, static_cast<int>(random.below(900))};
+                DropSituation s;
+                s.istSchein = Geldstuecke[row].Schein;
+                s.griffY = press.y - kTray[row].y;
+                s.schieberLeft = pointer.x - grab.x - originX;
+                s.frameLeft = frameLeft;
+                s.windowTop = windowTop;
+                applyDropRules(
+                    s, random, [&] { return pointer; }, [&](ScreenPoint p) { pointer = p; });
+                lay(hand, row, {pointer.x - (press.x - kTray[row].x), pointer.y - (press.y - kTray[row].y)});
+            }
+            const std::size_t lost = unrecognisable(hand);
+            hidden += lost;
+            complete += lost == 0 ? 1 : 0;
+            if (size <= 10)
+                EXPECT_EQ(lost, 0u) << size << " pieces, hand " << n;
+        }
+        std::printf("%2zu random pieces: every piece recognisable in %d of %d hands, %.2f hidden a hand\n", size,
+                    complete, kHands, static_cast<double>(hidden) / kHands);
     }
 }

@@ -162,8 +162,9 @@ QList<ImageControl*> recognisablePictures(TMainForm& form)
         const bool note = !picture->transparent();
         // The marks, written out here on their own: a coin's numeral in its middle, a note's
         // value in the middle of the band across its top and again in its bottom right corner.
-        const QList<QRect> marks = note ? QList<QRect>{QRect(w * 15 / 100, 0, w * 85 / 100 - w * 15 / 100, h * 28 / 100),
-                                                       QRect(w / 2, h * 80 / 100, w - w / 2, h - h * 80 / 100)}
+        const QList<QRect> marks = note ? QList<QRect>{QRect(w * 15 / 100, 0, w * 85 / 100 - w * 15 / 100, h * 24 / 100),
+                                                       QRect(w * 55 / 100, h * 80 / 100, w * 95 / 100 - w * 55 / 100,
+                                                             h * 97 / 100 - h * 80 / 100)}
                                         : QList<QRect>{QRect(w / 4, h / 4, w / 2, h / 2)};
         for (const QRect& mark : marks)
             if (markDrawn(window, picture, mark)) {
