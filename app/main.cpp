@@ -1,9 +1,13 @@
-// Starts the trainer: the main window, then the hidden settings dialog, then the event loop.
+// Starts the trainer: the main window, then the hidden settings dialog, the learning aid
+// where it is built, then the event loop.
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
 #include "app/translations.h"
 #include "assets/pictures.h"
+#ifdef QUOBEL_WITH_LERNHILFE
+#include "lernhilfe/learningaid.h"
+#endif
 
 #include <QApplication>
 #include <QIcon>
@@ -18,6 +22,10 @@ int main(int argc, char* argv[])
 
     TMainForm mainForm;
     TEinstellForm einstellForm(&mainForm);
+#ifdef QUOBEL_WITH_LERNHILFE
+    // The one place where the learning aid is attached; the trainer knows nothing of it.
+    quobel::attachLernhilfe(mainForm, quobel::configuredStoreLocation(), quobel::configuredQueueFile());
+#endif
     mainForm.show();
     return QApplication::exec();
 }

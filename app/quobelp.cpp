@@ -8,7 +8,6 @@
 #include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "exercise/levels.h"
-#include "lernhilfe/trainerevents.h"
 #include "money/denominations.h"
 #include "platform/platform.h"
 #include "platform/trackedpointer.h"
@@ -185,7 +184,6 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     quobel::watchPointerInput();
     createControls();
     describeControls(*this);
-    quobel::attachLernhilfe(*this);
     bindKeyboardPlay();
     FormCreate();
 }

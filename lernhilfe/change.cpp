@@ -58,19 +58,6 @@ std::string denominationText(std::size_t row)
     return cents < 100 ? std::to_string(cents) + " ct" : std::to_string(cents / 100) + " €";
 }
 
-std::optional<std::size_t> rowOfName(std::string_view name)
-{
-    const std::size_t underscore = name.find('_');
-    if (underscore == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view rest = name.substr(underscore + 1);
-    // The same reading as a removal's: the first tag that begins what follows the "_".
-    for (std::size_t row = 0; row < kDenominations; ++row)
-        if (rest.starts_with(Geldstuecke[row].Kennung.substr(1)))
-            return row;
-    return std::nullopt;
-}
-
 int Pieces::total() const
 {
     int n = 0;
@@ -91,7 +78,7 @@ Pieces piecesOfNames(const std::vector<std::string>& names)
 {
     Pieces pieces;
     for (const std::string& name : names)
-        if (const auto row = rowOfName(name))
+        if (const auto row = rowOfPictureName(name))
             ++pieces.count[*row];
     return pieces;
 }
@@ -183,14 +170,20 @@ Correction smallestCorrection(const Pieces& hand, Cents changeDue)
 
     const int handTotal = hand.total();
     int bestCost = std::numeric_limits<int>::max();
+    int bestEnd = std::numeric_limits<int>::max();
     std::size_t bestKept = 0;
     for (std::size_t v = 0; v < size; ++v) {
         if (kept[v] == kUnreachable)
             continue;
-        const int cost = (handTotal - kept[v]) + fewestPieces(changeDue - static_cast<Cents>(v)).total();
-        // Ties go to the larger v: the correction keeps more of what the learner laid down.
-        if (cost <= bestCost) {
+        const int added = fewestPieces(changeDue - static_cast<Cents>(v)).total();
+        const int cost = (handTotal - kept[v]) + added;
+        // Among equally short corrections the one that ends with the fewest pieces in the hand
+        // (the change as a cashier gives it); then the larger v, which keeps more of what the
+        // learner laid down.
+        const int end = kept[v] + added;
+        if (cost < bestCost || (cost == bestCost && end <= bestEnd)) {
             bestCost = cost;
+            bestEnd = end;
             bestKept = v;
         }
     }
@@ -231,11 +224,11 @@ std::string comparisonText(Cents inHand, Cents changeDue)
     return "genau das Rückgeld";
 }
 
-Diagnosis diagnose(const Pieces& hand, Cents handTotal, Cents changeDue)
+Diagnosis diagnose(const Pieces& hand, Verdict verdict, Cents difference, Cents changeDue)
 {
     Diagnosis d;
-    if (handTotal == changeDue) {
-        d.verdict = Verdict::Right;
+    d.verdict = verdict;
+    if (verdict == Verdict::Right) {
         // The fewest set against the hand, the pieces both share left out on either side.
         const Pieces fewest = fewestPieces(hand.value());
         if (hand.total() > fewest.total()) {
@@ -247,8 +240,7 @@ Diagnosis diagnose(const Pieces& hand, Cents handTotal, Cents changeDue)
         }
         return d;
     }
-    d.verdict = handTotal > changeDue ? Verdict::TooMuch : Verdict::TooLittle;
-    d.difference = handTotal > changeDue ? handTotal - changeDue : changeDue - handTotal;
+    d.difference = difference;
     d.correction = smallestCorrection(hand, changeDue);
     return d;
 }

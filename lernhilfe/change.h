@@ -32,10 +32,6 @@ std::string centsText(Cents cents);
 // The denomination as it is written on the worksheet and in the window: "2 ct", "1 €", "500 €".
 std::string denominationText(std::size_t row);
 
-// The row whose tag is what follows the first "_" of a hand picture's name ("img3_20C") or
-// of a tag itself ("_20C"); nothing for a name without a known tag.
-std::optional<std::size_t> rowOfName(std::string_view name);
-
 // How many pieces of each denomination, in the rows of the denomination table.
 struct Pieces {
     std::array<int, kDenominations> count{};
@@ -82,7 +78,8 @@ struct Correction {
 
 // The fewest pieces moved so that the hand holds exactly the change due: only pieces that lie
 // in the hand can be taken out, any piece of the tray can be added. Among equally short
-// corrections the one that keeps the most money in the hand. No piece kind is both taken out
+// corrections the one that ends with the fewest pieces in the hand, then the one that keeps
+// the most money in the hand. No piece kind is both taken out
 // and added. A negative change due has no correction; it gives none().
 Correction smallestCorrection(const Pieces& hand, Cents changeDue);
 
@@ -107,9 +104,9 @@ struct Diagnosis {
     Pieces instead;
 };
 
-// The verdict is the check's own: the hand total against the change due, in cents. The
-// correction and the shorter way come from the pieces that lie in the hand.
-Diagnosis diagnose(const Pieces& hand, Cents handTotal, Cents changeDue);
+// The verdict and difference are the check's own, as the learner was told them; the
+// correction and the shorter way come from the pieces that lay in the hand.
+Diagnosis diagnose(const Pieces& hand, Verdict verdict, Cents difference, Cents changeDue);
 
 // The diagnosis as lines of text for the learner.
 std::vector<std::string> diagnosisLines(const Diagnosis& diagnosis);

@@ -1,17 +1,18 @@
 #include "lernhilfe/learningaid.h"
 
-#include "app/einstellp.h"
 #include "app/quobelp.h"
-#include "app/trainerstate.h"
 #include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/secrets.h"
+#include "money/denominations.h"
 #include "platform/platform.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
-#include <QMenu>
-#include <QShortcut>
-
-using quobel::trainer;
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUuid>
 
 namespace quobel {
 
@@ -19,35 +20,84 @@ namespace {
 
 QString defaultFileName(QWidget* parent, const QString& caption, const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, QStringLiteral("PDF-Dateien (*.pdf)"));
+    // The dialog adds ".pdf" itself, so that its question before overwriting names the file
+    // that will really be written.
+    QFileDialog dialog(parent, caption, suggested, QStringLiteral("PDF-Dateien (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggested);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                 : QString();
+}
+
+Verdict verdictOf(CheckVerdict verdict)
+{
+    switch (verdict) {
+    case CheckVerdict::Right:
+        return Verdict::Right;
+    case CheckVerdict::TooMuch:
+        return Verdict::TooMuch;
+    case CheckVerdict::TooLittle:
+        return Verdict::TooLittle;
+    }
+    return Verdict::Right;
+}
+
+QSettings aidSettings()
+{
+    return QSettings(QStringLiteral("Quobel"), QStringLiteral("Lernhilfe"));
 }
 
 } // namespace
 
-LearningAid::LearningAid(TMainForm& form) : QObject(&form), form_(form)
+Pieces piecesOfTags(const QStringList& tags)
+{
+    Pieces pieces;
+    for (const QString& tag : tags)
+        if (const auto row = rowOfPictureName(tag.toStdString()))
+            ++pieces.count[*row];
+    return pieces;
+}
+
+LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const QString& queueFile)
+    : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("LernhilfeSteuerung"));
     clock = &QDateTime::currentDateTime;
     askFileName = &defaultFileName;
     worksheetSeed = [] { return static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()); };
 
-    // F2 is the aid's key in the trainer; Shift+F2 takes the keyboard across.
-    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), &form_);
-    f2->setObjectName(QStringLiteral("LernhilfeF2"));
-    connect(f2, &QShortcut::activated, this, &LearningAid::toggle);
-    auto* shiftF2 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), &form_);
-    shiftF2->setObjectName(QStringLiteral("LernhilfeShiftF2"));
-    connect(shiftF2, &QShortcut::activated, this, &LearningAid::switchFocus);
+    keeper_ = new PracticeKeeper(location, queueFile, this);
+    connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
+        storeProblem_ = message;
+        refreshWindow();
+    });
+    connect(keeper_, &PracticeKeeper::allSaved, this, [this] {
+        if (!storeProblem_.isEmpty()) {
+            storeProblem_.clear();
+            refreshWindow();
+        }
+    });
 
-    // The hand picture and the two amounts offer the aid on a right click. A right click on a
-    // piece lying in the hand still takes it out: the piece lies in front of the hand and
-    // takes the click, and the main window offers no menu.
-    for (QWidget* source : {static_cast<QWidget*>(form_.Hand), static_cast<QWidget*>(form_.RechnungsbetragLabel),
-                            static_cast<QWidget*>(form_.KundeGibtBetragLabel)}) {
-        source->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(source, &QWidget::customContextMenuRequested, this,
-                [this, source](const QPoint& pos) { showContextMenu(source, pos); });
-    }
+    // F2 is the aid's key in the trainer; Shift+F2 takes the keyboard across. Both are offered
+    // in the trainer's context menus too.
+    toggleAction_ = new QAction(this);
+    toggleAction_->setObjectName(QStringLiteral("LernhilfeF2"));
+    toggleAction_->setShortcut(QKeySequence(Qt::Key_F2));
+    connect(toggleAction_, &QAction::triggered, this, &LearningAid::toggle);
+    focusAction_ = new QAction(QStringLiteral("Tastatur zur Lernhilfe"), this);
+    focusAction_->setObjectName(QStringLiteral("LernhilfeShiftF2"));
+    focusAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    connect(focusAction_, &QAction::triggered, this, &LearningAid::switchFocus);
+    updateToggleText();
+    form_.addAdditionCommand(toggleAction_);
+    form_.addAdditionCommand(focusAction_);
+
+    TrainerEvents* events = form_.trainerEvents();
+    connect(events, &TrainerEvents::exerciseStarted, this, &LearningAid::exerciseStarted);
+    connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
+    connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
+    // Every run begins "ohne Namen": at a shared computer the next child is not taken for the last.
 }
 
 LearningAid::~LearningAid() = default;
@@ -57,34 +107,46 @@ LearningAid* LearningAid::of(const TMainForm& form)
     return form.findChild<LearningAid*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void LearningAid::notify(TrainerEvent event)
+LearningAidWindow* LearningAid::window() const
 {
-    switch (event) {
-    case TrainerEvent::ExerciseStarted:
-        ++exerciseSerial_;
-        exerciseLevel_ = EinstellForm ? EinstellForm->checkedLevel() : 0;
-        break;
-    case TrainerEvent::HandChanged:
-        break;
-    case TrainerEvent::CheckMade: {
-        // Taken now: the hand is emptied as soon as the check is over.
-        const TrainerSnapshot now = snapshot();
-        CheckRecord record;
-        record.secondsOfDay = clock().time().msecsSinceStartOfDay() / 1000;
-        record.level = now.level;
-        record.due = now.due;
-        record.given = now.given;
-        record.inHand = now.inHand;
-        record.pieces = now.pieces;
-        const Cents changeDue = now.given - now.due;
-        record.verdict = now.inHand == changeDue ? Verdict::Right
-                         : now.inHand > changeDue ? Verdict::TooMuch
-                                                  : Verdict::TooLittle;
-        record.difference = now.inHand > changeDue ? now.inHand - changeDue : changeDue - now.inHand;
-        records_.push_back(record);
-        break;
-    }
-    }
+    return window_;
+}
+
+QWidget& LearningAid::trainerWindow() const
+{
+    return form_;
+}
+
+void LearningAid::exerciseStarted()
+{
+    ++exerciseSerial_;
+    exerciseLevel_ = form_.snapshot().level;
+    refreshWindow();
+}
+
+void LearningAid::checkMade(const CheckOutcome& outcome)
+{
+    // Taken now: the hand is emptied as soon as the check is over. The verdict is the one the
+    // learner is told.
+    const TrainerSnapshot now = snapshot();
+    CheckRecord record;
+    const QDateTime at = clock();
+    record.secondsOfDay = at.time().msecsSinceStartOfDay() / 1000;
+    record.level = now.level;
+    record.due = now.due;
+    record.given = now.given;
+    record.inHand = now.inHand;
+    record.pieces = now.pieces;
+    record.verdict = verdictOf(outcome.verdict);
+    record.difference = toCents(outcome.difference);
+    records_.push_back(record);
+    lastCheck_ = record;
+    keeper_->save({QUuid::createUuid().toString(QUuid::WithoutBraces), learner_, at, record});
+    refreshWindow();
+}
+
+void LearningAid::refreshWindow()
+{
     // A closed window catches up when it is opened again.
     if (window_ && window_->isVisible())
         window_->scheduleRefresh();
@@ -92,26 +154,43 @@ void LearningAid::notify(TrainerEvent event)
 
 TrainerSnapshot LearningAid::snapshot() const
 {
+    const TrainerView view = form_.snapshot();
     TrainerSnapshot s;
-    s.due = toCents(trainer.Rechnungsbetrag);
-    s.given = toCents(trainer.KundeGibtBetrag);
-    s.inHand = toCents(trainer.BetragInHand);
+    s.due = toCents(view.due);
+    s.given = toCents(view.given);
+    s.inHand = toCents(view.inHand);
     s.level = exerciseLevel_;
-
-    // The pictures in the hand: a name of HandBilder whose picture was taken out again finds
-    // no picture any more.
-    std::vector<std::string> names;
-    if (trainer.HandBilder)
-        for (const QString& name : *trainer.HandBilder)
-            if (form_.handPicture(name))
-                names.push_back(name.toStdString());
-    s.pieces = piecesOfNames(names);
     // A piece that is being carried counts as in the hand, as the trainer's hand total counts
     // it from the press on; at its drop it becomes the picture that lies there.
-    if (trainer.SchiebenAktiv)
-        if (const auto row = rowOfName(trainer.GeldKennung.toStdString()))
-            ++s.pieces.count[*row];
+    QStringList tags = view.handTags;
+    if (!view.carriedTag.isEmpty())
+        tags << view.carriedTag;
+    s.pieces = piecesOfTags(tags);
     return s;
+}
+
+void LearningAid::setLearner(const QString& name)
+{
+    const QString chosen = name == withoutNameText() ? QString() : name;
+    if (!chosen.isEmpty())
+        keeper_->call([&chosen](PracticeStore& store) { return store.addLearner(chosen); });
+    learner_ = chosen;
+    // The record shows what this learner did today, including earlier runs.
+    const QDate today = clock().date();
+    // Queued after every check handed over before, so those are among them.
+    const auto kept = keeper_->call([this, today](PracticeStore& store) { return store.checks(learner_, today, today); });
+    records_.clear();
+    if (kept)
+        for (const StoredCheck& c : *kept)
+            records_.push_back(c.record);
+    emit learnerChanged();
+    refreshWindow();
+}
+
+QStringList LearningAid::knownLearners()
+{
+    const auto names = keeper_->call([](PracticeStore& store) { return store.learners(); });
+    return names ? *names : QStringList();
 }
 
 void LearningAid::toggle()
@@ -127,13 +206,18 @@ bool LearningAid::isOpen() const
     return window_ && window_->isVisible();
 }
 
+void LearningAid::updateToggleText()
+{
+    toggleAction_->setText(isOpen() ? QStringLiteral("Lernhilfe schließen") : QStringLiteral("Lernhilfe öffnen"));
+}
+
 void LearningAid::open()
 {
     if (!window_)
         window_ = new LearningAidWindow(*this);
-    if (window_->isVisible())
-        return;
-    window_->showBesideTrainer();
+    if (!window_->isVisible())
+        window_->showBesideTrainer();
+    updateToggleText();
 }
 
 void LearningAid::close()
@@ -144,6 +228,7 @@ void LearningAid::close()
     window_->hide();
     if (hadFocus)
         form_.activateWindow();
+    updateToggleText();
 }
 
 void LearningAid::switchFocus()
@@ -156,28 +241,32 @@ void LearningAid::switchFocus()
     window_->takeFocus();
 }
 
-void LearningAid::showContextMenu(QWidget* source, const QPoint& localPos)
-{
-    auto* menu = new QMenu(&form_);
-    menu->setObjectName(QStringLiteral("LernhilfeMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setAccessibleName(QStringLiteral("Lernhilfe"));
-    QAction* action = menu->addAction(isOpen() ? QStringLiteral("Lernhilfe schließen\tF2")
-                                               : QStringLiteral("Lernhilfe öffnen\tF2"));
-    connect(action, &QAction::triggered, this, &LearningAid::toggle);
-    menu->popup(source->mapToGlobal(localPos));
-}
-
-void attachLernhilfe(TMainForm& form)
+void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& queueFile)
 {
     if (!LearningAid::of(form))
-        new LearningAid(form);
+        new LearningAid(form, location, queueFile);
 }
 
-void notifyLernhilfe(TMainForm& form, TrainerEvent event)
+StoreLocation configuredStoreLocation()
 {
-    if (LearningAid* aid = LearningAid::of(form))
-        aid->notify(event);
+    QSettings settings = aidSettings();
+    StoreLocation location;
+    location.file = settings.value(QStringLiteral("Speicher/Datei"), defaultDatabaseFile()).toString();
+    if (settings.value(QStringLiteral("Speicher/Art")).toString() == QLatin1String("PostgreSQL")) {
+        location.engine = StoreLocation::Engine::PostgreSQL;
+        location.host = settings.value(QStringLiteral("Server/Rechner")).toString();
+        location.port = settings.value(QStringLiteral("Server/Port"), 5432).toInt();
+        location.database = settings.value(QStringLiteral("Server/Datenbank")).toString();
+        location.user = settings.value(QStringLiteral("Server/Benutzer")).toString();
+        location.password = desktopKeyring()->read(serverPasswordKey(location.user, location.host, location.database));
+    }
+    return location;
+}
+
+QString configuredQueueFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("warteschlange.sqlite"));
 }
 
 } // namespace quobel

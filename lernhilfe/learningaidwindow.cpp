@@ -1,11 +1,12 @@
 #include "lernhilfe/learningaidwindow.h"
 
 #include "app/qtext.h"
-#include "app/quobelp.h"
+#include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "components/imagecontrol.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
+#include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/placement.h"
 #include "money/denominations.h"
 
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -81,7 +83,7 @@ QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& te
 
 } // namespace
 
-LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt::Window), aid_(aid)
+LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWindow(), Qt::Window), aid_(aid)
 {
     setObjectName(QStringLiteral("Lernhilfe"));
     setWindowTitle(QStringLiteral("Lernhilfe"));
@@ -96,6 +98,32 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
 
     auto* layout = new QVBoxLayout(this);
+
+    // 0. Who practises.
+    auto* learnerRow = new QHBoxLayout;
+    auto* learnerLabel = new QLabel(QStringLiteral("&Wer übt?"), this);
+    learnerBox = new QComboBox(this);
+    learnerBox->setObjectName(QStringLiteral("learnerBox"));
+    describe(learnerBox, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
+    learnerLabel->setBuddy(learnerBox);
+    newLearnerButton = makeButton(this, "newLearnerButton", QStringLiteral("Neuer Name …"),
+                                  QStringLiteral("Einen neuen Namen in die Liste aufnehmen"));
+    learnerRow->addWidget(learnerLabel);
+    learnerRow->addWidget(learnerBox, 1);
+    learnerRow->addWidget(newLearnerButton);
+    layout->addLayout(learnerRow);
+    fillLearners();
+    connect(learnerBox, &QComboBox::activated, this, [this](int index) {
+        aid_.setLearner(index == 0 ? QString() : learnerBox->itemText(index));
+    });
+    connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
+    connect(&aid_, &LearningAid::learnerChanged, this, [this] {
+        fillLearners();
+        recordsShown_ = 0;
+        recordTable->setRowCount(0);
+        scheduleRefresh();
+    });
+
     exerciseLabel = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
     layout->addWidget(exerciseLabel);
 
@@ -209,6 +237,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     auto* shiftF2 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
     connect(shiftF2, &QShortcut::activated, &aid_, &LearningAid::switchFocus);
 
+    setTabOrder(learnerBox, newLearnerButton);
+    setTabOrder(newLearnerButton, compareButton);
     setTabOrder(compareButton, nextStepButton);
     setTabOrder(nextStepButton, handList);
     setTabOrder(handList, countingSteps);
@@ -223,7 +253,7 @@ void LearningAidWindow::showBesideTrainer()
 {
     if (!placed_) {
         placed_ = true;
-        const TMainForm& form = aid_.form();
+        const QWidget& form = aid_.trainerWindow();
         const QRect trainer = form.frameGeometry();
         const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : trainer;
@@ -238,7 +268,7 @@ void LearningAidWindow::showBesideTrainer()
     }
     refresh();
     // Some platforms activate every window they show, whatever it asks for.
-    if (aid_.form().isActiveWindow())
+    if (aid_.trainerWindow().isActiveWindow())
         returnActivation_.setRemainingTime(kUnaskedActivationMs);
     show();
 }
@@ -248,7 +278,7 @@ bool LearningAidWindow::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && !returnActivation_.hasExpired()) {
         returnActivation_ = QDeadlineTimer();
         // The trainer gets its own focus widget back with the activation.
-        aid_.form().activateWindow();
+        aid_.trainerWindow().activateWindow();
     }
     return QWidget::event(event);
 }
@@ -285,10 +315,12 @@ void LearningAidWindow::keyPressEvent(QKeyEvent* event)
 QIcon LearningAidWindow::pieceIcon(std::size_t row)
 {
     if (icons_[row].isNull()) {
-        // The tray's own picture; a coin's white corners left out as on the tray.
-        const ImageControl* tray = aid_.form().trayPictures()[row];
-        QImage picture = tray->picture();
-        if (tray->pictureKind() == PictureKind::Bitmap)
+        // The tray's picture; a coin's white corners left out as on the tray.
+        const Geldstueck& piece = Geldstuecke[row];
+        const Picture loaded = loadPicture(QString::fromLatin1(piece.Bild.data(), static_cast<qsizetype>(piece.Bild.size())).toLower()
+                                           + (piece.Schein ? QStringLiteral(".jpg") : QStringLiteral(".bmp")));
+        QImage picture = loaded.image;
+        if (loaded.kind == PictureKind::Bitmap)
             picture = withoutLowerLeftColour(picture);
         // Notes stand upright on the tray; lying down they fit the rows of the list.
         if (Geldstuecke[row].Schein)
@@ -315,6 +347,28 @@ void LearningAidWindow::refresh()
     refreshCounting(s);
     refreshDiagnosis();
     refreshRecord();
+    if (!aid_.storeProblem().isEmpty())
+        status->setText(aid_.storeProblem());
+}
+
+void LearningAidWindow::fillLearners()
+{
+    const QSignalBlocker block(learnerBox);
+    learnerBox->clear();
+    learnerBox->addItem(withoutNameText());
+    learnerBox->addItems(aid_.knownLearners());
+    learnerBox->setCurrentIndex(aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner())));
+}
+
+void LearningAidWindow::askNewLearner()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Neuer Name"), QStringLiteral("Wie heißt du?"),
+                                               QLineEdit::Normal, QString(), &ok)
+                             .simplified();
+    if (!ok || name.isEmpty() || name == withoutNameText())
+        return;
+    aid_.setLearner(name);
 }
 
 void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
@@ -371,16 +425,15 @@ void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
 
 void LearningAidWindow::refreshDiagnosis()
 {
-    const std::vector<CheckRecord>& records = aid_.records();
-    if (records.empty()) {
+    if (!aid_.lastCheck()) {
         diagnosis->setText(QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
         diagnosis->setAccessibleName(QStringLiteral("Ergebnis der letzten Prüfung"));
         return;
     }
-    const CheckRecord& last = records.back();
+    const CheckRecord& last = *aid_.lastCheck();
     QStringList lines{QStringLiteral("Letzte Prüfung: Der Kunde musste %1 zahlen und gab %2; das Rückgeld war %3.")
                           .arg(toQString(centsText(last.due)), toQString(centsText(last.given)), toQString(centsText(last.given - last.due)))};
-    for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.inHand, last.given - last.due)))
+    for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.verdict, last.difference, last.given - last.due)))
         lines << toQString(line);
     diagnosis->setText(lines.join(QLatin1Char('\n')));
     diagnosis->setAccessibleName(lines.join(QLatin1Char(' ')));

@@ -39,6 +39,8 @@ public:
     void refresh();
 
     // The controls, for the keyboard and for tests.
+    QComboBox* learnerBox;
+    QPushButton* newLearnerButton;
     QLabel* exerciseLabel;
     QListWidget* handList;
     QLabel* handSum;
@@ -69,6 +71,8 @@ private:
     void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();
     void refreshRecord();
+    void fillLearners();
+    void askNewLearner();
     // Writes a PDF to a file the user picks; a failure is told in a box and changes nothing else.
     // `what` names the document in the messages ("Das Protokoll").
     void savePdf(const QString& caption, const QString& suggestedName, const QString& what,

@@ -31,21 +31,26 @@ double addPiece(double betragInHand, long double wert)
     return static_cast<double>(static_cast<long double>(betragInHand) + wert);
 }
 
-double subtractPieceNamed(double betragInHand, std::string_view name)
+std::optional<std::size_t> rowOfPictureName(std::string_view name)
 {
     const std::string_view rest = afterFirstUnderscore(name);
-    for (const Geldstueck& g : Geldstuecke)
-        if (rest.starts_with(withoutUnderscore(g.Kennung)))
-            betragInHand = static_cast<double>(static_cast<long double>(betragInHand) - g.Wert);
+    for (std::size_t row = 0; row < Geldstuecke.size(); ++row)
+        if (rest.starts_with(withoutUnderscore(Geldstuecke[row].Kennung)))
+            return row;
+    return std::nullopt;
+}
+
+double subtractPieceNamed(double betragInHand, std::string_view name)
+{
+    if (const auto row = rowOfPictureName(name))
+        betragInHand = static_cast<double>(static_cast<long double>(betragInHand) - Geldstuecke[*row].Wert);
     return betragInHand;
 }
 
 std::optional<long double> valueOfName(std::string_view name)
 {
-    const std::string_view rest = afterFirstUnderscore(name);
-    for (const Geldstueck& g : Geldstuecke)
-        if (rest.starts_with(withoutUnderscore(g.Kennung)))
-            return g.Wert;
+    if (const auto row = rowOfPictureName(name))
+        return Geldstuecke[*row].Wert;
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@ QUOBEL_PACKAGES=(
     fonts-dejavu-core fonts-liberation2
     xvfb xauth libx11-dev libxtst-dev openbox x11-utils
     poppler-utils
+    libqt6sql6-sqlite libqt6sql6-psql postgresql qtkeychain-qt6-dev libsodium-dev
     clang libclang-rt-14-dev
 )
 

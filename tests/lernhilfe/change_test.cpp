@@ -5,6 +5,7 @@
 #include "lernhilfe/change.h"
 #include "lernhilfe/placement.h"
 #include "lernhilfe/worksheet.h"
+#include "money/denominations.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(DenominationTest, EveryPieceHasItsValueAndName)
     }
 }
 
-TEST(RowOfNameTest, ReadsTheTagOfAHandPictureOrATag)
+TEST(RowOfPictureNameTest, ReadsTheTagOfAHandPictureOrATag)
 {
     const std::vector<std::pair<std::string, std::optional<std::size_t>>> cases{
         {"img0_1C", c1},      {"img12_10C", c10},  {"img3_20C", c20},   {"img7_50C", c50},
@@ -80,7 +81,7 @@ TEST(RowOfNameTest, ReadsTheTagOfAHandPictureOrATag)
         {"img5", std::nullopt}, {"img5_3C", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& [name, row] : cases)
-        EXPECT_EQ(rowOfName(name), row) << name;
+        EXPECT_EQ(rowOfPictureName(name), row) << name;
 }
 
 TEST(PiecesOfNamesTest, GroupsPiecesOfTheSameKindAndSkipsUnknownNames)
@@ -223,8 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "Nimm 2 × 10 ct heraus."},
         CorrectionCase{"three 20s for 50 ct", pieces({{c20, 3}}), 50, {pieces({{c20, 1}}), pieces({{c10, 1}})},
                        "Tausche 1 × 20 ct gegen 1 × 10 ct."},
-        CorrectionCase{"a tie keeps the hand", pieces({{c10, 1}}), 50, {{}, pieces({{c20, 2}})},
-                       "Lege 2 × 20 ct dazu."},
+        CorrectionCase{"a tie ends with fewest pieces", pieces({{c10, 1}}), 50, {pieces({{c10, 1}}), pieces({{c50, 1}})},
+                       "Tausche 1 × 10 ct gegen 1 × 50 ct."},
+        CorrectionCase{"2 euros of 5: one note, not three coins", pieces({{e2, 1}}), 500,
+                       {pieces({{e2, 1}}), pieces({{e5, 1}})}, "Tausche 1 × 2 € gegen 1 × 5 €."},
+        CorrectionCase{"a tie of equal ends keeps the hand", pieces({{c20, 1}}), 40, {{}, pieces({{c20, 1}})},
+                       "Lege 1 × 20 ct dazu."},
         CorrectionCase{"two 2-euro coins for 3 euros", pieces({{e2, 2}}), 300, {pieces({{e2, 1}}), pieces({{e1, 1}})},
                        "Tausche 1 × 2 € gegen 1 × 1 €."},
         CorrectionCase{"950 euros from notes", pieces({{e500, 1}, {e200, 2}, {e100, 1}}), 95000,
@@ -236,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "2 × 20 ct + 1 × 5 ct + 2 × 2 ct."},
         CorrectionCase{"negative change has none", pieces({{c10, 1}}), -10, {}, ""}));
 
-// Every hand of up to six pieces from a few kinds, against trying every set of pieces to take out.
+// Every hand of up to six pieces from a few kinds, against trying every set of pieces to take
+// out: no correction is shorter, and none as short ends with fewer pieces.
 TEST(CorrectionTest, NoShorterCorrectionExistsForSmallHands)
 {
     const std::array<Row, 6> kinds{c5, c10, c20, c50, e1, e2};
@@ -249,6 +255,7 @@ TEST(CorrectionTest, NoShorterCorrectionExistsForSmallHands)
         const Cents changeDue = static_cast<Cents>(random.below(600));
 
         int best = std::numeric_limits<int>::max();
+        int bestEnd = std::numeric_limits<int>::max();
         std::array<int, kDenominations> out{};
         // Odometer over every count to take out of every kind.
         for (;;) {
@@ -258,8 +265,14 @@ TEST(CorrectionTest, NoShorterCorrectionExistsForSmallHands)
                 kept.count[row] -= out[row];
                 removed += out[row];
             }
-            if (kept.value() <= changeDue)
-                best = std::min(best, removed + fewestPieces(changeDue - kept.value()).total());
+            if (kept.value() <= changeDue) {
+                const int added = fewestPieces(changeDue - kept.value()).total();
+                const int end = kept.total() + added;
+                if (removed + added < best || (removed + added == best && end < bestEnd)) {
+                    best = removed + added;
+                    bestEnd = end;
+                }
+            }
             std::size_t row = 0;
             while (row < kDenominations && ++out[row] > hand.count[row])
                 out[row++] = 0;
@@ -276,6 +289,7 @@ TEST(CorrectionTest, NoShorterCorrectionExistsForSmallHands)
             after.count[row] += c.add.count[row] - c.remove.count[row];
         }
         ASSERT_EQ(after.value(), changeDue);
+        ASSERT_EQ(after.total(), bestEnd) << piecesText(hand, CountStyle::Always) << " for " << changeDue;
     }
 }
 
@@ -317,9 +331,8 @@ class DiagnosisTest : public testing::TestWithParam<DiagnosisCase> {};
 TEST_P(DiagnosisTest, VerdictCorrectionAndShorterWay)
 {
     const DiagnosisCase& c = GetParam();
-    const Diagnosis d = diagnose(c.hand, c.handTotal, c.changeDue);
-    EXPECT_EQ(d.verdict, c.verdict);
-    EXPECT_EQ(diagnosisLines(d), c.lines);
+    const Cents difference = c.handTotal > c.changeDue ? c.handTotal - c.changeDue : c.changeDue - c.handTotal;
+    EXPECT_EQ(diagnosisLines(diagnose(c.hand, c.verdict, difference, c.changeDue)), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace quobel::test;
 using quobel::LearningAid;
@@ -171,16 +172,34 @@ void LernhilfeTest::contextMenuOpensAndCloses()
     Window w;
     QWidget* widget = w.sourceWidget(source);
 
-    for (const QString& caption : {QStringLiteral("Lernhilfe öffnen\tF2"), QStringLiteral("Lernhilfe schließen\tF2")}) {
+    for (const QString& caption : {QStringLiteral("Lernhilfe öffnen"), QStringLiteral("Lernhilfe schließen")}) {
         const bool wasOpen = w.aid.isOpen();
+        // The menu runs a loop of its own: it is answered from there, as the user would.
+        QStringList offered;
+        QKeySequence key;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            poll.stop();
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            for (QAction* action : menu->actions())
+                if (action->text() == caption) {
+                    key = action->shortcut();
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    return;
+                }
+            menu->close();
+        });
+        poll.start();
         mouseClickAt(&w.f, globalPointOf(widget), Qt::RightButton);
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QCOMPARE(menu->actions().size(), 1);
-        QAction* action = menu->actions().first();
-        QCOMPARE(action->text(), caption);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QTRY_VERIFY(!poll.isActive());
         settle();
+        QCOMPARE(offered, (QStringList{caption, QStringLiteral("Tastatur zur Lernhilfe")}));
+        QCOMPARE(key, QKeySequence(Qt::Key_F2));
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(w.aid.isOpen(), !wasOpen);
         QVERIFY(w.f.isActiveWindow());

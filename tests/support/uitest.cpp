@@ -1,6 +1,9 @@
 #include "support/uitest.h"
 
 #include "app/trainerstate.h"
+#ifdef QUOBEL_WITH_LERNHILFE
+#include "lernhilfe/learningaid.h"
+#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,11 +21,19 @@ Forms::Forms()
     resetTrainerState();
     main = std::make_unique<TMainForm>();
     dialog = new TEinstellForm(main.get());
+#ifdef QUOBEL_WITH_LERNHILFE
+    // Attached as app/main.cpp attaches it.
+    data = std::make_unique<QTemporaryDir>();
+    StoreLocation location;
+    location.file = data->filePath(QStringLiteral("uebungen.sqlite"));
+    attachLernhilfe(*main, location, data->filePath(QStringLiteral("warteschlange.sqlite")));
+#endif
 }
 
 Forms::~Forms()
 {
     main.reset();
+    data.reset();
 }
 
 void Forms::show()

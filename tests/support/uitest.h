@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
@@ -25,6 +26,8 @@ struct Forms {
 
     std::unique_ptr<TMainForm> main;
     TEinstellForm* dialog = nullptr;  // owned by main
+    // The learning aid's practice is kept here, a fresh SQLite file for every window.
+    std::unique_ptr<QTemporaryDir> data;
 };
 
 // The screen position of a point given in the main window's client coordinates.
