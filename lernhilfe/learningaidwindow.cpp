@@ -461,7 +461,9 @@ void LearningAidWindow::saveRecord()
     savePdf(QStringLiteral("Protokoll speichern"),
             QStringLiteral("Protokoll-%1.pdf").arg(now.date().toString(QStringLiteral("yyyy-MM-dd"))),
             QStringLiteral("Das Protokoll"), [this, now] {
-                return pdfOfHtml(recordHtml(aid_.records(), now), QStringLiteral("Quobel – Protokoll"));
+                const QString who = learnerText(aid_.learner());
+                return pdfOfHtml(recordHtml(aid_.records(), now, aid_.learner()), QStringLiteral("Quobel – Protokoll"),
+                                 QStringLiteral("Protokoll der Lernhilfe – %1").arg(who));
             });
 }
 
@@ -475,7 +477,8 @@ void LearningAidWindow::saveWorksheet()
             QStringLiteral("Das Arbeitsblatt"), [this, today, level, count] {
                 const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
                 const auto exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
-                return pdfOfHtml(worksheetHtml(exercises, level, today), QStringLiteral("Quobel – Arbeitsblatt"));
+                return pdfOfHtml(worksheetHtml(exercises, level, today), QStringLiteral("Quobel – Arbeitsblatt"),
+                                 QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ______________________________"));
             });
 }
 
@@ -488,7 +491,8 @@ void LearningAidWindow::savePdf(const QString& caption, const QString& suggested
     const QString chosen = aid_.askFileName(this, caption, QDir(folder).filePath(suggestedName));
     if (chosen.isEmpty())
         return;
-    const QString path = withPdfSuffix(chosen);
+    // The dialog has added the suffix, so that its question before overwriting was about this file.
+    const QString& path = chosen;
     if (const auto failure = writeWholeFile(path, makePdf())) {
         status->setText(what + QStringLiteral(" wurde nicht gespeichert."));
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"),

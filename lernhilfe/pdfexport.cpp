@@ -3,7 +3,9 @@
 #include "app/qtext.h"
 #include "exercise/levels.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QPainter>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -47,17 +49,23 @@ QString levelText(int level)
 
 const QString kTable = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" width=\"100%\">");
 
+// The headings of a table, repeated at the top of every page the table runs on.
 QString headingRow(const QStringList& headings)
 {
-    QString row = QStringLiteral("<tr>");
+    QString row = QStringLiteral("<thead><tr>");
     for (const QString& h : headings)
         row += QStringLiteral("<th align=\"left\">") + h.toHtmlEscaped() + QStringLiteral("</th>");
-    return row + QStringLiteral("</tr>");
+    return row + QStringLiteral("</tr></thead>");
 }
 
 } // namespace
 
-QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt)
+QString learnerText(const QString& learner)
+{
+    return learner.isEmpty() ? QStringLiteral("ohne Namen") : learner;
+}
+
+QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt, const QString& learner)
 {
     int right = 0;
     int tooMuch = 0;
@@ -68,7 +76,7 @@ QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& sav
         tooLittle += r.verdict == Verdict::TooLittle;
     }
 
-    QString html = QStringLiteral("<h2>Protokoll der Lernhilfe</h2>");
+    QString html = QStringLiteral("<h2>Protokoll der Lernhilfe: %1</h2>").arg(learnerText(learner).toHtmlEscaped());
     html += QStringLiteral("<p>Quobel – Wechselgeld Rückgabe üben<br/>Datum: %1, gespeichert um %2 Uhr</p>")
                 .arg(dateText(savedAt.date()), savedAt.time().toString(QStringLiteral("HH:mm")));
     if (records.empty())
@@ -131,7 +139,7 @@ QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level
     return html + QStringLiteral("</table>");
 }
 
-QByteArray pdfOfHtml(const QString& html, const QString& title)
+QByteArray pdfOfHtml(const QString& html, const QString& title, const QString& header, double pointSize)
 {
     QByteArray bytes;
     {
@@ -144,19 +152,44 @@ QByteArray pdfOfHtml(const QString& html, const QString& title)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                          QPageLayout::Millimeter));
+        // The text is laid out for the writer itself, in its pixels, between a header line
+        // and a footer line that every page gets: the header names the document (and the
+        // learner), the footer counts the pages.
+        const double mm = kResolution / 25.4;
+        const double band = 10 * mm;
+        const QRectF area(0, 0, writer.width(), writer.height());
+        const QRectF body(0, band, area.width(), area.height() - 2 * band);
         QTextDocument document;
+        document.documentLayout()->setPaintDevice(&writer);
         QFont font = document.defaultFont();
-        font.setPointSizeF(10);
+        font.setPointSizeF(pointSize);
         document.setDefaultFont(font);
         document.setHtml(html);
-        // With a page size of its own the document fills exactly the writer's page area;
-        // without one, printing would add margins and page numbers of its own.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
-        const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-        document.setPageSize(
-            QSizeF(writer.width() * dpiX / writer.logicalDpiX(), writer.height() * dpiY / writer.logicalDpiY()));
-        document.print(&writer);
+        document.setPageSize(body.size());
+        const int pages = document.pageCount();
+
+        QPainter painter(&writer);
+        QFont small = font;
+        small.setPointSizeF(std::max(9.0, pointSize * 0.8));
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.setFont(small);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, 0, area.width(), band * 0.8), Qt::AlignLeft | Qt::AlignBottom, header);
+            painter.drawLine(QPointF(0, band * 0.9), QPointF(area.width(), band * 0.9));
+            painter.drawText(QRectF(0, area.height() - band * 0.8, area.width(), band * 0.8), Qt::AlignRight | Qt::AlignBottom,
+                             QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages));
+            painter.save();
+            painter.translate(0, body.top() - page * body.height());
+            const QRectF clip(0, page * body.height(), body.width(), body.height());
+            painter.setClipRect(clip);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = clip;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
     }
     return bytes;
 }
@@ -177,13 +210,6 @@ std::optional<QString> writeWholeFile(const QString& path, const QByteArray& byt
     return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden. Vielleicht darfst du in diesem Ordner "
                           "nicht schreiben, oder der Datenträger ist voll. (Meldung des Systems: %2)")
         .arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString withPdfSuffix(const QString& path)
-{
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || QFileInfo(path).isDir())
-        return path;
-    return path + QStringLiteral(".pdf");
 }
 
 } // namespace quobel

@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -57,12 +59,14 @@ struct Window {
     QTemporaryDir dir;
     QString answer;  // what the file dialog would give back
     int asked = 0;
+    std::function<QString(QWidget*, const QString&, const QString&)> fileDialog;  // the real one
 
     Window() : f(*forms.main), aid(*LearningAid::of(*forms.main))
     {
         platform.millisecondsOfDay = kSeed;
         forms.show();
         aid.clock = [] { return kNow; };
+        fileDialog = aid.askFileName;
         aid.askFileName = [this](QWidget*, const QString&, const QString&) {
             ++asked;
             return answer;
@@ -135,11 +139,31 @@ void LernhilfePdfTest::recordAsPdf()
     LearningAidWindow& aid = w.open();
     QCOMPARE(aid.recordTable->rowCount(), 3);
 
-    // A name without ".pdf" gets it.
-    w.answer = w.dir.filePath(QStringLiteral("protokoll"));
+    // The file dialog itself adds ".pdf" to a name without it, so that its own question
+    // before overwriting covers the file really written.
+    w.aid.askFileName = w.fileDialog;
+    QString suffix;
+    const auto dialog = answerNextModal([&](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        if (!fileDialog) {
+            modal->close();
+            return;
+        }
+        suffix = fileDialog->defaultSuffix();
+        fileDialog->setDirectory(w.dir.path());
+        auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            modal->close();
+            return;
+        }
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("protokoll"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
     w.click(aid.saveRecordButton);
-    QCOMPARE(w.asked, 1);
-    const QString path = w.answer + QStringLiteral(".pdf");
+    QVERIFY(dialog->answered);
+    QCOMPARE(suffix, QStringLiteral("pdf"));
+    const QString path = w.dir.filePath(QStringLiteral("protokoll.pdf"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5).startsWith("%PDF-"));
@@ -149,7 +173,7 @@ void LernhilfePdfTest::recordAsPdf()
     QCOMPARE(pages.size(), 1);
     const QString text = pages.first();
     for (const QString& expected :
-         {QStringLiteral("Protokoll der Lernhilfe"), QStringLiteral("17.05.2024"), QStringLiteral("3 Prüfungen: 1 richtig, 1 zu viel, 1 zu wenig."),
+         {QStringLiteral("Protokoll der Lernhilfe – ohne Namen"), QStringLiteral("Seite 1 von 1"), QStringLiteral("17.05.2024"), QStringLiteral("3 Prüfungen: 1 richtig, 1 zu viel, 1 zu wenig."),
           QStringLiteral("9,78 €"), QStringLiteral("10,00 €"), QStringLiteral("0,20 € zu wenig"), QStringLiteral("12,37 €"),
           QStringLiteral("15,00 €"), QStringLiteral("2,63 €: 1 × 2 € + 1 × 50 ct + 1 × 10 ct + 1 × 2 ct + 1 × 1 ct"),
           QStringLiteral("richtig"), QStringLiteral("66,80 €"), QStringLiteral("1,80 € zu viel")})
@@ -160,7 +184,7 @@ void LernhilfePdfTest::worksheetAsPdf_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("level");
-    QTest::addColumn<int>("exercisePages");
+    QTest::addColumn<int>("leastExercisePages");
     QTest::newRow("12 exercises, level 1") << 12 << 1 << 1;
     QTest::newRow("40 exercises, level 6") << 40 << 6 << 2;
 }
@@ -169,7 +193,7 @@ void LernhilfePdfTest::worksheetAsPdf()
 {
     QFETCH(int, count);
     QFETCH(int, level);
-    QFETCH(int, exercisePages);
+    QFETCH(int, leastExercisePages);
     Window w;
     LearningAidWindow& aid = w.open();
     QCOMPARE(aid.worksheetCount->value(), 12);  // the default
@@ -186,6 +210,11 @@ void LernhilfePdfTest::worksheetAsPdf()
     QCOMPARE(trainer.random.state(), trainerState);
 
     const QStringList pages = pagesOf(w.answer);
+    // The exercises run until the page that begins the solutions.
+    qsizetype exercisePages = 0;
+    while (exercisePages < pages.size() && !pages[exercisePages].contains(QStringLiteral("Lösungen")))
+        ++exercisePages;
+    QVERIFY(exercisePages >= leastExercisePages);
     QVERIFY(pages.size() > exercisePages);
     // Amounts and pieces are kept together by no-break spaces, which simplified() makes plain.
     const QString exercises = pages.mid(0, exercisePages).join(QLatin1Char('\n')).simplified();
@@ -194,7 +223,14 @@ void LernhilfePdfTest::worksheetAsPdf()
     QVERIFY(exercises.contains(QStringLiteral("17.05.2024")));
     QVERIFY(!exercises.contains(QStringLiteral("Lösungen")));
     // The solutions begin on a page of their own.
-    QVERIFY(pages[exercisePages].trimmed().startsWith(QStringLiteral("Lösungen")));
+    QVERIFY(pages[exercisePages].contains(QStringLiteral("Lösungen")));
+    // Every page: the header with a line for the name, the table's headings, its number.
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString text = pages[page].simplified();
+        QVERIFY2(text.contains(QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ____")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Kunde muss zahlen")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages.size())), qPrintable(text));
+    }
 
     const int bound = level == 1 ? 10 : 1000;
     const auto sheet = quobel::worksheetExercises(static_cast<std::uint32_t>(kSeed), bound, count);
