@@ -3,6 +3,7 @@
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/practicekeeper.h"
 #include "money/moneytest.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
@@ -11,7 +12,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -128,6 +131,7 @@ private slots:
     void newExerciseStartsTheAidAfresh();
     void carriedPieceCountsFromThePress();
     void everyControlHasAnAccessibleName();
+    void checksAreKeptUnderTheLearnersName();
 };
 
 void LernhilfeTest::f2OpensBesideTheTrainerWithoutTakingTheKeyboard()
@@ -396,6 +400,62 @@ void LernhilfeTest::everyControlHasAnAccessibleName()
         QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
     }
     QVERIFY(focusable >= 8);
+}
+
+void LernhilfeTest::checksAreKeptUnderTheLearnersName()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("ohne Namen"));
+
+    // A new name, typed into the box the button opens.
+    answerNextModal([](QWidget* modal) {
+        // The box opens with the keyboard in its line for the name.
+        auto* edit = qobject_cast<QLineEdit*>(modal->focusWidget());
+        if (!edit) {
+            modal->close();
+            return;
+        }
+        // QTest types ASCII only; the umlaut comes as a key with its text, as a keyboard sends it.
+        QTest::keyClicks(edit, QStringLiteral("J"));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Udiaeresis, QStringLiteral("ü"), Qt::NoModifier);
+        QTest::keyClicks(edit, QStringLiteral("rgen"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    mouseClickAt(&aid, globalPointOf(aid.newLearnerButton));
+    settle();
+    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
+    QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
+
+    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    const auto box = w.check();
+    QCOMPARE(box->text, QStringLiteral("Rückgeld ist FALSCH! 0,2 € zu wenig!"));
+    w.aid.keeper().waitUntilTried();
+
+    // In the file, as the next start of the program reads it: under the name, with the
+    // verdict and difference the learner was told.
+    quobel::PracticeStore store;
+    quobel::StoreLocation at;
+    at.file = w.forms.data->filePath(QStringLiteral("uebungen.sqlite"));
+    QVERIFY(store.open(at).ok());
+    QCOMPARE(*store.learners(), (QStringList{QStringLiteral("Jürgen")}));
+    const auto kept = store.checks(QStringLiteral("Jürgen"));
+    QVERIFY(kept);
+    QCOMPARE(kept->size(), 1u);
+    const quobel::CheckRecord& r = kept->front().record;
+    QVERIFY(r.verdict == quobel::Verdict::TooLittle);
+    QCOMPARE(r.difference, 20);
+    QCOMPARE(r.due, 978);
+    QCOMPARE(r.given, 1000);
+    QCOMPARE(QString::fromStdString(quobel::piecesText(r.pieces, quobel::CountStyle::Always)), QStringLiteral("1 × 2 ct"));
+
+    // Back to "ohne Namen": the record shows that learner's day, which has no check.
+    aid.learnerBox->setFocus();
+    QTest::keyClick(aid.learnerBox, Qt::Key_Home);
+    settle();
+    QCOMPARE(w.aid.learner(), QString());
+    QCOMPARE(aid.recordTable->rowCount(), 0);
 }
 
 QTEST_MAIN(LernhilfeTest)
