@@ -65,6 +65,15 @@ Verdict verdictOfColumn(int value)
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 
+// The column as kTimeFormat wrote it, read by position: parsing with a format string costs
+// more than all the rest of reading a class of thousands of checks.
+std::pair<QDate, QTime> localTimeOfColumn(const QString& text)
+{
+    const auto number = [&text](int from, int length) { return QStringView(text).mid(from, length).toInt(); };
+    return {QDate(number(0, 4), number(5, 2), number(8, 2)),
+            QTime(number(11, 2), number(14, 2), number(17, 2), number(20, 3))};
+}
+
 // Moves a damaged file and its journals to names no file has yet; returns the new name.
 QString keepAside(const QString& file)
 {
@@ -542,9 +551,9 @@ std::optional<std::vector<StoredCheck>> PracticeStore::checks(const std::optiona
         StoredCheck c;
         c.uid = q.value(0).toString();
         c.learner = q.value(1).toString();
-        const QDateTime local = QDateTime::fromString(q.value(2).toString(), kTimeFormat);
-        c.at = QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, q.value(3).toInt());
-        c.record.secondsOfDay = local.time().msecsSinceStartOfDay() / 1000;
+        const auto [date, time] = localTimeOfColumn(q.value(2).toString());
+        c.at = QDateTime(date, time, Qt::OffsetFromUTC, q.value(3).toInt());
+        c.record.secondsOfDay = time.msecsSinceStartOfDay() / 1000;
         c.record.level = q.value(4).toInt();
         c.record.due = q.value(5).toLongLong();
         c.record.given = q.value(6).toLongLong();

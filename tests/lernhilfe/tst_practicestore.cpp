@@ -2,6 +2,7 @@
 
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/practicestore.h"
+#include "lernhilfe/teacherpassword.h"
 #include "storefixture.h"
 
 #include <QCryptographicHash>
@@ -94,6 +95,8 @@ private slots:
     void damagedFileIsKeptAside();
     void fullDiskLosesNothing();
     void readOnlyFolderIsTold();
+    void teacherPasswordIsKeptAsSaltedHashOnly_data() { engines(); }
+    void teacherPasswordIsKeptAsSaltedHashOnly();
     void networkSharesAreRefused_data();
     void networkSharesAreRefused();
 
@@ -371,6 +374,38 @@ void PracticeStoreTest::readOnlyFolderIsTold()
              qPrintable(out + QString::fromLocal8Bit(writer.readAllStandardError())));
     QCOMPARE(writer.exitCode(), 1);
     QVERIFY(QDir(folder).isEmpty());
+}
+
+void PracticeStoreTest::teacherPasswordIsKeptAsSaltedHashOnly()
+{
+    QFETCH(Engine, engine);
+    const StoreLocation at = freshLocation(engine);
+    PracticeStore store;
+    QVERIFY(store.open(at).ok());
+    // No password set: nothing opens the overview, not even an empty password.
+    QCOMPARE(*store.teacherPasswordHash(), QString());
+    QVERIFY(!teacherPasswordMatches(QString(), *store.teacherPasswordHash()));
+
+    const QString password = QStringLiteral("Kreide-Tafel-2024");
+    const QString hash = hashTeacherPassword(password);
+    QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(store.setTeacherPasswordHash(hash).ok());
+    QCOMPARE(*store.teacherPasswordHash(), hash);
+    QVERIFY(teacherPasswordMatches(password, hash));
+    QVERIFY(!teacherPasswordMatches(QStringLiteral("kreide-tafel-2024"), hash));
+    QVERIFY(!teacherPasswordMatches(QString(), hash));
+    // Salted: the same password hashes differently every time.
+    QVERIFY(hashTeacherPassword(password) != hash);
+    QVERIFY(!hash.contains(password));
+    if (engine == Engine::SQLite) {
+        store.close();
+        for (const QString& file : QDir(QFileInfo(at.file).absolutePath()).entryList(QDir::Files)) {
+            QFile f(QFileInfo(at.file).absoluteDir().filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY2(!bytes.contains(password.toUtf8()), qPrintable(file));
+        }
+    }
 }
 
 void PracticeStoreTest::networkSharesAreRefused_data()
