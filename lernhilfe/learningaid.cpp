@@ -2,14 +2,24 @@
 
 #include "app/quobelp.h"
 #include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/secrets.h"
+#include "lernhilfe/teacherpassword.h"
 #include "money/denominations.h"
 #include "platform/platform.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
@@ -20,11 +30,14 @@ namespace {
 
 QString defaultFileName(QWidget* parent, const QString& caption, const QString& suggested)
 {
-    // The dialog adds ".pdf" itself, so that its question before overwriting names the file
-    // that will really be written.
-    QFileDialog dialog(parent, caption, suggested, QStringLiteral("PDF-Dateien (*.pdf)"));
+    // The dialog adds the suffix itself, so that its question before overwriting names the
+    // file that will really be written.
+    const QString suffix = QFileInfo(suggested).suffix().toLower();
+    QFileDialog dialog(parent, caption, suggested,
+                       suffix == QLatin1String("csv") ? QStringLiteral("CSV-Dateien (*.csv)")
+                                                      : QStringLiteral("PDF-Dateien (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDefaultSuffix(suffix.isEmpty() ? QStringLiteral("pdf") : suffix);
     dialog.selectFile(suggested);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                  : QString();
@@ -46,6 +59,53 @@ Verdict verdictOf(CheckVerdict verdict)
 QSettings aidSettings()
 {
     return QSettings(QStringLiteral("Quobel"), QStringLiteral("Lernhilfe"));
+}
+
+void warn(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"), text, QMessageBox::NoButton, parent);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+constexpr int kShortestTeacherPassword = 6;
+
+// Asks for a new teacher's password, twice; empty when the teacher cancels.
+QString askNewTeacherPassword(QWidget* parent)
+{
+    for (;;) {
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("newTeacherPassword"));
+        dialog.setWindowTitle(QStringLiteral("Passwort der Lehrkraft festlegen"));
+        auto* layout = new QFormLayout(&dialog);
+        layout->addRow(new QLabel(QStringLiteral("Die Übersicht der Klasse öffnet nur mit diesem Passwort. Es muss "
+                                                 "mindestens %1 Zeichen lang sein.")
+                                      .arg(kShortestTeacherPassword),
+                                  &dialog));
+        auto* first = new QLineEdit(&dialog);
+        first->setObjectName(QStringLiteral("password"));
+        first->setEchoMode(QLineEdit::Password);
+        first->setAccessibleName(QStringLiteral("Neues Passwort"));
+        auto* second = new QLineEdit(&dialog);
+        second->setObjectName(QStringLiteral("repeated"));
+        second->setEchoMode(QLineEdit::Password);
+        second->setAccessibleName(QStringLiteral("Passwort wiederholen"));
+        layout->addRow(QStringLiteral("&Passwort:"), first);
+        layout->addRow(QStringLiteral("&Wiederholen:"), second);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        layout->addRow(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        first->setFocus();
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        if (first->text() != second->text())
+            warn(parent, QStringLiteral("Die beiden Passwörter sind verschieden. Bitte noch einmal."));
+        else if (first->text().size() < kShortestTeacherPassword)
+            warn(parent, QStringLiteral("Das Passwort ist zu kurz: mindestens %1 Zeichen.").arg(kShortestTeacherPassword));
+        else
+            return first->text();
+    }
 }
 
 } // namespace
@@ -239,6 +299,51 @@ void LearningAid::switchFocus()
     }
     open();
     window_->takeFocus();
+}
+
+void LearningAid::openOverview(QWidget* parent)
+{
+    const auto hash = keeper_->call([](PracticeStore& store) { return store.teacherPasswordHash(); });
+    if (!hash) {
+        warn(parent, keeper_->call([](PracticeStore& store) { return store.lastResult().message; }));
+        return;
+    }
+    if (hash->isEmpty()) {
+        // The first use sets the password; only its salted slow hash is kept.
+        const QString password = askNewTeacherPassword(parent);
+        if (password.isEmpty())
+            return;
+        const QString made = hashTeacherPassword(password);
+        const StoreResult kept = made.isEmpty() ? StoreResult{StoreProblem::Other, QStringLiteral("Das Passwort kann nicht gespeichert werden.")}
+                                                : keeper_->call([&made](PracticeStore& store) { return store.setTeacherPasswordHash(made); });
+        if (!kept.ok()) {
+            warn(parent, kept.message);
+            return;
+        }
+    } else {
+        bool ok = false;
+        const QString password = QInputDialog::getText(parent, QStringLiteral("Für Lehrkräfte"),
+                                                       QStringLiteral("Passwort der Lehrkraft:"), QLineEdit::Password,
+                                                       QString(), &ok);
+        if (!ok)
+            return;
+        if (!teacherPasswordMatches(password, *hash)) {
+            warn(parent, QStringLiteral("Das Passwort stimmt nicht."));
+            return;
+        }
+    }
+    if (!overview_)
+        overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &form_);
+    else
+        overview_->reload();
+    overview_->show();
+    overview_->raise();
+    overview_->activateWindow();
+}
+
+OverviewWindow* LearningAid::overview() const
+{
+    return overview_;
 }
 
 void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& queueFile)

@@ -24,6 +24,7 @@ class TMainForm;
 namespace quobel {
 
 class LearningAidWindow;
+class OverviewWindow;
 class PracticeKeeper;
 
 // The exercise and the hand as the aid sees them at one moment.
@@ -80,6 +81,11 @@ public:
     // The last trouble with keeping the practice, in German; empty while all is well.
     const QString& storeProblem() const { return storeProblem_; }
 
+    // The teacher's overview of the class, behind the teacher's password: asked for, or set
+    // at the first use. nullptr until it was opened.
+    void openOverview(QWidget* parent);
+    OverviewWindow* overview() const;
+
     // F2 and Shift+F2, offered in the trainer's window and its context menus.
     QAction* toggleAction() const { return toggleAction_; }
     QAction* focusAction() const { return focusAction_; }
@@ -105,6 +111,7 @@ private:
 
     TMainForm& form_;
     QPointer<LearningAidWindow> window_;
+    QPointer<OverviewWindow> overview_;
     PracticeKeeper* keeper_ = nullptr;
     QAction* toggleAction_ = nullptr;
     QAction* focusAction_ = nullptr;

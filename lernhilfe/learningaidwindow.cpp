@@ -228,6 +228,11 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     sheetColumn->addWidget(saveWorksheetButton);
     layout->addWidget(sheetBox);
 
+    teacherButton = makeButton(this, "teacherButton", QStringLiteral("Für Lehrkräfte …"),
+                               QStringLiteral("Die Übersicht der Klasse, nur mit dem Passwort der Lehrkraft"));
+    connect(teacherButton, &QPushButton::clicked, this, [this] { aid_.openOverview(this); });
+    layout->addWidget(teacherButton);
+
     status = makeLabel(this, "status", QStringLiteral("Meldung"));
     layout->addWidget(status);
 
@@ -247,6 +252,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     setTabOrder(saveRecordButton, worksheetCount);
     setTabOrder(worksheetCount, worksheetLevel);
     setTabOrder(worksheetLevel, saveWorksheetButton);
+    setTabOrder(saveWorksheetButton, teacherButton);
 }
 
 void LearningAidWindow::showBesideTrainer()

@@ -55,6 +55,7 @@ public:
     QSpinBox* worksheetCount;
     QComboBox* worksheetLevel;
     QPushButton* saveWorksheetButton;
+    QPushButton* teacherButton;
     QLabel* status;
 
     void saveRecord();
