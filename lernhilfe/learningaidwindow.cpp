@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -171,6 +172,29 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     auto* checkLayout = new QVBoxLayout(checkBox);
     diagnosis = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
     checkLayout->addWidget(diagnosis);
+    showMoneyButton = makeButton(checkBox, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
+                                 QStringLiteral("Zeigt die wenigsten Stücke für das Rückgeld neben dem Geld in deiner Hand"));
+    showMoneyButton->setCheckable(true);
+    checkLayout->addWidget(showMoneyButton);
+    rightMoney = new QWidget(checkBox);
+    rightMoney->setObjectName(QStringLiteral("rightMoney"));
+    auto* moneyLayout = new QGridLayout(rightMoney);
+    moneyLayout->setContentsMargins(0, 0, 0, 0);
+    rightMoneyCaption = new QLabel(rightMoney);
+    handMoneyCaption = new QLabel(rightMoney);
+    rightMoneyPieces = new QWidget(rightMoney);
+    rightMoneyPieces->setObjectName(QStringLiteral("rightMoneyPieces"));
+    new QHBoxLayout(rightMoneyPieces);
+    handMoneyPieces = new QWidget(rightMoney);
+    handMoneyPieces->setObjectName(QStringLiteral("handMoneyPieces"));
+    new QHBoxLayout(handMoneyPieces);
+    moneyLayout->addWidget(rightMoneyCaption, 0, 0);
+    moneyLayout->addWidget(rightMoneyPieces, 0, 1, Qt::AlignLeft);
+    moneyLayout->addWidget(handMoneyCaption, 1, 0);
+    moneyLayout->addWidget(handMoneyPieces, 1, 1, Qt::AlignLeft);
+    rightMoney->hide();
+    checkLayout->addWidget(rightMoney);
+    connect(showMoneyButton, &QPushButton::toggled, this, &LearningAidWindow::refresh);
     layout->addWidget(checkBox);
 
     // 4. The record.
@@ -429,8 +453,48 @@ void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
     nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
 }
 
+void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)
+{
+    // One picture for every piece, the largest first, each named for a screen reader.
+    QLayout* layout = row->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (std::size_t i = 0; i < kDenominations; ++i) {
+        const std::size_t kind = kDenominations - 1 - i;
+        for (int n = 0; n < pieces.count[kind]; ++n) {
+            auto* picture = new QLabel(row);
+            picture->setPixmap(pieceIcon(kind).pixmap(QSize(kIconHeight * 2, kIconHeight)));
+            picture->setAccessibleName(toQString(denominationText(kind)));
+            picture->setToolTip(picture->accessibleName());
+            layout->addWidget(picture);
+        }
+    }
+    if (pieces.empty()) {
+        auto* nothing = new QLabel(QStringLiteral("nichts"), row);
+        nothing->setAccessibleName(nothing->text());
+        layout->addWidget(nothing);
+    }
+}
+
 void LearningAidWindow::refreshDiagnosis()
 {
+    const bool wrong = aid_.lastCheck() && aid_.lastCheck()->verdict != Verdict::Right;
+    if (!wrong && showMoneyButton->isChecked()) {
+        const QSignalBlocker block(showMoneyButton);
+        showMoneyButton->setChecked(false);
+    }
+    showMoneyButton->setEnabled(wrong);
+    rightMoney->setVisible(wrong && showMoneyButton->isChecked());
+    if (rightMoney->isVisibleTo(this)) {
+        const CheckRecord& last = *aid_.lastCheck();
+        const Cents change = last.given - last.due;
+        rightMoneyCaption->setText(QStringLiteral("Richtig (%1):").arg(toQString(centsText(change))));
+        handMoneyCaption->setText(QStringLiteral("Deine Hand (%1):").arg(toQString(centsText(last.inHand))));
+        fillPieces(rightMoneyPieces, fewestPieces(change));
+        fillPieces(handMoneyPieces, last.pieces);
+    }
     if (!aid_.lastCheck()) {
         diagnosis->setText(QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
         diagnosis->setAccessibleName(QStringLiteral("Ergebnis der letzten Prüfung"));

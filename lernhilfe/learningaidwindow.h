@@ -50,6 +50,13 @@ public:
     QListWidget* countingSteps;
     QPushButton* nextStepButton;
     QLabel* diagnosis;
+    // After a wrong check: the fewest pieces for the change beside the learner's own hand.
+    QPushButton* showMoneyButton;
+    QWidget* rightMoney;
+    QLabel* rightMoneyCaption;
+    QWidget* rightMoneyPieces;
+    QLabel* handMoneyCaption;
+    QWidget* handMoneyPieces;
     QTableWidget* recordTable;
     QPushButton* saveRecordButton;
     QSpinBox* worksheetCount;
@@ -72,6 +79,7 @@ private:
     void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();
     void refreshRecord();
+    void fillPieces(QWidget* row, const Pieces& pieces);
     void fillLearners();
     void askNewLearner();
     // Writes a PDF to a file the user picks; a failure is told in a box and changes nothing else.

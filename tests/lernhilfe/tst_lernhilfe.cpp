@@ -58,6 +58,15 @@ void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     settle();
 }
 
+// The pieces a row of pictures shows, as a screen reader names them.
+QStringList pieceNames(const QWidget* row)
+{
+    QStringList names;
+    for (const QLabel* picture : row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        names << picture->accessibleName();
+    return names;
+}
+
 QPoint centreOffset(const QWidget* w)
 {
     return w->rect().center();
@@ -258,6 +267,17 @@ void LernhilfeTest::mistakeIsDiagnosed()
                                       QStringLiteral("0,02 €: 1 × 2 ct"), QStringLiteral("0,20 € zu wenig")}));
     QCOMPARE(row[1], QStringLiteral("1"));
 
+    // The right money beside the learner's own, on request.
+    QVERIFY(aid.showMoneyButton->isEnabled());
+    QVERIFY(!aid.rightMoney->isVisible());
+    mouseClickAt(&aid, globalPointOf(aid.showMoneyButton));
+    settle();
+    QVERIFY(aid.rightMoney->isVisible());
+    QCOMPARE(aid.rightMoneyCaption->text(), QStringLiteral("Richtig (0,22 €):"));
+    QCOMPARE(pieceNames(aid.rightMoneyPieces), (QStringList{QStringLiteral("20 ct"), QStringLiteral("2 ct")}));
+    QCOMPARE(aid.handMoneyCaption->text(), QStringLiteral("Deine Hand (0,02 €):"));
+    QCOMPARE(pieceNames(aid.handMoneyPieces), QStringList{QStringLiteral("2 ct")});
+
     // The next exercise has started: an empty hand, the comparison off again.
     QCOMPARE(aid.handList->count(), 0);
     QVERIFY(!aid.compareButton->isChecked());
@@ -282,6 +302,7 @@ void LernhilfeTest::rightCheckWithMorePiecesThanNeeded()
     QCOMPARE(box->title, QStringLiteral("Information"));
     QCOMPARE(aid.diagnosis->text().split(QLatin1Char('\n')).last(),
              QStringLiteral("Richtig! Mit weniger Stücken: 50 ct + 20 ct statt 7 × 10 ct"));
+    QVERIFY(!aid.showMoneyButton->isEnabled());  // only after a mistake
     QCOMPARE(rowTexts(aid.recordTable, 0).last(), QStringLiteral("richtig"));
 }
 
