@@ -253,6 +253,25 @@ QStringList LearningAid::knownLearners()
     return names ? *names : QStringList();
 }
 
+std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count)
+{
+    const auto kept = keeper_->call([this](PracticeStore& store) { return store.checks(learner_); });
+    std::vector<WorksheetExercise> exercises;
+    if (!kept)
+        return exercises;
+    for (auto c = kept->rbegin(); c != kept->rend() && static_cast<int>(exercises.size()) < count; ++c) {
+        if (c->record.verdict == Verdict::Right)
+            continue;
+        WorksheetExercise w;
+        w.due = c->record.due;
+        w.given = c->record.given;
+        w.change = w.given - w.due;
+        w.pieces = fewestPieces(w.change);
+        exercises.push_back(w);
+    }
+    return exercises;
+}
+
 void LearningAid::toggle()
 {
     if (isOpen())

@@ -77,6 +77,8 @@ public:
     void setLearner(const QString& name);
     // The names kept so far; empty when the database cannot be read.
     QStringList knownLearners();
+    // Worksheet exercises from the learner's wrong checks, the latest first, at most `count`.
+    std::vector<WorksheetExercise> mistakeExercises(int count);
     PracticeKeeper& keeper() const { return *keeper_; }
     // The last trouble with keeping the practice, in German; empty while all is well.
     const QString& storeProblem() const { return storeProblem_; }

@@ -11,6 +11,7 @@
 #include "money/denominations.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -249,7 +250,25 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     sheetLayout->addWidget(levelLabel);
     sheetLayout->addWidget(worksheetLevel, 1);
     sheetColumn->addLayout(sheetLayout);
-    sheetColumn->addWidget(saveWorksheetButton);
+    auto* optionRow = new QHBoxLayout;
+    largePrint = new QCheckBox(QStringLiteral("&Große Schrift"), sheetBox);
+    largePrint->setObjectName(QStringLiteral("largePrint"));
+    describe(largePrint, QStringLiteral("Große Schrift"), QStringLiteral("14 Punkt und hohe Zeilen zum Schreiben"));
+    worksheetSource = new QComboBox(sheetBox);
+    worksheetSource->setObjectName(QStringLiteral("worksheetSource"));
+    worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
+    describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
+             QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
+    optionRow->addWidget(largePrint);
+    optionRow->addWidget(worksheetSource, 1);
+    sheetColumn->addLayout(optionRow);
+    auto* sheetButtons = new QHBoxLayout;
+    sheetButtons->addWidget(saveWorksheetButton, 1);
+    savePlayMoneyButton = makeButton(sheetBox, "savePlayMoneyButton", QStringLiteral("Spielgeld speichern …"),
+                                     QStringLiteral("Münzen und Scheine in echter Größe zum Ausdrucken und Ausschneiden"));
+    connect(savePlayMoneyButton, &QPushButton::clicked, this, &LearningAidWindow::savePlayMoney);
+    sheetButtons->addWidget(savePlayMoneyButton);
+    sheetColumn->addLayout(sheetButtons);
     layout->addWidget(sheetBox);
 
     teacherButton = makeButton(this, "teacherButton", QStringLiteral("Für Lehrkräfte …"),
@@ -275,8 +294,11 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     setTabOrder(recordTable, saveRecordButton);
     setTabOrder(saveRecordButton, worksheetCount);
     setTabOrder(worksheetCount, worksheetLevel);
-    setTabOrder(worksheetLevel, saveWorksheetButton);
-    setTabOrder(saveWorksheetButton, teacherButton);
+    setTabOrder(worksheetLevel, largePrint);
+    setTabOrder(largePrint, worksheetSource);
+    setTabOrder(worksheetSource, saveWorksheetButton);
+    setTabOrder(saveWorksheetButton, savePlayMoneyButton);
+    setTabOrder(savePlayMoneyButton, teacherButton);
 }
 
 void LearningAidWindow::showBesideTrainer()
@@ -542,14 +564,34 @@ void LearningAidWindow::saveWorksheet()
     const QDate today = aid_.clock().date();
     const int level = worksheetLevel->currentData().toInt();
     const int count = worksheetCount->value();
+    const bool large = largePrint->isChecked();
+    std::vector<WorksheetExercise> exercises;
+    QString source;
+    if (worksheetSource->currentIndex() == 1) {
+        // The learner's own mistakes, the latest first: the exercises they got wrong.
+        exercises = aid_.mistakeExercises(count);
+        if (exercises.empty()) {
+            status->setText(QStringLiteral("%1 hat noch keine Fehler gemacht.").arg(learnerText(aid_.learner())));
+            return;
+        }
+        source = QStringLiteral("aus den Fehlern von %1").arg(learnerText(aid_.learner()));
+    } else {
+        const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
+        exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
+    }
     savePdf(QStringLiteral("Arbeitsblatt speichern"),
             QStringLiteral("Arbeitsblatt-Level%1-%2.pdf").arg(level).arg(today.toString(QStringLiteral("yyyy-MM-dd"))),
-            QStringLiteral("Das Arbeitsblatt"), [this, today, level, count] {
-                const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
-                const auto exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
-                return pdfOfHtml(worksheetHtml(exercises, level, today), QStringLiteral("Quobel – Arbeitsblatt"),
-                                 QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ______________________________"));
+            QStringLiteral("Das Arbeitsblatt"), [exercises, level, large, source] {
+                return pdfOfHtml(worksheetHtml(exercises, level, large, source), QStringLiteral("Quobel – Arbeitsblatt"),
+                                 QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ______________________________"),
+                                 large ? kLargePrint : kNormalPrint);
             });
+}
+
+void LearningAidWindow::savePlayMoney()
+{
+    savePdf(QStringLiteral("Spielgeld speichern"), QStringLiteral("Spielgeld.pdf"), QStringLiteral("Das Spielgeld"),
+            [] { return playMoneyPdf(); });
 }
 
 void LearningAidWindow::savePdf(const QString& caption, const QString& suggestedName, const QString& what,

@@ -13,6 +13,7 @@
 #include "lernhilfe/change.h"
 #include "lernhilfe/learningaid.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -61,12 +62,16 @@ public:
     QPushButton* saveRecordButton;
     QSpinBox* worksheetCount;
     QComboBox* worksheetLevel;
+    QCheckBox* largePrint;
+    QComboBox* worksheetSource;
     QPushButton* saveWorksheetButton;
+    QPushButton* savePlayMoneyButton;
     QPushButton* teacherButton;
     QLabel* status;
 
     void saveRecord();
     void saveWorksheet();
+    void savePlayMoney();
 
 protected:
     bool event(QEvent* event) override;

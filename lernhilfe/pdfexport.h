@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -18,9 +19,20 @@ namespace quobel {
 QString learnerText(const QString& learner);
 // The record as HTML: a heading with the learner and the date, a summary and one row per check.
 QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt, const QString& learner);
-// The worksheet: the exercises with empty cells for the change and the pieces, then on a page
-// of its own the solutions.
-QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level, const QDate& date);
+// The worksheet: lines for the name and the date, the exercises with empty cells for the
+// change and the pieces, then on a page of its own the solutions. Large print has taller
+// rows for handwriting; `source` says where the exercises come from ("aus den Fehlern von …").
+QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level, bool largePrint,
+                      const QString& source = QString());
+// Text sizes of the documents, in points.
+inline constexpr double kNormalPrint = 10;
+inline constexpr double kLargePrint = 14;
+
+// A sheet of play money to cut out: every coin and note at its real size, "SPECIMEN" on
+// every note.
+QByteArray playMoneyPdf();
+// The colour a kind of piece is filled with on that sheet (a row of the denomination table).
+QColor playMoneyColour(std::size_t row);
 
 // Lays the HTML out on A4 pages in this size of text and returns the PDF. Every page has the
 // header line at its top and "Seite n von m" at its foot; tables repeat their headings.

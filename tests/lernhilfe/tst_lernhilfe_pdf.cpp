@@ -1,6 +1,8 @@
 // Guards the teacher's PDF files: the record and worksheets as written (pages, date, amounts) and a write that fails.
 
 #include "app/trainerstate.h"
+#include "lernhilfe/pdfexport.h"
+#include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/worksheet.h"
@@ -16,6 +18,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QCheckBox>
+#include <QImage>
+#include <map>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -120,6 +126,9 @@ private slots:
     void failingWriteIsToldAndLosesNothing_data();
     void failingWriteIsToldAndLosesNothing();
     void cancelledDialogWritesNothing();
+    void largePrintHasTallRowsAndBigText();
+    void worksheetFromTheLearnersMistakes();
+    void playMoneyAtRealSize();
 };
 
 void LernhilfePdfTest::initTestCase()
@@ -220,7 +229,10 @@ void LernhilfePdfTest::worksheetAsPdf()
     const QString exercises = pages.mid(0, exercisePages).join(QLatin1Char('\n')).simplified();
     const QString solutions = pages.mid(exercisePages).join(QLatin1Char('\n'));
     QVERIFY(exercises.contains(QStringLiteral("Arbeitsblatt: Wechselgeld")));
-    QVERIFY(exercises.contains(QStringLiteral("17.05.2024")));
+    // The date is left blank for the lesson; the name has a long line (40 underscores).
+    QVERIFY(!exercises.contains(QStringLiteral("17.05.2024")));
+    QVERIFY2(exercises.contains(QStringLiteral("Name: ") + QString(40, QLatin1Char('_')) + QStringLiteral(" Datum: ____")),
+             qPrintable(exercises.left(400)));
     QVERIFY(!exercises.contains(QStringLiteral("Lösungen")));
     // The solutions begin on a page of their own.
     QVERIFY(pages[exercisePages].contains(QStringLiteral("Lösungen")));
@@ -308,6 +320,186 @@ void LernhilfePdfTest::cancelledDialogWritesNothing()
     QCOMPARE(w.asked, 2);
     QCOMPARE(aid.status->text(), QString());
     QVERIFY(QDir(w.dir.path()).isEmpty());
+}
+
+namespace {
+
+// Words of a PDF page with their boxes in points, as poppler's pdftotext -bbox reads them.
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<std::vector<Word>> wordsOf(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<std::vector<Word>> pages;
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return pages;
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression page(QStringLiteral("<page "));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (const QString& part : html.split(page).mid(1)) {
+        std::vector<Word> words;
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                             m.captured(4).toDouble()});
+        }
+        pages.push_back(words);
+    }
+    return pages;
+}
+
+constexpr double kMmPerPoint = 25.4 / 72;
+
+// The worksheet's exercise rows as they lie on the first page: the row numbers in the first
+// column, top to bottom, and the height of an amount's text.
+struct RowsMeasured {
+    std::vector<double> numberTops;
+    double amountHeight = 0;
+};
+
+RowsMeasured measureRows(const std::vector<Word>& words)
+{
+    RowsMeasured m;
+    double firstColumn = 1e9;
+    for (const Word& w : words)
+        if (w.text == QLatin1String("Nr."))
+            firstColumn = w.xMin;
+    for (int n = 1; n <= 3; ++n)
+        for (const Word& w : words)
+            if (w.text == QString::number(n) && std::abs(w.xMin - firstColumn) < 3) {
+                m.numberTops.push_back(w.yMin);
+                break;
+            }
+    for (const Word& w : words)
+        if (w.text.endsWith(QLatin1String(",00")) || w.text.contains(QLatin1Char(','))) {
+            m.amountHeight = w.yMax - w.yMin;
+            break;
+        }
+    return m;
+}
+
+} // namespace
+
+void LernhilfePdfTest::largePrintHasTallRowsAndBigText()
+{
+    Window w;
+    LearningAidWindow& aid = w.open();
+    std::map<bool, RowsMeasured> measured;
+    for (bool large : {false, true}) {
+        if (aid.largePrint->isChecked() != large)
+            mouseClickAt(&aid, globalPointOf(aid.largePrint));
+        settle();
+        QCOMPARE(aid.largePrint->isChecked(), large);
+        w.answer = w.dir.filePath(large ? QStringLiteral("gross.pdf") : QStringLiteral("normal.pdf"));
+        w.click(aid.saveWorksheetButton);
+        const auto pages = wordsOf(w.answer);
+        QVERIFY(!pages.empty());
+        measured[large] = measureRows(pages.front());
+        QCOMPARE(measured[large].numberTops.size(), 3u);
+        QVERIFY(measured[large].amountHeight > 0);
+    }
+    // Rows of at least 15 mm to write in, in large print.
+    const auto& rows = measured[true].numberTops;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const double pitch = (rows[i] - rows[i - 1]) * kMmPerPoint;
+        QVERIFY2(pitch >= 15.0, qPrintable(QStringLiteral("row %1 is %2 mm high").arg(i).arg(pitch)));
+    }
+    // Text of 14 pt against the 10 pt of normal print: the same font, 1.4 times as high.
+    const double ratio = measured[true].amountHeight / measured[false].amountHeight;
+    QVERIFY2(ratio >= 1.38 && ratio <= 1.42, qPrintable(QString::number(ratio)));
+}
+
+void LernhilfePdfTest::worksheetFromTheLearnersMistakes()
+{
+    Window w;
+    // Two mistakes and a right check of the learner "ohne Namen".
+    w.check(12.34, 20.0, {QStringLiteral("img1_5E")}, 5.0);
+    w.check(5.55, 10.0, {QStringLiteral("img2_2E"), QStringLiteral("img3_2E"), QStringLiteral("img4_20C"),
+                         QStringLiteral("img5_20C"), QStringLiteral("img6_5C")},
+            4.45);
+    w.check(66.8, 70.0, {QStringLiteral("img7_5E")}, 5.0);
+    w.aid.keeper().waitUntilTried();
+    LearningAidWindow& aid = w.open();
+    aid.worksheetSource->setCurrentIndex(1);
+    w.answer = w.dir.filePath(QStringLiteral("fehler.pdf"));
+    w.click(aid.saveWorksheetButton);
+    const QString text = pagesOf(w.answer).join(QLatin1Char('\n')).simplified();
+    QVERIFY2(text.contains(QStringLiteral("aus den Fehlern von ohne Namen")), qPrintable(text.left(300)));
+    QVERIFY(text.contains(QStringLiteral("12,34 €")));
+    QVERIFY(text.contains(QStringLiteral("66,80 €")));
+    QVERIFY(!text.contains(QStringLiteral("5,55 €")));
+}
+
+void LernhilfePdfTest::playMoneyAtRealSize()
+{
+    Window w;
+    LearningAidWindow& aid = w.open();
+    w.answer = w.dir.filePath(QStringLiteral("spielgeld.pdf"));
+    w.click(aid.savePlayMoneyButton);
+    const QStringList pages = pagesOf(w.answer);
+    QVERIFY(pages.size() >= 2);
+    QCOMPARE(pages.join(QLatin1Char('\n')).count(QStringLiteral("SPECIMEN")), 7);  // on every note
+
+    // The pages as pictures at 150 pixels per inch; every kind is filled with a colour of
+    // its own, so its extent is where that colour lies.
+    constexpr double kDpi = 150;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), w.answer,
+                                              w.dir.filePath(QStringLiteral("seite"))});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    QDir folder(w.dir.path());
+    const QStringList pictures = folder.entryList({QStringLiteral("seite*.png")}, QDir::Files, QDir::Name);
+    QCOMPARE(pictures.size(), pages.size());
+
+    // Real sizes in millimetres, coins across, notes wide × high.
+    const std::vector<std::pair<double, double>> kSizes{
+        {16.25, 16.25}, {18.75, 18.75}, {21.25, 21.25}, {19.75, 19.75}, {22.25, 22.25}, {24.25, 24.25},
+        {23.25, 23.25}, {25.75, 25.75}, {120, 62},      {127, 67},      {133, 72},      {140, 77},
+        {147, 77},      {153, 77},      {160, 82}};
+    const auto near = [](QRgb a, QColor b) {
+        return std::abs(qRed(a) - b.red()) <= 3 && std::abs(qGreen(a) - b.green()) <= 3 && std::abs(qBlue(a) - b.blue()) <= 3;
+    };
+    for (std::size_t row = 0; row < kSizes.size(); ++row) {
+        const QColor colour = quobel::playMoneyColour(row);
+        bool found = false;
+        for (const QString& file : pictures) {
+            const QImage page = QImage(folder.filePath(file)).convertToFormat(QImage::Format_RGB32);
+            int top = page.height(), bottom = -1, firstLeft = page.width();
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (near(page.pixel(x, y), colour)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        firstLeft = std::min(firstLeft, x);
+                    }
+            if (bottom < 0)
+                continue;
+            found = true;
+            // Across the first piece of the kind: the columns that hold its colour, one after
+            // another from the left (the coins of a kind lie in a row with gaps between them;
+            // the lettering only breaks rows, never a whole column).
+            const auto columnHasColour = [&](int x) {
+                for (int y = top; y <= bottom; ++y)
+                    if (near(page.pixel(x, y), colour))
+                        return true;
+                return false;
+            };
+            int right = firstLeft;
+            while (right + 1 < page.width() && columnHasColour(right + 1))
+                ++right;
+            const double width = (right - firstLeft + 1) * 25.4 / kDpi;
+            const double height = (bottom - top + 1) * 25.4 / kDpi;
+            QVERIFY2(std::abs(width - kSizes[row].first) <= 0.5 && std::abs(height - kSizes[row].second) <= 0.5,
+                     qPrintable(QStringLiteral("%1: %2 × %3 mm").arg(row).arg(width).arg(height)));
+            break;
+        }
+        QVERIFY2(found, qPrintable(QString::number(row)));
+    }
 }
 
 QTEST_MAIN(LernhilfePdfTest)
