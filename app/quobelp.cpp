@@ -374,6 +374,19 @@ quobel::TrainerView TMainForm::snapshot() const
     s.tooMuch = trainer.AnzahlZuViel;
     s.tooLittle = trainer.AnzahlZuWenig;
     s.statisticsLine = Memo1->toPlainText();
+    const auto onScreen = [this](std::initializer_list<const QWidget*> parts) {
+        QRect united;
+        for (const QWidget* part : parts)
+            united |= QRect(mapToGlobal(part->pos()), part->size());
+        return united;
+    };
+    s.keepInSight = {onScreen({Label3, RechnungsbetragLabel}), onScreen({Label4, KundeGibtBetragLabel})};
+    QRect tray;
+    for (const ImageControl* piece : trayPictures())
+        tray |= onScreen({piece});
+    s.keepInSight << tray << onScreen({Label2, BetragInHandLabel, Hand}) << onScreen({PruefenBtn});
+    if (RichEdit1->isVisible())
+        s.keepInSight << onScreen({RichEdit1});
     return s;
 }
 

@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
+#include <QWindow>
 
 namespace quobel {
 
@@ -229,6 +230,11 @@ TrainerSnapshot LearningAid::snapshot() const
     return s;
 }
 
+QList<QRect> LearningAid::keepInSight() const
+{
+    return form_.snapshot().keepInSight;
+}
+
 void LearningAid::setLearner(const QString& name)
 {
     const QString chosen = name == withoutNameText() ? QString() : name;
@@ -274,6 +280,12 @@ std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count)
 
 void LearningAid::toggle()
 {
+    // An aid that the trainer or another window has covered comes to the front; only one in
+    // sight is closed.
+    if (isOpen() && window_->windowHandle() && !window_->windowHandle()->isExposed()) {
+        window_->raise();
+        return;
+    }
     if (isOpen())
         close();
     else

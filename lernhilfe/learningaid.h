@@ -66,6 +66,8 @@ public:
     QWidget& trainerWindow() const;
 
     TrainerSnapshot snapshot() const;
+    // What the learner works with in the trainer, on the screen: the aid leaves it in sight.
+    QList<QRect> keepInSight() const;
     // The record of the learner who practises now: the checks kept for them today, then the
     // checks of this run.
     const std::vector<CheckRecord>& records() const { return records_; }

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -36,10 +37,16 @@ namespace quobel {
 
 namespace {
 
-constexpr int kWidth = 470;
-constexpr int kSmallestWidth = 380;
+constexpr int kWidth = 560;
+constexpr int kSmallestWidth = 300;
+constexpr int kSmallestHeight = 200;
 constexpr int kHeight = 760;
 constexpr int kIconHeight = 36;
+constexpr int kHandColumnWidth = 230;
+// Rows of the record shown without scrolling.
+constexpr int kRecordRows = 5;
+// The column of the pieces in the hand, the longest.
+constexpr int kHandColumn = 4;
 constexpr int kDefaultWorksheetExercises = 12;
 constexpr int kMostWorksheetExercises = 100;
 // Long enough for a platform that activates every window it shows; far too short for a user
@@ -94,12 +101,30 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     // Opening the aid must not take the keyboard from the trainer.
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(kWidth, kHeight);
+    followTimer_.setSingleShot(true);
+    followTimer_.setInterval(50);
+    connect(&followTimer_, &QTimer::timeout, this, &LearningAidWindow::followTrainer);
+    aid_.trainerWindow().installEventFilter(this);
 
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(0);
     connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
 
-    auto* layout = new QVBoxLayout(this);
+    // Everything scrolls where the screen leaves the aid less room than it would like.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    describe(scroll, QStringLiteral("Lernhilfe"), QStringLiteral("Alles, was die Lernhilfe zeigt"));
+    outer->addWidget(scroll);
+    content_ = new QWidget(scroll);
+    auto* content = content_;
+    content->setObjectName(QStringLiteral("content"));
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
 
     // 0. Who practises.
     auto* learnerRow = new QHBoxLayout;
@@ -135,6 +160,15 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     auto* handLayout = new QVBoxLayout(handBox);
     handList = makeList(handBox, "handList", QStringLiteral("Geld in der Hand"),
                         QStringLiteral("Die Stücke in der Kassierer-Hand, nach Münzen und Scheinen geordnet"));
+    // Two columns, so that a hand of ten kinds shows whole in five rows.
+    handList->setFlow(QListView::LeftToRight);
+    handList->setWrapping(true);
+    handList->setResizeMode(QListView::Adjust);
+    handList->setUniformItemSizes(true);
+    handList->setGridSize(QSize(kHandColumnWidth, kIconHeight + 8));
+    handList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    handList->setMinimumSize(2 * kHandColumnWidth + 2 * handList->frameWidth() + 4,
+                             5 * (kIconHeight + 8) + 2 * handList->frameWidth() + 4);
     handLayout->addWidget(handList);
     handSum = makeLabel(handBox, "handSum", QStringLiteral("Summe in der Hand"));
     auto* compareRow = new QHBoxLayout;
@@ -211,9 +245,17 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     recordTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     recordTable->verticalHeader()->setVisible(false);
-    recordTable->horizontalHeader()->setStretchLastSection(true);
+    // Every column in sight, "Ergebnis" included: the pieces of the hand take what is left and
+    // wrap within it.
+    recordTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recordTable->setWordWrap(true);
+    for (int column = 0; column < kRecordColumns; ++column)
+        recordTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    recordTable->horizontalHeader()->setSectionResizeMode(kHandColumn, QHeaderView::Stretch);
+    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    recordTable->setMinimumHeight(recordTable->horizontalHeader()->sizeHint().height()
+                                  + kRecordRows * recordTable->verticalHeader()->defaultSectionSize() + 4);
     recordTable->setTabKeyNavigation(false);
-    recordTable->resizeColumnsToContents();
     describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
     recordLayout->addWidget(recordTable);
     saveRecordButton = makeButton(recordBox, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
@@ -301,32 +343,79 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     setTabOrder(savePlayMoneyButton, teacherButton);
 }
 
+int LearningAidWindow::preferredHeight() const
+{
+    // All of it without scrolling, where the screen has room.
+    return std::max(kHeight, content_->sizeHint().height());
+}
+
+void LearningAidWindow::placeBesideTrainer()
+{
+    const QWidget& form = aid_.trainerWindow();
+    const QRect trainer = form.frameGeometry();
+    const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : trainer;
+    // Before this window was first shown its frame is not known; the trainer's is a fair guess.
+    const QSize frame = frameSize_.isValid() ? frameSize_ : trainer.size() - form.size();
+    std::vector<ScreenRect> keep;
+    for (const QRect& r : aid_.keepInSight())
+        keep.push_back({r.x(), r.y(), r.width(), r.height()});
+    const ScreenRect at = placeClearOf({trainer.x(), trainer.y(), trainer.width(), trainer.height()},
+                                       {area.x(), area.y(), area.width(), area.height()}, keep,
+                                       {kSmallestWidth + frame.width(), kSmallestHeight + frame.height()},
+                                       {kWidth + frame.width(), preferredHeight() + frame.height()});
+    resize(at.width - frame.width(), at.height - frame.height());
+    move(at.left, at.top);
+    placedFor_ = trainer;
+}
+
 void LearningAidWindow::showBesideTrainer()
 {
-    if (!placed_) {
-        placed_ = true;
-        const QWidget& form = aid_.trainerWindow();
-        const QRect trainer = form.frameGeometry();
-        const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : trainer;
-        // This window's frame is not known before it is shown; the trainer's is a fair guess.
-        const QSize frame = trainer.size() - form.size();
-        const ScreenRect at = placeBeside({trainer.x(), trainer.y(), trainer.width(), trainer.height()},
-                                          {area.x(), area.y(), area.width(), area.height()},
-                                          kSmallestWidth + frame.width(), kWidth + frame.width(),
-                                          kHeight + frame.height());
-        resize(at.width - frame.width(), at.height - frame.height());
-        move(at.left, at.top);
-    }
+    // The first time, and whenever the trainer has moved since; otherwise where the user left it.
+    if (placedFor_ != aid_.trainerWindow().frameGeometry())
+        placeBesideTrainer();
     refresh();
     // Some platforms activate every window they show, whatever it asks for.
     if (aid_.trainerWindow().isActiveWindow())
         returnActivation_.setRemainingTime(kUnaskedActivationMs);
     show();
+    raise();
+}
+
+void LearningAidWindow::followTrainer()
+{
+    if (!isVisible() || placedFor_ == aid_.trainerWindow().frameGeometry())
+        return;
+    placeBesideTrainer();
+    // A maximised trainer must not hide the aid that stands over it.
+    raise();
+}
+
+bool LearningAidWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &aid_.trainerWindow()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+            // After the window manager has finished: a maximise moves and resizes in steps.
+            followTimer_.start();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool LearningAidWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        const QSize frame = frameGeometry().size() - size();
+        if (isVisible() && frame.width() >= 0 && frame.height() >= 0)
+            frameSize_ = frame;
+    }
     if (event->type() == QEvent::WindowActivate && !returnActivation_.hasExpired()) {
         returnActivation_ = QDeadlineTimer();
         // The trainer gets its own focus widget back with the activation.
@@ -543,7 +632,6 @@ void LearningAidWindow::refreshRecord()
             recordTable->setItem(static_cast<int>(recordsShown_), column,
                                  new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
     }
-    recordTable->resizeColumnsToContents();
     recordTable->scrollToBottom();
 }
 

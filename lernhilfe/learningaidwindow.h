@@ -75,6 +75,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -97,7 +98,14 @@ private:
     // Until then an activation of this window is the platform's own doing at the show, not the
     // user's, and goes back to the trainer.
     QDeadlineTimer returnActivation_;
-    bool placed_ = false;
+    // Beside the trainer, leaving its amounts, tray, hand and help panel in sight.
+    void placeBesideTrainer();
+    int preferredHeight() const;
+    QWidget* content_ = nullptr;
+    void followTrainer();
+    QRect placedFor_;  // the trainer's frame when this window was last placed beside it
+    QSize frameSize_;  // this window's frame, once it is known
+    QTimer followTimer_;
     int exerciseSerial_ = -1;
     int stepsShown_ = 0;
     Pieces shownPieces_;

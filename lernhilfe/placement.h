@@ -1,6 +1,8 @@
 #pragma once
 // Where the learning aid's window goes beside the trainer's window, in plain screen pixels.
 
+#include <vector>
+
 namespace quobel {
 
 struct ScreenRect {
@@ -21,5 +23,19 @@ struct ScreenRect {
 // the free area, and kept inside it as far as it fits.
 ScreenRect placeBeside(const ScreenRect& trainer, const ScreenRect& available, int smallestWidth, int preferredWidth,
                        int height);
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The aid's frame where it leaves in sight what the learner works with: beside the trainer
+// where the screen has room (as placeBeside, at least the smallest width); else the largest
+// rectangle, from the preferred size down to the smallest, that covers none of `keepInSight`,
+// preferring one that covers as little of the trainer as possible, then one near the
+// trainer's top right; only where even the smallest size finds no such place, over the
+// trainer's right part as placeBeside puts it.
+ScreenRect placeClearOf(const ScreenRect& trainer, const ScreenRect& available, const std::vector<ScreenRect>& keepInSight,
+                        ScreenSize smallest, ScreenSize preferred);
 
 } // namespace quobel

@@ -456,5 +456,33 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"screen narrower than the aid", {0, 0, 400, 300}, {0, 0, 420, 600},
                                   {0, 0, 470, 600}}));
 
+// The trainer maximised on 1280 × 1024: the amounts, the tray, the hand, the check button and
+// the help panel in screen pixels, as the trainer reports them.
+const std::vector<ScreenRect> kMaximisedParts{
+    {52, 69, 656, 62}, {16, 157, 695, 268}, {0, 460, 582, 274}, {472, 664, 239, 49}, {726, 55, 554, 698}};
+
+TEST(PlacementClearOfTest, BesideWhereThereIsRoom)
+{
+    const ScreenRect trainer{597, 1, 726, 728};
+    const ScreenRect screen{0, 0, 1920, 1200};
+    EXPECT_EQ(placeClearOf(trainer, screen, kMaximisedParts, {300, 200}, {470, 760}),
+              placeBeside(trainer, screen, 300, 470, 760));
+}
+
+TEST(PlacementClearOfTest, MaximisedTrainerLeavesItsPartsInSight)
+{
+    // Below the hand, up to the help panel: the largest place that covers none of them.
+    const ScreenRect screen{0, 0, 1280, 1024};
+    const ScreenRect aid = placeClearOf(screen, screen, kMaximisedParts, {300, 200}, {560, 760});
+    EXPECT_EQ(aid, (ScreenRect{166, 734, 560, 290}));
+}
+
+TEST(PlacementClearOfTest, NoPlaceClearOfThePartsFallsBackOverTheRightPart)
+{
+    const ScreenRect screen{0, 0, 800, 600};
+    const std::vector<ScreenRect> parts{{0, 0, 800, 300}, {0, 300, 500, 300}};
+    EXPECT_EQ(placeClearOf(screen, screen, parts, {350, 200}, {470, 760}), placeBeside(screen, screen, 350, 470, 760));
+}
+
 } // namespace
 } // namespace quobel

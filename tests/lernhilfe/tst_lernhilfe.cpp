@@ -4,6 +4,7 @@
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/practicekeeper.h"
+#include "money/denominations.h"
 #include "money/moneytest.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
@@ -19,6 +20,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +145,8 @@ private slots:
     void carriedPieceCountsFromThePress();
     void everyControlHasAnAccessibleName();
     void checksAreKeptUnderTheLearnersName();
+    void handAndRecordShowWithoutScrolling();
+    void followsTheTrainerAndLeavesItsPartsInSight();
 };
 
 void LernhilfeTest::f2OpensBesideTheTrainerWithoutTakingTheKeyboard()
@@ -477,6 +483,72 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     settle();
     QCOMPARE(w.aid.learner(), QString());
     QCOMPARE(aid.recordTable->rowCount(), 0);
+}
+
+void LernhilfeTest::handAndRecordShowWithoutScrolling()
+{
+    Window w;
+    w.setExercise(123.45, 200.0);
+    // Ten kinds in the hand.
+    const QStringList tags{QStringLiteral("_1C"),  QStringLiteral("_2C"), QStringLiteral("_5C"), QStringLiteral("_10C"),
+                           QStringLiteral("_20C"), QStringLiteral("_50C"), QStringLiteral("_1E"), QStringLiteral("_2E"),
+                           QStringLiteral("_5E"),  QStringLiteral("_10E")};
+    double total = 0;
+    for (int i = 0; i < tags.size(); ++i) {
+        putInHand(w.f, QStringLiteral("img%1").arg(i + 1) + tags[i]);
+        total += quobel::Geldstuecke[static_cast<std::size_t>(i)].Wert;
+    }
+    trainer.BetragInHand = total;
+    LearningAidWindow& aid = w.openWithF2();
+    settle();
+    QCOMPARE(aid.handList->count(), 10);
+    const QRect view = aid.handList->viewport()->rect();
+    for (int i = 0; i < aid.handList->count(); ++i)
+        QVERIFY2(view.contains(aid.handList->visualItemRect(aid.handList->item(i))), qPrintable(aid.handList->item(i)->text()));
+    QCOMPARE(aid.handList->verticalScrollBar()->maximum(), 0);
+
+    // The check of that long hand: its row shows every column up to "Ergebnis".
+    w.check();
+    settle();
+    QCOMPARE(aid.recordTable->rowCount(), 1);
+    QCOMPARE(aid.recordTable->horizontalHeaderItem(5)->text(), QStringLiteral("Ergebnis"));
+    QCOMPARE(aid.recordTable->horizontalScrollBar()->maximum(), 0);
+    const int end = aid.recordTable->columnViewportPosition(5) + aid.recordTable->columnWidth(5);
+    QVERIFY2(end <= aid.recordTable->viewport()->width(), qPrintable(QString::number(end)));
+    const QString result = aid.recordTable->item(0, 5)->text();
+    QVERIFY(aid.recordTable->columnWidth(5) >= aid.recordTable->fontMetrics().horizontalAdvance(result));
+}
+
+void LernhilfeTest::followsTheTrainerAndLeavesItsPartsInSight()
+{
+    Window w;
+    LearningAidWindow& aid = w.openWithF2();
+    QCOMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
+
+    // The trainer moves: the aid goes with it.
+    w.f.move(w.f.pos() + QPoint(-150, 40));
+    QTRY_COMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
+    // At the trainer's top, as far as the screen lets the aid's height.
+    const QRect area = w.f.screen()->availableGeometry();
+    QCOMPARE(aid.frameGeometry().top(), std::min(w.f.frameGeometry().top(), area.bottom() + 1 - aid.frameGeometry().height()));
+    if (qEnvironmentVariableIsSet("QUOBEL_AID_PICTURE"))
+        aid.grab().save(qEnvironmentVariable("QUOBEL_AID_PICTURE"));
+
+    // Maximised: over the trainer, but none of what the learner works with is covered.
+    w.f.showMaximized();
+    QTRY_VERIFY(w.f.isMaximized() && w.f.RichEdit1->isVisible());
+    QTRY_VERIFY(aid.frameGeometry().top() > w.f.frameGeometry().top());
+    const QList<QRect> parts = w.f.snapshot().keepInSight;
+    QCOMPARE(parts.size(), 6);  // the amounts, the tray, the hand, the check button, the help panel
+    for (const QRect& part : parts)
+        QVERIFY2(!aid.frameGeometry().intersects(part),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())));
+    QVERIFY(aid.isVisible());
+    QVERIFY(w.f.screen()->availableGeometry().contains(aid.frameGeometry()));
+
+    // Restored: beside it again.
+    w.f.showNormal();
+    QTRY_COMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
 }
 
 QTEST_MAIN(LernhilfeTest)
