@@ -54,9 +54,9 @@ struct TrainerView {
     int tooMuch = 0;
     int tooLittle = 0;
     QString statisticsLine;  // the statistics line as shown at the bottom of the window
-    // Screen rectangles of what the learner works with (the two amounts, the tray, the hand,
-    // "Geld dem Kunden geben" and, while it is shown, the help panel): a window of an
-    // addition should leave them in sight.
+    // Screen rectangles of what the learner works with, the most needed first (the two
+    // amounts, the tray, the hand, "Geld dem Kunden geben" and, while it is shown, the help
+    // panel): a window of an addition should leave them in sight.
     QList<QRect> keepInSight;
 };
 

@@ -58,9 +58,22 @@ ScreenRect placeClearOf(const ScreenRect& trainer, const ScreenRect& available, 
     const int leftRoom = trainer.left - available.left;
     if (std::max(rightRoom, leftRoom) >= smallest.width)
         return placeBeside(trainer, available, smallest.width, preferred.width, preferred.height);
+    // Where nothing is clear of every part, the least needed ones, listed last, are given up
+    // one by one.
+    for (std::size_t kept = keepInSight.size(); kept > 0; --kept) {
+        const std::vector<ScreenRect> parts(keepInSight.begin(), keepInSight.begin() + static_cast<std::ptrdiff_t>(kept));
+        if (const auto clear = placeClearOfAll(trainer, available, parts, smallest, preferred))
+            return *clear;
+    }
+    return placeBeside(trainer, available, smallest.width, preferred.width, preferred.height);
+}
 
-    // No room beside: try every size from the preferred down to the smallest at the edges of
-    // the screen and of what must stay in sight.
+std::optional<ScreenRect> placeClearOfAll(const ScreenRect& trainer, const ScreenRect& available,
+                                          const std::vector<ScreenRect>& keepInSight, ScreenSize smallest,
+                                          ScreenSize preferred)
+{
+    // Every size from the preferred down to the smallest, at the edges of the screen and of
+    // what must stay in sight.
     constexpr int kStep = 10;
     bool found = false;
     ScreenRect best;
@@ -106,7 +119,7 @@ ScreenRect placeClearOf(const ScreenRect& trainer, const ScreenRect& available, 
     }
     if (found)
         return best;
-    return placeBeside(trainer, available, smallest.width, preferred.width, preferred.height);
+    return std::nullopt;
 }
 
 } // namespace quobel

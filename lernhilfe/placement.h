@@ -1,6 +1,7 @@
 #pragma once
 // Where the learning aid's window goes beside the trainer's window, in plain screen pixels.
 
+#include <optional>
 #include <vector>
 
 namespace quobel {
@@ -31,11 +32,18 @@ struct ScreenSize {
 
 // The aid's frame where it leaves in sight what the learner works with: beside the trainer
 // where the screen has room (as placeBeside, at least the smallest width); else the largest
-// rectangle, from the preferred size down to the smallest, that covers none of `keepInSight`,
-// preferring one that covers as little of the trainer as possible, then one near the
-// trainer's top right; only where even the smallest size finds no such place, over the
+// rectangle, from the preferred size down to the smallest, that covers none of `keepInSight`
+// (placeClearOfAll). `keepInSight` runs from the most needed part to the least: where no place
+// is clear of all of them, the last is given up, and so on; with none left, over the
 // trainer's right part as placeBeside puts it.
 ScreenRect placeClearOf(const ScreenRect& trainer, const ScreenRect& available, const std::vector<ScreenRect>& keepInSight,
                         ScreenSize smallest, ScreenSize preferred);
+
+// The largest rectangle from the preferred size down to the smallest that covers none of
+// `keepInSight`, preferring one that covers as little of the trainer as possible, then one
+// near the trainer's top right; nothing where none is found.
+std::optional<ScreenRect> placeClearOfAll(const ScreenRect& trainer, const ScreenRect& available,
+                                          const std::vector<ScreenRect>& keepInSight, ScreenSize smallest,
+                                          ScreenSize preferred);
 
 } // namespace quobel

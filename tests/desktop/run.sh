@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a program on a desktop of its own: an Xvfb server of 1280×1024 with the openbox window
-# manager, a private runtime directory, the help files' folder as working directory. Ends
+# Runs a program on a desktop of its own: an Xvfb server of 1280×1024 (or QUOBEL_SCREEN, such
+# as 1024x768x24) with the openbox window manager, a private runtime directory, the help files' folder as working directory. Ends
 # what it started, also when the program fails or hangs.
 #   run.sh <help folder> <program> [arguments...]
 set -u
@@ -18,7 +18,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number to the descriptor given.
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 "${QUOBEL_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
 for _ in $(seq 1 100); do

@@ -477,11 +477,29 @@ TEST(PlacementClearOfTest, MaximisedTrainerLeavesItsPartsInSight)
     EXPECT_EQ(aid, (ScreenRect{166, 734, 560, 290}));
 }
 
-TEST(PlacementClearOfTest, NoPlaceClearOfThePartsFallsBackOverTheRightPart)
+TEST(PlacementClearOfTest, TheLeastNeededPartIsGivenUpFirst)
+{
+    // 1024 × 768: below the help panel there is no room; the aid covers the panel alone.
+    const ScreenRect screen{0, 0, 1024, 768};
+    const std::vector<ScreenRect> parts{
+        {52, 69, 656, 62}, {16, 157, 695, 268}, {0, 460, 582, 274}, {472, 664, 239, 49}, {726, 55, 298, 698}};
+    const ScreenRect aid = placeClearOf(screen, screen, parts, {300, 200}, {560, 760});
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        EXPECT_FALSE(aid.left < parts[i].right() && parts[i].left < aid.right() && aid.top < parts[i].bottom()
+                     && parts[i].top < aid.bottom())
+            << i;
+    EXPECT_EQ(aid, (ScreenRect{714, 0, 310, 760}));
+}
+
+TEST(PlacementClearOfTest, PartsGivenUpUntilThereIsRoomElseOverTheRightPart)
 {
     const ScreenRect screen{0, 0, 800, 600};
-    const std::vector<ScreenRect> parts{{0, 0, 800, 300}, {0, 300, 500, 300}};
-    EXPECT_EQ(placeClearOf(screen, screen, parts, {350, 200}, {470, 760}), placeBeside(screen, screen, 350, 470, 760));
+    // The second part leaves no room: it is given up, the first stays in sight.
+    EXPECT_EQ(placeClearOf(screen, screen, {{0, 0, 800, 300}, {0, 300, 500, 300}}, {350, 200}, {470, 760}),
+              (ScreenRect{330, 300, 470, 300}));
+    // Not even the first leaves room.
+    EXPECT_EQ(placeClearOf(screen, screen, {{0, 0, 800, 600}}, {350, 200}, {470, 760}),
+              placeBeside(screen, screen, 350, 470, 760));
 }
 
 } // namespace
