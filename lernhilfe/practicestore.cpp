@@ -576,97 +576,79 @@ qint64 PracticeStore::checkCount()
     return q.value(0).toLongLong();
 }
 
-StoreResult PracticeStore::addLearner(const QString& name)
+bool PracticeStore::run(QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    Transaction t(db, isSqlite());
-    if (!t.begun())
-        return fail(t.error(), QString());
-    if (!learnerId(name, true))
-        return last_;
-    if (!t.commit())
-        return fail(t.error(), QString());
-    return last_ = {};
+    if (!q.prepare(sql)) {
+        fail(q.lastError(), QString());
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        fail(q.lastError(), QString());
+        return false;
+    }
+    return true;
 }
 
-StoreResult PracticeStore::renameLearner(const QString& from, const QString& to)
+StoreResult PracticeStore::inTransaction(const std::function<bool(QSqlQuery&)>& work)
 {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     Transaction t(db, isSqlite());
     if (!t.begun())
         return fail(t.error(), QString());
-    const auto id = learnerId(from, false);
-    if (!id)
-        return last_;
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT id FROM learners WHERE name = ?")))
-        return fail(q.lastError(), QString());
-    q.addBindValue(to);
-    if (!q.exec())
-        return fail(q.lastError(), QString());
-    if (q.next())
-        return last_ = {StoreProblem::Other,
-                        QStringLiteral("„%1“ gibt es schon. Lege die beiden Namen zusammen, wenn es dasselbe Kind ist.")
-                            .arg(to)};
-    if (!q.prepare(QStringLiteral("UPDATE learners SET name = ? WHERE id = ?")))
-        return fail(q.lastError(), QString());
-    q.addBindValue(to);
-    q.addBindValue(*id);
-    if (!q.exec() || !t.commit())
-        return fail(q.lastError().isValid() ? q.lastError() : t.error(), QString());
-    return last_ = {};
-}
-
-StoreResult PracticeStore::mergeLearners(const QString& from, const QString& into)
-{
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    Transaction t(db, isSqlite());
-    if (!t.begun())
-        return fail(t.error(), QString());
-    const auto source = learnerId(from, false);
-    const auto target = source ? learnerId(into, false) : std::nullopt;
-    if (!source || !target)
-        return last_;
-    if (*source == *target)
-        return last_ = {};
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("UPDATE checks SET learner_id = ? WHERE learner_id = ?")))
-        return fail(q.lastError(), QString());
-    q.addBindValue(*target);
-    q.addBindValue(*source);
-    if (!q.exec())
-        return fail(q.lastError(), QString());
-    if (!q.prepare(QStringLiteral("DELETE FROM learners WHERE id = ?")))
-        return fail(q.lastError(), QString());
-    q.addBindValue(*source);
-    if (!q.exec())
-        return fail(q.lastError(), QString());
-    if (!t.commit())
-        return fail(t.error(), QString());
-    return last_ = {};
-}
-
-StoreResult PracticeStore::deleteLearner(const QString& name)
-{
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    Transaction t(db, isSqlite());
-    if (!t.begun())
-        return fail(t.error(), QString());
-    const auto id = learnerId(name, false);
-    if (!id)
-        return last_;
-    QSqlQuery q(db);
-    for (const QString& sql : {QStringLiteral("DELETE FROM checks WHERE learner_id = ?"),
-                               QStringLiteral("DELETE FROM learners WHERE id = ?")}) {
-        if (!q.prepare(sql))
-            return fail(q.lastError(), QString());
-        q.addBindValue(*id);
-        if (!q.exec())
-            return fail(q.lastError(), QString());
+    last_ = {};
+    {
+        QSqlQuery q(db);
+        if (!work(q))
+            return last_.ok() ? last_ = {StoreProblem::Other, QStringLiteral("Die Übungsdatenbank meldet einen Fehler.")}
+                              : last_;
     }
     if (!t.commit())
         return fail(t.error(), QString());
     return last_ = {};
+}
+
+StoreResult PracticeStore::addLearner(const QString& name)
+{
+    return inTransaction([&](QSqlQuery&) { return learnerId(name, true).has_value(); });
+}
+
+StoreResult PracticeStore::renameLearner(const QString& from, const QString& to)
+{
+    return inTransaction([&](QSqlQuery& q) {
+        const auto id = learnerId(from, false);
+        if (!id || !run(q, QStringLiteral("SELECT id FROM learners WHERE name = ?"), {to}))
+            return false;
+        if (q.next()) {
+            last_ = {StoreProblem::Other,
+                     QStringLiteral("„%1“ gibt es schon. Lege die beiden Namen zusammen, wenn es dasselbe Kind ist.").arg(to)};
+            return false;
+        }
+        return run(q, QStringLiteral("UPDATE learners SET name = ? WHERE id = ?"), {to, *id});
+    });
+}
+
+StoreResult PracticeStore::mergeLearners(const QString& from, const QString& into)
+{
+    return inTransaction([&](QSqlQuery& q) {
+        const auto source = learnerId(from, false);
+        const auto target = source ? learnerId(into, false) : std::nullopt;
+        if (!source || !target)
+            return false;
+        return *source == *target
+               || (run(q, QStringLiteral("UPDATE checks SET learner_id = ? WHERE learner_id = ?"), {*target, *source})
+                   && run(q, QStringLiteral("DELETE FROM learners WHERE id = ?"), {*source}));
+    });
+}
+
+StoreResult PracticeStore::deleteLearner(const QString& name)
+{
+    return inTransaction([&](QSqlQuery& q) {
+        const auto id = learnerId(name, false);
+        return id && run(q, QStringLiteral("DELETE FROM checks WHERE learner_id = ?"), {*id})
+               && run(q, QStringLiteral("DELETE FROM learners WHERE id = ?"), {*id});
+    });
 }
 
 std::optional<QString> PracticeStore::teacherPasswordHash()
@@ -683,40 +665,22 @@ std::optional<QString> PracticeStore::teacherPasswordHash()
 
 StoreResult PracticeStore::setMeta(const QString& key, const QString& value)
 {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    Transaction t(db, isSqlite());
-    if (!t.begun())
-        return fail(t.error(), QString());
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO quobel_meta (key, value) VALUES (?, ?) "
-                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value")))
-        return fail(q.lastError(), QString());
-    q.addBindValue(key);
-    q.addBindValue(value);
-    if (!q.exec())
-        return fail(q.lastError(), QString());
-    if (!t.commit())
-        return fail(t.error(), QString());
-    return last_ = {};
+    return inTransaction([&](QSqlQuery& q) {
+        return run(q,
+                   QStringLiteral("INSERT INTO quobel_meta (key, value) VALUES (?, ?) "
+                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                   {key, value});
+    });
 }
 
 StoreResult PracticeStore::forget(const QStringList& uids)
 {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    Transaction t(db, isSqlite());
-    if (!t.begun())
-        return fail(t.error(), QString());
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("DELETE FROM checks WHERE uid = ?")))
-        return fail(q.lastError(), QString());
-    for (const QString& uid : uids) {
-        q.addBindValue(uid);
-        if (!q.exec())
-            return fail(q.lastError(), QString());
-    }
-    if (!t.commit())
-        return fail(t.error(), QString());
-    return last_ = {};
+    return inTransaction([&](QSqlQuery& q) {
+        for (const QString& uid : uids)
+            if (!run(q, QStringLiteral("DELETE FROM checks WHERE uid = ?"), {uid}))
+                return false;
+        return true;
+    });
 }
 
 StoreResult PracticeStore::setTeacherPasswordHash(const QString& hash)

@@ -5,6 +5,7 @@
 // its own, and turns every failure into one German message. Nothing outside it sees SQL.
 // A store is used from one thread only (Qt's connections belong to the thread that made them).
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include "lernhilfe/worksheet.h"
 
@@ -119,6 +121,10 @@ private:
     StoreResult migrate(int targetVersion);
     StoreResult fail(const class QSqlError& error, const QString& doing);
     StoreResult setMeta(const QString& key, const QString& value);
+    // Prepares, binds and runs one statement; a failure is kept in last_.
+    bool run(class QSqlQuery& q, const QString& sql, const QVariantList& values);
+    // Runs `work` in a transaction of its own and commits it when work says it went well.
+    StoreResult inTransaction(const std::function<bool(class QSqlQuery&)>& work);
     std::optional<qint64> learnerId(const QString& name, bool create);
     bool isSqlite() const { return location_.engine == StoreLocation::Engine::SQLite; }
 

@@ -10,30 +10,31 @@ namespace {
 
 const QString kService = QStringLiteral("Quobel Lernhilfe");
 
+// Runs a keyring job to its end; the keyring answers over D-Bus, so this waits for it.
+void runToEnd(QKeychain::Job& job, const QString& key)
+{
+    job.setAutoDelete(false);
+    job.setKey(key);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+}
+
 class DesktopKeyring : public SecretKeeper {
 public:
     QString read(const QString& key) override
     {
         QKeychain::ReadPasswordJob job(kService);
-        job.setAutoDelete(false);
-        job.setKey(key);
-        QEventLoop loop;
-        QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-        job.start();
-        loop.exec();
+        runToEnd(job, key);
         return job.error() == QKeychain::NoError ? job.textData() : QString();
     }
 
     bool write(const QString& key, const QString& secret, QString* error) override
     {
         QKeychain::WritePasswordJob job(kService);
-        job.setAutoDelete(false);
-        job.setKey(key);
         job.setTextData(secret);
-        QEventLoop loop;
-        QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-        job.start();
-        loop.exec();
+        runToEnd(job, key);
         if (job.error() == QKeychain::NoError)
             return true;
         if (error)

@@ -5,7 +5,6 @@
 #include "support/uitest.h"
 #include "xinput.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -19,22 +18,9 @@ namespace {
 
 constexpr unsigned long kF2 = 0xffbf;  // XK_F2
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
+bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void spin(int ms)
-{
-    waitFor([] { return false; }, ms);
+    return QTest::qWaitFor(done, 5000);
 }
 
 QString text(const QRect& r)
@@ -86,7 +72,7 @@ void AidPlacementTest::besideTheTrainerWhereverItGoes()
     TMainForm& f = *forms.main;
     if (!QTest::qWaitForWindowActive(f.windowHandle()))
         qWarning("the window manager did not activate the trainer");
-    spin(200);
+    settle(200);
     quobel::LearningAid& aid = *quobel::LearningAid::of(f);
     const QRect screen = f.screen()->availableGeometry();
     const auto roomBeside = [&] {
@@ -96,7 +82,7 @@ void AidPlacementTest::besideTheTrainerWhereverItGoes()
     // F2 in the trainer, as a key of the keyboard.
     x_.key(kF2);
     QVERIFY2(waitFor([&] { return aid.isOpen() && aid.window()->windowHandle()->isExposed(); }), "F2 did not open the aid");
-    spin(300);
+    settle(300);
     checkClear(f, *aid.window(), "opened");
     if (roomBeside())
         QVERIFY2(!aid.window()->frameGeometry().intersects(f.frameGeometry()), "beside, not over the trainer");
@@ -107,28 +93,33 @@ void AidPlacementTest::besideTheTrainerWhereverItGoes()
     QVERIFY2(titleHeight > 5, "the trainer has no title bar");
     const int dx = screen.width() >= 1600 ? 300 : -before.left() + screen.left() + 1;
     x_.moveTo(QPoint(before.x() + before.width() / 3, before.y() + titleHeight / 2));
-    spin(50);
+    settle(50);
     x_.press();
     for (int step = 1; step <= 10; ++step) {
         x_.moveTo(QPoint(before.x() + before.width() / 3 + dx * step / 10, before.y() + titleHeight / 2 + 3 * step));
-        spin(20);
+        settle(20);
     }
     x_.release();
     QVERIFY2(waitFor([&] { return f.frameGeometry().topLeft() != before.topLeft(); }), "the trainer was not moved");
-    spin(400);
+    settle(400);
     checkClear(f, *aid.window(), "after a move");
     if (roomBeside())
         QVERIFY2(!aid.window()->frameGeometry().intersects(f.frameGeometry()), "beside the moved trainer");
 
-    // Maximised with a double-click on the title bar: the aid stays in front, clear of the parts.
-    const QRect moved = f.frameGeometry();
-    x_.moveTo(QPoint(moved.x() + moved.width() / 3, moved.y() + titleHeight / 2));
-    spin(50);
-    x_.click();
-    QThread::msleep(40);
-    x_.click();
+    // A double-click on the title bar, as the window manager draws it, maximises and restores.
+    const auto doubleClickTitle = [&] {
+        const QRect frame = f.frameGeometry();
+        x_.moveTo(QPoint(frame.x() + frame.width() / 3, frame.y() + titleHeight / 2));
+        settle(50);
+        x_.click();
+        QThread::msleep(40);
+        x_.click();
+    };
+
+    // Maximised: the aid stays in front, clear of the parts.
+    doubleClickTitle();
     QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible(); }), "the trainer was not maximised");
-    spin(600);
+    settle(600);
     checkClear(f, *aid.window(), "maximised");
 
     // F2 now: the aid is in sight, so F2 closes it; a second F2 brings it back, still clear.
@@ -138,18 +129,13 @@ void AidPlacementTest::besideTheTrainerWhereverItGoes()
     QVERIFY2(waitFor([&] { return !aid.isOpen(); }), "F2 did not close the aid in sight");
     x_.key(kF2);
     QVERIFY2(waitFor([&] { return aid.isOpen() && aid.window()->windowHandle()->isExposed(); }), "F2 did not bring it back");
-    spin(300);
+    settle(300);
     checkClear(f, *aid.window(), "reopened over the maximised trainer");
 
     // Restored: beside it again where there is room.
-    const QRect full = f.frameGeometry();
-    x_.moveTo(QPoint(full.x() + full.width() / 3, full.y() + titleHeight / 2));
-    spin(50);
-    x_.click();
-    QThread::msleep(40);
-    x_.click();
+    doubleClickTitle();
     QVERIFY2(waitFor([&] { return !f.isMaximized() && !f.RichEdit1->isVisible(); }), "the trainer was not restored");
-    spin(600);
+    settle(600);
     checkClear(f, *aid.window(), "restored");
     if (roomBeside())
         QVERIFY2(!aid.window()->frameGeometry().intersects(f.frameGeometry()), "beside the restored trainer");

@@ -1,6 +1,7 @@
 #include "storefixture.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -150,6 +151,31 @@ bool TestPostgres::exec(const QString& database, const QString& sql)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+bool TestStores::start()
+{
+    return dir.isValid() && (!engineWanted(StoreLocation::Engine::PostgreSQL) || server.start());
+}
+
+StoreLocation TestStores::fresh(StoreLocation::Engine engine)
+{
+    ++count_;
+    if (engine == StoreLocation::Engine::PostgreSQL)
+        return server.newDatabase(QStringLiteral("klasse%1").arg(count_));
+    StoreLocation at;
+    at.file = dir.filePath(QStringLiteral("klasse%1/uebungen.sqlite").arg(count_));
+    at.busyTimeoutMs = 300;
+    return at;
+}
+
+void addEngineRows()
+{
+    QTest::addColumn<StoreLocation::Engine>("engine");
+    if (engineWanted(StoreLocation::Engine::SQLite))
+        QTest::newRow("sqlite") << StoreLocation::Engine::SQLite;
+    if (engineWanted(StoreLocation::Engine::PostgreSQL))
+        QTest::newRow("postgresql") << StoreLocation::Engine::PostgreSQL;
 }
 
 StoredCheck makeCheck(const QString& learner, int n)

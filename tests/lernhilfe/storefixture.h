@@ -39,6 +39,26 @@ private:
     bool asOtherUser_ = false;
 };
 
+// The places a test's stores go: a folder of its own for SQLite files and, where the run
+// covers PostgreSQL, a server of its own; every call of fresh() gives an empty store.
+class TestStores {
+public:
+    // Starts the server where it is wanted; false with the reason in error().
+    bool start();
+    const QString& error() const { return server.error(); }
+    StoreLocation fresh(StoreLocation::Engine engine);
+    int count() const { return count_; }
+
+    TestPostgres server;
+    QTemporaryDir dir;
+
+private:
+    int count_ = 0;
+};
+
+// The rows of the engines this run covers, for a QtTest _data function (column "engine").
+void addEngineRows();
+
 // A check with amounts that tell it apart: number n of learner `learner`.
 StoredCheck makeCheck(const QString& learner, int n);
 
@@ -57,3 +77,5 @@ QStringList unprivilegedPrefix();
 bool giveToUnprivileged(const QString& path);
 
 } // namespace quobel::test
+
+Q_DECLARE_METATYPE(quobel::StoreLocation::Engine)

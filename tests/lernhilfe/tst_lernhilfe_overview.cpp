@@ -6,6 +6,7 @@
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/teacherpassword.h"
 #include "support/fakeplatform.h"
+#include "pdftext.h"
 #include "support/uitest.h"
 
 #include <QDateEdit>
@@ -68,19 +69,6 @@ QStringList rowTexts(const QTableWidget* table, int row)
     for (int column = 0; column < table->columnCount(); ++column)
         texts << table->item(row, column)->text();
     return texts;
-}
-
-QStringList pagesOf(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 // Types into the line that has the keyboard in a box, then presses Enter there.
@@ -243,7 +231,7 @@ void LernhilfeOverviewTest::learnersRecordAsPdfOverASpan()
     o->fromDate->setDate(QDate(2024, 5, 1));
     w.answer = w.dir.filePath(QStringLiteral("juergen.pdf"));
     w.click(o->pdfButton);
-    const QStringList pages = pagesOf(w.answer);
+    const QStringList pages = pdfPages(w.answer);
     QVERIFY(pages.size() >= 2);
     for (int page = 0; page < pages.size(); ++page) {
         const QString text = pages[page].simplified();

@@ -7,6 +7,7 @@
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/worksheet.h"
 #include "support/fakeplatform.h"
+#include "pdftext.h"
 #include "support/uitest.h"
 
 #include <QComboBox>
@@ -38,24 +39,6 @@ namespace {
 
 constexpr int kSeed = 12 * 3600 * 1000 + 345;  // the time of day the worksheet is made at
 const QDateTime kNow(QDate(2024, 5, 17), QTime(10, 30, 15));
-
-// The text of a PDF in the order it is drawn, its pages separated by form feeds, as poppler's pdftotext reads it.
-QStringList pagesOf(const QString& pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext is missing: install poppler-utils (scripts/lib.sh lists it)");
-        return {};
-    }
-    QProcess process;
-    process.start(tool, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 struct Window {
     FakePlatform platform;
@@ -178,7 +161,7 @@ void LernhilfePdfTest::recordAsPdf()
     QVERIFY(file.read(5).startsWith("%PDF-"));
     QCOMPARE(aid.status->text(), QStringLiteral("Das Protokoll ist gespeichert: ") + QDir::toNativeSeparators(path));
 
-    const QStringList pages = pagesOf(path);
+    const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), 1);
     const QString text = pages.first();
     for (const QString& expected :
@@ -218,7 +201,7 @@ void LernhilfePdfTest::worksheetAsPdf()
     w.click(aid.saveWorksheetButton);
     QCOMPARE(trainer.random.state(), trainerState);
 
-    const QStringList pages = pagesOf(w.answer);
+    const QStringList pages = pdfPages(w.answer);
     // The exercises run until the page that begins the solutions.
     qsizetype exercisePages = 0;
     while (exercisePages < pages.size() && !pages[exercisePages].contains(QStringLiteral("Lösungen")))
@@ -428,7 +411,7 @@ void LernhilfePdfTest::worksheetFromTheLearnersMistakes()
     aid.worksheetSource->setCurrentIndex(1);
     w.answer = w.dir.filePath(QStringLiteral("fehler.pdf"));
     w.click(aid.saveWorksheetButton);
-    const QString text = pagesOf(w.answer).join(QLatin1Char('\n')).simplified();
+    const QString text = pdfPages(w.answer).join(QLatin1Char('\n')).simplified();
     QVERIFY2(text.contains(QStringLiteral("aus den Fehlern von ohne Namen")), qPrintable(text.left(300)));
     QVERIFY(text.contains(QStringLiteral("12,34 €")));
     QVERIFY(text.contains(QStringLiteral("66,80 €")));
@@ -441,7 +424,7 @@ void LernhilfePdfTest::playMoneyAtRealSize()
     LearningAidWindow& aid = w.open();
     w.answer = w.dir.filePath(QStringLiteral("spielgeld.pdf"));
     w.click(aid.savePlayMoneyButton);
-    const QStringList pages = pagesOf(w.answer);
+    const QStringList pages = pdfPages(w.answer);
     QVERIFY(pages.size() >= 2);
     QCOMPARE(pages.join(QLatin1Char('\n')).count(QStringLiteral("SPECIMEN")), 7);  // on every note
 

@@ -77,63 +77,38 @@ qint64 countAt(const StoreLocation& at)
 
 } // namespace
 
-Q_DECLARE_METATYPE(quobel::StoreLocation::Engine)
-
 class PracticeStoreTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void keepsChecksAndLearners_data() { engines(); }
+    void keepsChecksAndLearners_data() { addEngineRows(); }
     void keepsChecksAndLearners();
-    void migratesOlderSchemaForward_data() { engines(); }
+    void migratesOlderSchemaForward_data() { addEngineRows(); }
     void migratesOlderSchemaForward();
-    void newerSchemaIsLeftAlone_data() { engines(); }
+    void newerSchemaIsLeftAlone_data() { addEngineRows(); }
     void newerSchemaIsLeftAlone();
     void badSituationLosesNothing_data();
     void badSituationLosesNothing();
     void damagedFileIsKeptAside();
     void fullDiskLosesNothing();
     void readOnlyFolderIsTold();
-    void teacherPasswordIsKeptAsSaltedHashOnly_data() { engines(); }
+    void teacherPasswordIsKeptAsSaltedHashOnly_data() { addEngineRows(); }
     void teacherPasswordIsKeptAsSaltedHashOnly();
     void networkSharesAreRefused_data();
     void networkSharesAreRefused();
 
 private:
-    void engines();
-    StoreLocation freshLocation(Engine engine);
+    StoreLocation freshLocation(Engine engine) { return stores_.fresh(engine); }
 
-    TestPostgres server_;
-    QTemporaryDir dir_;
-    int databases_ = 0;
+    TestStores stores_;
+    TestPostgres& server_ = stores_.server;
+    QTemporaryDir& dir_ = stores_.dir;
 };
 
 void PracticeStoreTest::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    if (engineWanted(Engine::PostgreSQL))
-        QVERIFY2(server_.start(), qPrintable(server_.error()));
-}
-
-void PracticeStoreTest::engines()
-{
-    QTest::addColumn<Engine>("engine");
-    if (engineWanted(Engine::SQLite))
-        QTest::newRow("sqlite") << Engine::SQLite;
-    if (engineWanted(Engine::PostgreSQL))
-        QTest::newRow("postgresql") << Engine::PostgreSQL;
-}
-
-StoreLocation PracticeStoreTest::freshLocation(Engine engine)
-{
-    ++databases_;
-    if (engine == Engine::PostgreSQL)
-        return server_.newDatabase(QStringLiteral("klasse%1").arg(databases_));
-    StoreLocation at;
-    at.file = dir_.filePath(QStringLiteral("klasse%1/uebungen.sqlite").arg(databases_));
-    at.busyTimeoutMs = 300;
-    return at;
+    QVERIFY2(stores_.start(), qPrintable(stores_.error()));
 }
 
 void PracticeStoreTest::keepsChecksAndLearners()
@@ -260,7 +235,7 @@ void PracticeStoreTest::badSituationLosesNothing()
     QFETCH(QString, situation);
     QFETCH(QString, told);
     const StoreLocation at = freshLocation(engine);
-    const QString queue = dir_.filePath(QStringLiteral("warteschlange%1.sqlite").arg(databases_));
+    const QString queue = dir_.filePath(QStringLiteral("warteschlange%1.sqlite").arg(stores_.count()));
     PracticeKeeper keeper(at, queue);
     keeper.setRetryInterval(100);
     QSignalSpy problems(&keeper, &PracticeKeeper::problem);

@@ -16,51 +16,27 @@ using namespace quobel;
 using namespace quobel::test;
 using Engine = StoreLocation::Engine;
 
-Q_DECLARE_METATYPE(quobel::StoreLocation::Engine)
-
 class PracticeStoreProcessesTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void fourWritersLoseNothing_data() { engines(); }
+    void fourWritersLoseNothing_data() { addEngineRows(); }
     void fourWritersLoseNothing();
-    void killedWriterLosesAtMostOneCheck_data() { engines(); }
+    void killedWriterLosesAtMostOneCheck_data() { addEngineRows(); }
     void killedWriterLosesAtMostOneCheck();
 
 private:
-    void engines();
-    StoreLocation freshLocation(Engine engine);
+    StoreLocation freshLocation(Engine engine) { return stores_.fresh(engine); }
 
-    TestPostgres server_;
-    QTemporaryDir dir_;
-    int databases_ = 0;
+    TestStores stores_;
+    TestPostgres& server_ = stores_.server;
+    QTemporaryDir& dir_ = stores_.dir;
 };
 
 void PracticeStoreProcessesTest::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    if (engineWanted(Engine::PostgreSQL))
-        QVERIFY2(server_.start(), qPrintable(server_.error()));
-}
-
-void PracticeStoreProcessesTest::engines()
-{
-    QTest::addColumn<Engine>("engine");
-    if (engineWanted(Engine::SQLite))
-        QTest::newRow("sqlite") << Engine::SQLite;
-    if (engineWanted(Engine::PostgreSQL))
-        QTest::newRow("postgresql") << Engine::PostgreSQL;
-}
-
-StoreLocation PracticeStoreProcessesTest::freshLocation(Engine engine)
-{
-    ++databases_;
-    if (engine == Engine::PostgreSQL)
-        return server_.newDatabase(QStringLiteral("prozesse%1").arg(databases_));
-    StoreLocation at;
-    at.file = dir_.filePath(QStringLiteral("prozesse%1/uebungen.sqlite").arg(databases_));
-    return at;
+    QVERIFY2(stores_.start(), qPrintable(stores_.error()));
 }
 
 void PracticeStoreProcessesTest::fourWritersLoseNothing()
