@@ -393,26 +393,10 @@ std::optional<qint64> PracticeStore::learnerId(const QString& name, bool create)
 {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     const QString shown = name.isEmpty() ? withoutNameText() : name;
-    if (create) {
-        if (!q.prepare(QStringLiteral("INSERT INTO learners (name) VALUES (?) ON CONFLICT (name) DO NOTHING"))) {
-            fail(q.lastError(), QString());
-            return std::nullopt;
-        }
-        q.addBindValue(shown);
-        if (!q.exec()) {
-            fail(q.lastError(), QString());
-            return std::nullopt;
-        }
-    }
-    if (!q.prepare(QStringLiteral("SELECT id FROM learners WHERE name = ?"))) {
-        fail(q.lastError(), QString());
+    if (create && !run(q, QStringLiteral("INSERT INTO learners (name) VALUES (?) ON CONFLICT (name) DO NOTHING"), {shown}))
         return std::nullopt;
-    }
-    q.addBindValue(shown);
-    if (!q.exec()) {
-        fail(q.lastError(), QString());
+    if (!run(q, QStringLiteral("SELECT id FROM learners WHERE name = ?"), {shown}))
         return std::nullopt;
-    }
     if (!q.next()) {
         last_ = {StoreProblem::Other, QStringLiteral("„%1“ gibt es nicht.").arg(shown)};
         return std::nullopt;
@@ -654,12 +638,8 @@ StoreResult PracticeStore::deleteLearner(const QString& name)
 std::optional<QString> PracticeStore::teacherPasswordHash()
 {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("SELECT value FROM quobel_meta WHERE key = ?"));
-    q.addBindValue(kTeacherKey);
-    if (!q.exec()) {
-        fail(q.lastError(), QString());
+    if (!run(q, QStringLiteral("SELECT value FROM quobel_meta WHERE key = ?"), {kTeacherKey}))
         return std::nullopt;
-    }
     return q.next() ? q.value(0).toString() : QString();
 }
 
