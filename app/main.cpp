@@ -7,6 +7,7 @@
 #include "assets/pictures.h"
 #ifdef QUOBEL_WITH_LERNHILFE
 #include "lernhilfe/learningaid.h"
+#include "lernhilfe/secrets.h"
 #endif
 
 #include <QApplication>
@@ -24,7 +25,8 @@ int main(int argc, char* argv[])
     TEinstellForm einstellForm(&mainForm);
 #ifdef QUOBEL_WITH_LERNHILFE
     // The one place where the learning aid is attached; the trainer knows nothing of it.
-    quobel::attachLernhilfe(mainForm, quobel::configuredStoreLocation(), quobel::configuredQueueFile());
+    quobel::attachLernhilfe(mainForm, quobel::configuredStoreLocation(*quobel::desktopKeyring()),
+                            quobel::configuredQueueFile());
 #endif
     mainForm.show();
     return QApplication::exec();

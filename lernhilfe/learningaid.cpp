@@ -128,6 +128,7 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     askFileName = &defaultFileName;
     worksheetSeed = [] { return static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()); };
 
+    secrets = desktopKeyring();
     keeper_ = new PracticeKeeper(location, queueFile, this);
     connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
         storeProblem_ = message;
@@ -383,7 +384,7 @@ void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QStri
         new LearningAid(form, location, queueFile);
 }
 
-StoreLocation configuredStoreLocation()
+StoreLocation configuredStoreLocation(SecretKeeper& secrets)
 {
     QSettings settings = aidSettings();
     StoreLocation location;
@@ -394,9 +395,31 @@ StoreLocation configuredStoreLocation()
         location.port = settings.value(QStringLiteral("Server/Port"), 5432).toInt();
         location.database = settings.value(QStringLiteral("Server/Datenbank")).toString();
         location.user = settings.value(QStringLiteral("Server/Benutzer")).toString();
-        location.password = desktopKeyring()->read(serverPasswordKey(location.user, location.host, location.database));
+        location.password = secrets.read(serverPasswordKey(location.user, location.host, location.database));
     }
     return location;
+}
+
+std::optional<QString> configureStoreLocation(const StoreLocation& location, SecretKeeper& secrets)
+{
+    QSettings settings = aidSettings();
+    if (location.engine == StoreLocation::Engine::PostgreSQL) {
+        // The password goes to the keyring only; the settings file never holds it.
+        QString error;
+        if (!secrets.write(serverPasswordKey(location.user, location.host, location.database), location.password, &error))
+            return error;
+        settings.setValue(QStringLiteral("Speicher/Art"), QStringLiteral("PostgreSQL"));
+        settings.setValue(QStringLiteral("Server/Rechner"), location.host);
+        settings.setValue(QStringLiteral("Server/Port"), location.port);
+        settings.setValue(QStringLiteral("Server/Datenbank"), location.database);
+        settings.setValue(QStringLiteral("Server/Benutzer"), location.user);
+    } else {
+        settings.setValue(QStringLiteral("Speicher/Art"), QStringLiteral("SQLite"));
+    }
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return QStringLiteral("Die Einstellungen der Lernhilfe können nicht gespeichert werden.");
+    return std::nullopt;
 }
 
 QString configuredQueueFile()

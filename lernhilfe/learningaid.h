@@ -4,6 +4,7 @@
 // as that; its window is made the first time the user asks for it.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace quobel {
 class LearningAidWindow;
 class OverviewWindow;
 class PracticeKeeper;
+class SecretKeeper;
 
 // The exercise and the hand as the aid sees them at one moment.
 struct TrainerSnapshot {
@@ -103,6 +105,8 @@ public:
     std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)> askFileName;
     // Seeds the worksheets' own random generator: the time of day from the platform.
     std::function<std::uint32_t()> worksheetSeed;
+    // Where the server's password is kept: the desktop's keyring; tests put a stand-in here.
+    std::unique_ptr<SecretKeeper> secrets;
 
 signals:
     void learnerChanged();
@@ -131,7 +135,10 @@ private:
 void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& queueFile);
 // Where the aid's settings keep the practice (PostgreSQL's password from the keyring), and
 // where the checks for a server wait on this computer.
-StoreLocation configuredStoreLocation();
+StoreLocation configuredStoreLocation(SecretKeeper& secrets);
+// Keeps where the practice is kept in the aid's settings and the server's password in the
+// keyring; the reason in German when that fails. Takes effect at the next start.
+std::optional<QString> configureStoreLocation(const StoreLocation& location, SecretKeeper& secrets);
 QString configuredQueueFile();
 
 } // namespace quobel

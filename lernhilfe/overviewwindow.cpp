@@ -5,8 +5,15 @@
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/secrets.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -215,7 +222,9 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
                              QStringLiteral("Die Übungen des gewählten Kindes zu einem anderen Namen legen"));
     deleteButton = makeButton(this, "deleteButton", QStringLiteral("Löschen …"),
                               QStringLiteral("Das gewählte Kind mit allen Übungen löschen"));
-    for (QPushButton* b : {csvButton, renameButton, mergeButton, deleteButton})
+    serverButton = makeButton(this, "serverButton", QStringLiteral("Klassen-Server …"),
+                              QStringLiteral("Die Übungen der ganzen Klasse auf einem PostgreSQL-Server speichern"));
+    for (QPushButton* b : {csvButton, renameButton, mergeButton, deleteButton, serverButton})
         buttons->addWidget(b);
     layout->addLayout(buttons);
     status = new QLabel(this);
@@ -229,6 +238,7 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     connect(renameButton, &QPushButton::clicked, this, &OverviewWindow::renameLearner);
     connect(mergeButton, &QPushButton::clicked, this, &OverviewWindow::mergeLearner);
     connect(deleteButton, &QPushButton::clicked, this, &OverviewWindow::deleteLearner);
+    connect(serverButton, &QPushButton::clicked, this, &OverviewWindow::chooseServer);
     reload();
 }
 
@@ -384,6 +394,54 @@ void OverviewWindow::deleteLearner()
         return tell(r.message, true);
     reload();
     tell(QStringLiteral("„%1“ ist gelöscht.").arg(name), false);
+}
+
+void OverviewWindow::chooseServer()
+{
+    const StoreLocation now = configuredStoreLocation(*aid_.secrets);
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("serverDialog"));
+    dialog.setWindowTitle(QStringLiteral("Klassen-Server"));
+    auto* form = new QFormLayout(&dialog);
+    auto* useServer = new QCheckBox(QStringLiteral("Eine Datenbank für die ganze Klasse auf einem &PostgreSQL-Server"), &dialog);
+    useServer->setObjectName(QStringLiteral("useServer"));
+    useServer->setChecked(now.engine == StoreLocation::Engine::PostgreSQL);
+    form->addRow(useServer);
+    const auto line = [&](const char* name, const QString& label, const QString& value) {
+        auto* edit = new QLineEdit(value, &dialog);
+        edit->setObjectName(QLatin1String(name));
+        edit->setAccessibleName(QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+        form->addRow(label, edit);
+        return edit;
+    };
+    QLineEdit* host = line("host", QStringLiteral("&Rechner:"), now.host);
+    auto* port = new QSpinBox(&dialog);
+    port->setObjectName(QStringLiteral("port"));
+    port->setRange(1, 65535);
+    port->setValue(now.port);
+    port->setAccessibleName(QStringLiteral("Port"));
+    form->addRow(QStringLiteral("P&ort:"), port);
+    QLineEdit* database = line("database", QStringLiteral("&Datenbank:"), now.database);
+    QLineEdit* user = line("user", QStringLiteral("&Benutzer:"), now.user);
+    QLineEdit* password = line("password", QStringLiteral("Pass&wort:"), QString());
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(new QLabel(QStringLiteral("Das Passwort kommt in den Schlüsselbund des Desktops, nie in eine Datei."), &dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    StoreLocation chosen = now;
+    chosen.engine = useServer->isChecked() ? StoreLocation::Engine::PostgreSQL : StoreLocation::Engine::SQLite;
+    chosen.host = host->text().trimmed();
+    chosen.port = port->value();
+    chosen.database = database->text().trimmed();
+    chosen.user = user->text().trimmed();
+    chosen.password = password->text();
+    if (const auto failure = configureStoreLocation(chosen, *aid_.secrets))
+        return tell(*failure, true);
+    tell(QStringLiteral("Gespeichert. Die Lernhilfe nutzt die neue Datenbank ab dem nächsten Start von Quobel."), false);
 }
 
 } // namespace quobel

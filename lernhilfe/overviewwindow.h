@@ -59,6 +59,7 @@ public:
     QPushButton* renameButton;
     QPushButton* mergeButton;
     QPushButton* deleteButton;
+    QPushButton* serverButton;
     QLabel* status;
 
     // The headings of the table and of the CSV file.
@@ -71,6 +72,8 @@ private:
     void renameLearner();
     void mergeLearner();
     void deleteLearner();
+    // Where the class's practice is kept: this computer or a PostgreSQL server.
+    void chooseServer();
     void tell(const QString& what, bool failed);
 
     LearningAid& aid_;

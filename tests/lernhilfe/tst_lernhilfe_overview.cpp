@@ -4,12 +4,15 @@
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/secrets.h"
 #include "lernhilfe/teacherpassword.h"
 #include "support/fakeplatform.h"
 #include "pdftext.h"
 #include "support/uitest.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QSettings>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -140,6 +143,7 @@ private slots:
     void classAsCsvKeepsUmlauts();
     void learnersRecordAsPdfOverASpan();
     void renameMergeAndDeleteAfterAQuestion();
+    void serverSettingsKeepThePasswordInTheKeyringOnly();
 };
 
 void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
@@ -279,6 +283,67 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     w.click(o->deleteButton);
     QCOMPARE(names(), QStringList());
     QCOMPARE(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), 0);
+}
+
+namespace {
+
+// Stands in for the desktop's keyring.
+class MemoryKeyring : public quobel::SecretKeeper {
+public:
+    QString read(const QString& key) override { return secrets.value(key); }
+    bool write(const QString& key, const QString& secret, QString*) override
+    {
+        secrets.insert(key, secret);
+        return true;
+    }
+    QMap<QString, QString> secrets;
+};
+
+} // namespace
+
+void LernhilfeOverviewTest::serverSettingsKeepThePasswordInTheKeyringOnly()
+{
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    Window w;
+    auto keyring = std::make_unique<MemoryKeyring>();
+    MemoryKeyring& kept = *keyring;
+    w.aid.secrets = std::move(keyring);
+    OverviewWindow* o = w.openWithPassword();
+
+    const QString password = QStringLiteral("Tafelschwamm!9");
+    answerNextModal([&password](QWidget* modal) {
+        const auto type = [modal](const char* name, const QString& text) {
+            auto* edit = modal->findChild<QLineEdit*>(QLatin1String(name));
+            if (edit) {
+                edit->clear();
+                QTest::keyClicks(edit, text);
+            }
+        };
+        if (auto* use = modal->findChild<QCheckBox*>(QStringLiteral("useServer")))
+            QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        type("host", QStringLiteral("schulserver"));
+        type("database", QStringLiteral("quobel"));
+        type("user", QStringLiteral("klasse4b"));
+        type("password", password);
+        QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
+    });
+    w.click(o->serverButton);
+    QVERIFY2(o->status->text().startsWith(QStringLiteral("Gespeichert.")), qPrintable(o->status->text()));
+
+    QCOMPARE(kept.secrets.value(QStringLiteral("postgresql://klasse4b@schulserver/quobel")), password);
+    QFile file(QDir(settingsDir.path()).filePath(QStringLiteral("Quobel/Lernhilfe.conf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray settings = file.readAll();
+    QVERIFY(settings.contains("Rechner=schulserver"));
+    QVERIFY(settings.contains("Benutzer=klasse4b"));
+    QVERIFY(!settings.contains(password.toUtf8()));
+
+    const quobel::StoreLocation at = quobel::configuredStoreLocation(kept);
+    QVERIFY(at.engine == quobel::StoreLocation::Engine::PostgreSQL);
+    QCOMPARE(at.host, QStringLiteral("schulserver"));
+    QCOMPARE(at.port, 5432);
+    QCOMPARE(at.password, password);
 }
 
 QTEST_MAIN(LernhilfeOverviewTest)
