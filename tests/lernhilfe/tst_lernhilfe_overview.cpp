@@ -1,5 +1,6 @@
 // Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, the CSV file, one learner's record as a PDF over a span of days, renaming, merging and deleting with a question first.
 
+#include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
@@ -11,6 +12,7 @@
 #include "support/uitest.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QSettings>
 #include <QDir>
@@ -144,6 +146,7 @@ private slots:
     void learnersRecordAsPdfOverASpan();
     void renameMergeAndDeleteAfterAQuestion();
     void serverSettingsKeepThePasswordInTheKeyringOnly();
+    void checksOfOneRunAreInTheOverviewAfterARestart();
 };
 
 void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
@@ -344,6 +347,57 @@ void LernhilfeOverviewTest::serverSettingsKeepThePasswordInTheKeyringOnly()
     QCOMPARE(at.host, QStringLiteral("schulserver"));
     QCOMPARE(at.port, 5432);
     QCOMPARE(at.password, password);
+}
+
+void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
+{
+    QTemporaryDir kept;
+    {
+        // The first run: Mia picks her name and makes two checks, then the program ends.
+        FakePlatform platform;
+        Forms forms(kept.path());
+        forms.show();
+        TMainForm& f = *forms.main;
+        LearningAid& aid = *LearningAid::of(f);
+        f.activateWindow();
+        QVERIFY(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+        QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+        settle();
+        QVERIFY(aid.isOpen());
+        answerNextModal(typeAndEnter(QStringLiteral("Mia")));
+        mouseClickAt(aid.window(), globalPointOf(aid.window()->newLearnerButton));
+        settle();
+        QCOMPARE(aid.learner(), QStringLiteral("Mia"));
+        for (int check = 0; check < 2; ++check) {
+            // Some change due and an empty hand: too little.
+            quobel::trainer.Rechnungsbetrag = 9.78;
+            quobel::trainer.KundeGibtBetrag = 10.0;
+            answerNextModal(pressKey(Qt::Key_Return));
+            mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+            settle();
+        }
+        QCOMPARE(aid.records().size(), 2u);
+    }
+    // The second run on the same folder: the teacher sees Mia's two checks.
+    Forms forms(kept.path());
+    forms.show();
+    TMainForm& f = *forms.main;
+    LearningAid& aid = *LearningAid::of(f);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+    settle();
+    QCOMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
+    aid.keeper().call([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); });
+    answerNextModal(typeAndEnter(kPassword));
+    mouseClickAt(aid.window(), globalPointOf(aid.window()->teacherButton));
+    settle();
+    OverviewWindow* o = aid.overview();
+    QVERIFY(o);
+    QCOMPARE(o->table->rowCount(), 1);
+    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Mia"));
+    QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("2"));
+    QCOMPARE(o->table->item(0, 5)->text(), QStringLiteral("2"));  // both too little
 }
 
 QTEST_MAIN(LernhilfeOverviewTest)

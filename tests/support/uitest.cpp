@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
@@ -16,7 +17,7 @@
 
 namespace quobel::test {
 
-Forms::Forms()
+Forms::Forms(const QString& dataFolder)
 {
     resetTrainerState();
     main = std::make_unique<TMainForm>();
@@ -24,9 +25,12 @@ Forms::Forms()
 #ifdef QUOBEL_WITH_LERNHILFE
     // Attached as app/main.cpp attaches it.
     data = std::make_unique<QTemporaryDir>();
+    const QDir folder(dataFolder.isEmpty() ? data->path() : dataFolder);
     StoreLocation location;
-    location.file = data->filePath(QStringLiteral("uebungen.sqlite"));
-    attachLernhilfe(*main, location, data->filePath(QStringLiteral("warteschlange.sqlite")));
+    location.file = folder.filePath(QStringLiteral("uebungen.sqlite"));
+    attachLernhilfe(*main, location, folder.filePath(QStringLiteral("warteschlange.sqlite")));
+#else
+    Q_UNUSED(dataFolder);
 #endif
 }
 

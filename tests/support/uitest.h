@@ -20,7 +20,9 @@ namespace quobel::test {
 // A main window and its settings dialog, made the way the program makes them, the trainer
 // state reset to its start values first. show() waits until the first paint has happened.
 struct Forms {
-    Forms();
+    // `dataFolder`: where the learning aid keeps the practice; a fresh folder when empty, so
+    // that a second window on the same folder is the program started again.
+    explicit Forms(const QString& dataFolder = QString());
     ~Forms();
     void show();
 
