@@ -13,6 +13,7 @@
 #include "platform/trackedpointer.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -182,7 +183,9 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     // Before the first control exists: Qt keeps the interface it makes at a widget's first event.
     quobel::installAccessibility();
     quobel::watchPointerInput();
+    watchFollowUpPresses();
     createControls();
+    quietHandMenuAfterRemovals();
     describeControls(*this);
     bindKeyboardPlay();
     FormCreate();
@@ -257,7 +260,7 @@ void TMainForm::createControls()
 
     PruefenBtn = makeButton(this, "PruefenBtn", 472, 640, 239, 49, QStringLiteral("Geld dem Kunden geben"),
                             QStringLiteral("glyph_pruefen.bmp"));
-    connect(PruefenBtn, &QPushButton::clicked, this, [this] { PruefenBtnClick(); });
+    connect(PruefenBtn, &QPushButton::clicked, this, [this] { whenHandSettled(&TMainForm::PruefenBtnClick); });
 
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -317,11 +320,12 @@ void TMainForm::createToolBar()
     HilfeBtn = makeButton(ToolBar1, "HilfeBtn", 593, 2, 112, 28, QStringLiteral("  Hilfe       "),
                           QStringLiteral("glyph_hilfe.bmp"));
 
-    connect(BeendenBtn, &QPushButton::clicked, this, [this] { BeendenBtnClick(); });
-    connect(NeuBitBtn, &QPushButton::clicked, this, [this] { NeuBitBtnClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    // Every command but the web site's changes or judges the hand, or takes the window from it.
+    connect(BeendenBtn, &QPushButton::clicked, this, [this] { whenHandSettled(&TMainForm::BeendenBtnClick); });
+    connect(NeuBitBtn, &QPushButton::clicked, this, [this] { whenHandSettled(&TMainForm::NeuBitBtnClick); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { whenHandSettled(&TMainForm::BitBtn1Click); });
     connect(zuTrivokBtn, &QPushButton::clicked, this, [this] { zuTrivokBtnClick(); });
-    connect(HilfeBtn, &QPushButton::clicked, this, [this] { HilfeBtnClick(); });
+    connect(HilfeBtn, &QPushButton::clicked, this, [this] { whenHandSettled(&TMainForm::HilfeBtnClick); });
 }
 
 void TMainForm::bindTrayHandlers()
@@ -368,6 +372,8 @@ quobel::TrainerView TMainForm::snapshot() const
                 s.handTags.append(name.mid(name.indexOf(QLatin1Char('_'))));
     if (carriedRow_)
         s.carriedTag = quobel::toQString(quobel::Geldstuecke[*carriedRow_].Kennung);
+    else
+        s.carriedTag = pieceOnItsWay_;
     s.level = EinstellForm ? EinstellForm->checkedLevel() : 0;
     s.title = windowTitle();
     s.exercises = trainer.AnzahlUebungen;
@@ -459,6 +465,17 @@ bool TMainForm::event(QEvent* event)
     if (event->type() == QEvent::WindowBlocked)
         releaseCarriedCopy();
     return QWidget::event(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // A drop runs to its end before the window closes, and the close follows then.
+    if (dropUnderway()) {
+        event->ignore();
+        whenHandSettled(&TMainForm::BeendenBtnClick);
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TMainForm::changeEvent(QEvent* event)

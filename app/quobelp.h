@@ -5,7 +5,9 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "app/trainerinterface.h"
@@ -16,6 +18,9 @@
 
 class QAction;
 class QFrame;
+namespace quobel {
+class PointerWatch;
+}
 class QPlainTextEdit;
 class QTextEdit;
 
@@ -125,6 +130,14 @@ public:
     // Takes the piece put into the hand last out again, as the right button would.
     void removeLastPieceByKey();
 
+    // The learner's commands (check, new exercise, settings, help, end) act only on a settled
+    // hand. During a drop they wait until it has ended and then run; while the left button
+    // holds a piece they are ignored; a carry whose release was lost puts its piece back
+    // first. Never a hand with a piece in the air.
+    using Command = void (TMainForm::*)();
+    void whenHandSettled(Command command);
+    bool dropUnderway() const { return dropsUnderway_ > 0; }
+
     // For the additions beside the trainer: what happened, and what the trainer shows now.
     quobel::TrainerEvents* trainerEvents() const { return trainerEvents_; }
     quobel::TrainerView snapshot() const;
@@ -147,6 +160,14 @@ public:
     // A new hand picture named as the run's next one with this tag, in front of every other
     // picture; not yet placed, shown or listed.
     ImageControl* newHandPicture(const QString& tag);
+    // Moves a picture in the hand, as little as it takes, to where it lies wholly in the visible
+    // hand and leaves every piece behind it that can be told now recognisable.
+    void settleInHand(ImageControl* picture);
+    // Puts a hand picture in front: a coin in front of every picture, a note in front of every
+    // note but behind the coins.
+    void stackInHand(ImageControl* picture);
+    // The pictures lying in the hand, from the back to the front.
+    QList<ImageControl*> handPicturesBackToFront() const;
     // Binds a hand picture's handlers, sets its drawing for its kind, shows it and lists it
     // for the sweep of the next exercise.
     void finishHandPicture(ImageControl* bild, bool schein);
@@ -154,6 +175,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -185,6 +207,36 @@ private:
     bool putCarriedPieceBack();
     // The carried copy lets go of the mouse, where it holds it.
     void releaseCarriedCopy();
+
+    // Drops under way (one inside another's pause is possible), what they watch, and the
+    // commands that wait for them.
+    class DropUnderway {
+    public:
+        DropUnderway(TMainForm& form, quobel::PointerWatch& watch, std::optional<std::size_t> row);
+        ~DropUnderway();
+
+    private:
+        TMainForm& form_;
+        quobel::PointerWatch* outerWatch_;
+        std::optional<std::size_t> outerRow_;
+    };
+    int dropsUnderway_ = 0;
+    quobel::PointerWatch* dropWatch_ = nullptr;
+    std::optional<std::size_t> droppingRow_;
+    std::vector<Command> afterDrop_;
+    // The tag of a dropped piece whose picture is being made, counted but not yet in the hand.
+    QString pieceOnItsWay_;
+    bool leftButtonHoldsPiece() const;
+    // A press that follows a drop at the place the drop put the pointer becomes a press on
+    // the tray picture the piece came from; true when the event was taken.
+    bool takeFollowUpPress(QEvent* event);
+    void watchFollowUpPresses();
+    // A right click that takes pieces out, twice or three times in a row, falls on the hand
+    // picture once the pieces are gone: it opens no menu there, which would take the next
+    // press of the learner's to close it.
+    void quietHandMenuAfterRemovals();
+    QElapsedTimer lastRightPressInHand_;
+    std::optional<QPoint> followUpTaken_;
 };
 
 extern TMainForm* MainForm;

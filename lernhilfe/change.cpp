@@ -78,7 +78,7 @@ Pieces piecesOfNames(const std::vector<std::string>& names)
 {
     Pieces pieces;
     for (const std::string& name : names)
-        if (const auto row = rowOfPictureName(name))
+        if (const auto row = rowOfName(name))
             ++pieces.count[*row];
     return pieces;
 }

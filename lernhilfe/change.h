@@ -4,6 +4,8 @@
 // amount given, the smallest correction of a wrong hand and what a check tells the learner.
 // Amounts are compared as whole cents only, never as floating-point numbers.
 
+#include "money/denominations.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

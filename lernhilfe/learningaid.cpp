@@ -115,7 +115,7 @@ Pieces piecesOfTags(const QStringList& tags)
 {
     Pieces pieces;
     for (const QString& tag : tags)
-        if (const auto row = rowOfPictureName(tag.toStdString()))
+        if (const auto row = rowOfName(tag.toStdString()))
             ++pieces.count[*row];
     return pieces;
 }

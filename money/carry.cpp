@@ -7,8 +7,16 @@
 #include "money/droprules.h"
 #include "money/pointer.h"
 #include "platform/platform.h"
+#include "platform/trackedpointer.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 using quobel::trainer;
 
@@ -40,8 +48,33 @@ void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::Keyboard
 {
     // From here the piece is on its way into the hand: nothing is carried any more.
     releaseCarriedCopy();
+    const std::optional<std::size_t> row = carriedRow_;
     carriedRow_.reset();
     const int carry = carrySerial_;
+
+    // Until its last step the drop is under way: the learner's commands wait for it, and a
+    // click that follows at the place the drop put the pointer is meant for the tray.
+    const QPoint released = quobel::platform().cursorPos();
+    // A quick hand may already be on its way to the next piece, its moves not yet taken. The
+    // rules then work on the pointer as it was let go, without moving the real one: moved,
+    // it would be taken from under the hand. Where the pointer stands because the program put
+    // it there (a click that followed the drop around this one), the hand has not moved.
+    const QPoint now = quobel::platform().pointerNow();
+    const bool handMovedOn = now != released && !(dropWatch_ && dropWatch_->stillAt(now));
+    quobel::PointerWatch watch(released, now);
+    const DropUnderway underway(*this, watch, row);
+    QPoint rulesPointer = released;
+    const auto readPointer = [&]() -> quobel::ScreenPoint {
+        if (!handMovedOn)
+            return quobel::readPointer();
+        return {rulesPointer.x(), rulesPointer.y()};
+    };
+    const auto setPointer = [&](quobel::ScreenPoint p) {
+        if (!handMovedOn)
+            quobel::setPointer(p);
+        else
+            rulesPointer = quobel::reachablePoint(QPoint(p.x, p.y), quobel::desktopArea());
+    };
 
     quobel::DropSituation situation;
     situation.istSchein = trainer.IstSchein;
@@ -50,13 +83,13 @@ void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::Keyboard
     situation.hand = quobel::handBounds(*Hand);
     situation.frameLeft = mapToGlobal(QPoint(0, 0)).x() - frameGeometry().x();
     situation.windowTop = frameGeometry().y();
-    quobel::applyDropRules(situation, trainer.random, quobel::readPointer, quobel::setPointer);
+    quobel::applyDropRules(situation, trainer.random, readPointer, setPointer);
 
     Geldschieber->hide();
     quobel::describeCarriedPiece(Geldschieber, nullptr);
-    const QPoint p = quobel::platform().cursorPos();
-    trainer.AblageX = p.x() - trainer.GriffX;
-    trainer.AblageY = p.y() - trainer.GriffY - Hand->y();
+    const quobel::ScreenPoint p = readPointer();
+    trainer.AblageX = p.x - trainer.GriffX;
+    trainer.AblageY = p.y - trainer.GriffY - Hand->y();
     NeuesImage(trainer.AblageX, trainer.AblageY);
     // A piece taken from the tray in the short pause is being carried now; its carry goes on.
     if (carry != carrySerial_)
@@ -66,9 +99,103 @@ void TMainForm::GeldschieberMouseUp(ImageControl*, Qt::MouseButton, Qt::Keyboard
 
     // The new picture is complete before this pause: whatever runs in it finds the hand in order.
     MachPause1->Pause(100);
-    // Nor is the pointer pulled away from a piece taken from the tray in this pause.
-    if (carry == carrySerial_)
+    // Nor is the pointer pulled away from a piece taken from the tray in this pause, nor from
+    // where the learner's hand has moved it since the release: the jump back helps only a
+    // hand that waits for it.
+    if (carry == carrySerial_ && !handMovedOn && watch.stillAt(quobel::platform().pointerNow()))
         quobel::platform().setCursorPos(QPoint(trainer.StartX, trainer.StartY));
+}
+
+TMainForm::DropUnderway::DropUnderway(TMainForm& form, quobel::PointerWatch& watch, std::optional<std::size_t> row)
+    : form_(form), outerWatch_(form.dropWatch_), outerRow_(form.droppingRow_)
+{
+    ++form_.dropsUnderway_;
+    form_.dropWatch_ = &watch;
+    form_.droppingRow_ = row;
+}
+
+TMainForm::DropUnderway::~DropUnderway()
+{
+    form_.dropWatch_ = outerWatch_;
+    form_.droppingRow_ = outerRow_;
+    if (--form_.dropsUnderway_ > 0 || form_.afterDrop_.empty())
+        return;
+    // Run once the drop's handler has returned, from the event loop, each through the gate
+    // again: the learner may have taken the next piece in the meantime.
+    QTimer::singleShot(0, &form_, [f = &form_] {
+        const std::vector<Command> waiting = std::exchange(f->afterDrop_, {});
+        for (const Command command : waiting)
+            f->whenHandSettled(command);
+    });
+}
+
+bool TMainForm::leftButtonHoldsPiece() const
+{
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && (carriedRow_ || trainer.ZiehenAktiv);
+}
+
+void TMainForm::whenHandSettled(Command command)
+{
+    if (dropsUnderway_ > 0) {
+        if (std::find(afterDrop_.begin(), afterDrop_.end(), command) == afterDrop_.end())
+            afterDrop_.push_back(command);
+        return;
+    }
+    if (leftButtonHoldsPiece())
+        return;
+    // A carry whose release was lost: its piece goes back to the tray before anything judges
+    // or clears the hand.
+    const QString pending = trainer.GeldKennung;
+    if (putCarriedPieceBack())
+        showBetragInHand({quobel::HandChangeKind::PutBack, pending});
+    (this->*command)();
+}
+
+void TMainForm::watchFollowUpPresses()
+{
+    // Sees the window's input before any of its controls does.
+    class Filter : public QObject {
+    public:
+        explicit Filter(TMainForm& form) : QObject(&form), form_(form) {}
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            return watched->isWindowType() && watched == form_.windowHandle()
+                   && form_.takeFollowUpPress(event);
+        }
+
+    private:
+        TMainForm& form_;
+    };
+    qApp->installEventFilter(new Filter(*this));
+}
+
+bool TMainForm::takeFollowUpPress(QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() != Qt::LeftButton)
+        return false;
+    const QPoint at = press->globalPosition().toPoint();
+    // The second press of a double-click comes twice, as a press and as a double-click.
+    if (event->type() == QEvent::MouseButtonDblClick && followUpTaken_ && *followUpTaken_ == at) {
+        followUpTaken_.reset();
+        return true;
+    }
+    followUpTaken_.reset();
+    if (dropsUnderway_ == 0 || !dropWatch_ || !droppingRow_ || !dropWatch_->standsWhereProgramPutIt(at))
+        return false;
+    // The learner's hand has not moved since the release: this press was aimed where the
+    // pointer was before the drop moved it, at the tray picture of the piece being dropped.
+    followUpTaken_ = at;
+    const std::size_t row = *droppingRow_;
+    quobel::platform().setCursorPos(QPoint(trainer.StartX, trainer.StartY));
+    ImageControl* tray = trayPictures()[row];
+    const QPoint local = tray->mapFromGlobal(QPoint(trainer.StartX, trainer.StartY));
+    trayMouseDown(row, tray, Qt::LeftButton, press->modifiers(), local.x(), local.y());
+    return true;
 }
 
 void TMainForm::releaseCarriedCopy()
@@ -102,7 +229,9 @@ void TMainForm::NeuesImage(int X, int Y)
     // A bitmap copy at the carried picture's own size; a banknote becomes a 24-bit bitmap.
     const QImage bitmap = Geldschieber->picture().convertToFormat(QImage::Format_RGB888);
 
+    const QString outerOnItsWay = std::exchange(pieceOnItsWay_, trainer.GeldKennung);
     MachPause1->Pause(10);
+    pieceOnItsWay_ = outerOnItsWay;
     if (!bild)
         return;
     // A new exercise began in the pause: the piece belonged to the old one and goes back to
@@ -114,6 +243,8 @@ void TMainForm::NeuesImage(int X, int Y)
 
     bild->setPicture(bitmap, PictureKind::Bitmap);
     bild->move(X, Hand->y() + Y);
+    // Where the rules put it, unless that is outside the visible hand or would hide a piece.
+    settleInHand(bild);
     finishHandPicture(bild, schein);
 }
 

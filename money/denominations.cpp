@@ -31,7 +31,7 @@ double addPiece(double betragInHand, long double wert)
     return static_cast<double>(static_cast<long double>(betragInHand) + wert);
 }
 
-std::optional<std::size_t> rowOfPictureName(std::string_view name)
+std::optional<std::size_t> rowOfName(std::string_view name)
 {
     const std::string_view rest = afterFirstUnderscore(name);
     for (std::size_t row = 0; row < Geldstuecke.size(); ++row)
@@ -42,14 +42,14 @@ std::optional<std::size_t> rowOfPictureName(std::string_view name)
 
 double subtractPieceNamed(double betragInHand, std::string_view name)
 {
-    if (const auto row = rowOfPictureName(name))
+    if (const auto row = rowOfName(name))
         betragInHand = static_cast<double>(static_cast<long double>(betragInHand) - Geldstuecke[*row].Wert);
     return betragInHand;
 }
 
 std::optional<long double> valueOfName(std::string_view name)
 {
-    if (const auto row = rowOfPictureName(name))
+    if (const auto row = rowOfName(name))
         return Geldstuecke[*row].Wert;
     return std::nullopt;
 }

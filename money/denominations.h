@@ -50,11 +50,11 @@ double addPiece(double betragInHand, long double wert);
 // row whose tag, without its "_", begins what follows the first "_" (the whole name when it
 // has none). The tags are chosen so that at most one row fits. Nothing for a name without a
 // known tag. The one reading of a piece from a name, for removals and for additions alike.
-std::optional<std::size_t> rowOfPictureName(std::string_view name);
+std::optional<std::size_t> rowOfName(std::string_view name);
 
-// The hand total after taking out the picture of this name: the value of its row
-// (rowOfPictureName) is subtracted in extended precision and stored as a double; a name
-// without a known tag leaves it as it is. Not rounded here.
+// The hand total after taking out the picture of this name: the value of its row (rowOfName)
+// is subtracted in extended precision and stored as a double; a name without a known tag
+// leaves it as it is. Not rounded here.
 double subtractPieceNamed(double betragInHand, std::string_view name);
 
 // The value that a hand picture's name carries, or nothing for a name without a known tag.

@@ -5,12 +5,23 @@
 #include "exercise/amount.h"
 #include "money/denominations.h"
 #include "money/droprules.h"
+#include "money/handplacement.h"
 #include "money/pointer.h"
 #include "platform/platform.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 using quobel::trainer;
 
 namespace {
+
+bool isNote(const ImageControl* picture)
+{
+    const auto row = quobel::rowOfName(picture->objectName().toStdString());
+    return row && quobel::Geldstuecke[*row].Schein;
+}
 
 // How often the rules are tested again, through the synthesised release of a correction,
 // after one release of the user's. Rule A aims at a fixed screen row, so with the window far
@@ -71,6 +82,7 @@ void TMainForm::myTestDown(ImageControl* Sender, Qt::MouseButton Button, Qt::Key
     if (Button == Qt::LeftButton) {
         BildGreifen(Sender);
     } else if (Button == Qt::RightButton) {
+        lastRightPressInHand_.start();
         trainer.EntfernenAktiv = true;
         BildGreifen(Sender);
         trainer.ZiehenAktiv = false;
@@ -91,16 +103,20 @@ void TMainForm::myTestUp(ImageControl* Sender, Qt::MouseButton Button, Qt::Keybo
     if (Button != Qt::LeftButton)
         return;
     trainer.ZiehenAktiv = false;
-    bringPictureToFront(Sender);
+    stackInHand(Sender);
 
-    if (!ImageControl::handlingSynthesizedInput())
+    if (!ImageControl::handlingSynthesizedInput()) {
         pullBackRetests_ = 0;
-    else if (pullBackRetests_ >= kMaxPullBackRetests)
+    } else if (pullBackRetests_ >= kMaxPullBackRetests) {
+        // The rules have had their tries; wherever they left the piece, it comes to lie in sight.
+        settleInHand(Sender);
         return;
-    else
+    } else {
         ++pullBackRetests_;
+    }
 
     const quobel::HandBounds hand = quobel::handBounds(*Hand);
+    bool corrected = false;
     for (const quobel::PullBackRule rule : quobel::kPullBackOrder) {
         // ZielX and ZielY move with each correction, so a later rule tests the new place.
         if (!quobel::pullBackApplies(rule, trainer.IstSchein, trainer.ZielX, trainer.ZielY, hand))
@@ -113,7 +129,81 @@ void TMainForm::myTestUp(ImageControl* Sender, Qt::MouseButton Button, Qt::Keybo
         BildGreifen(Sender);
         quobel::setPointer(quobel::pullBackTarget(rule, quobel::readPointer(), hand));
         BildZiehen(Sender);
+        corrected = true;
     }
+    // A correction tests the rules again at its synthesised release, and the piece settles
+    // then; without one it settles now, wherever the learner let it go.
+    if (!corrected)
+        settleInHand(Sender);
 }
 
 void TMainForm::myTestClick(ImageControl*) {}
+
+void TMainForm::quietHandMenuAfterRemovals()
+{
+    class Filter : public QObject {
+    public:
+        explicit Filter(TMainForm& form) : QObject(&form), form_(form) {}
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::ContextMenu)
+                return false;
+            QElapsedTimer& last = form_.lastRightPressInHand_;
+            if (!last.isValid() || last.elapsed() > QApplication::doubleClickInterval())
+                return false;
+            // Part of the same quick series of right clicks: the next one is quiet as well.
+            last.start();
+            return true;
+        }
+
+    private:
+        TMainForm& form_;
+    };
+    Hand->installEventFilter(new Filter(*this));
+}
+
+QList<ImageControl*> TMainForm::handPicturesBackToFront() const
+{
+    // The children are kept in stacking order; a picture taken out has lost its name.
+    QList<ImageControl*> pictures;
+    for (QObject* child : children())
+        if (auto* picture = qobject_cast<ImageControl*>(child);
+            picture && picture->isVisibleTo(this) && picture->objectName().startsWith(QLatin1String("img")))
+            pictures.append(picture);
+    return pictures;
+}
+
+void TMainForm::settleInHand(ImageControl* picture)
+{
+    const auto rectOf = [](const QWidget* w) { return quobel::ClientRect{w->x(), w->y(), w->width(), w->height()}; };
+    std::vector<quobel::ClientRect> obstacles;
+    for (const QWidget* control : {static_cast<const QWidget*>(PruefenBtn), static_cast<const QWidget*>(Memo1),
+                                   static_cast<const QWidget*>(RichEdit1), static_cast<const QWidget*>(ToolBar1)})
+        if (control->isVisibleTo(this))
+            obstacles.push_back(rectOf(control));
+    const quobel::HandArea area{quobel::visibleHand(rectOf(Hand), width(), height()), obstacles};
+
+    std::vector<quobel::HandPiece> others;
+    for (const ImageControl* other : handPicturesBackToFront())
+        if (other != picture)
+            others.push_back({rectOf(other), isNote(other)});
+    const quobel::ClientPoint place = quobel::settleInHand(area, picture->width(), picture->height(), isNote(picture),
+                                                           {picture->x(), picture->y()}, others);
+    picture->move(place.x, place.y);
+    stackInHand(picture);
+}
+
+void TMainForm::stackInHand(ImageControl* picture)
+{
+    bringPictureToFront(picture);
+    if (!isNote(picture))
+        return;
+    // Notes lie under the coins, as in a cashier's hand: in front of every other note.
+    for (ImageControl* other : handPicturesBackToFront())
+        if (other != picture && !isNote(other)) {
+            picture->stackUnder(other);
+            return;
+        }
+}

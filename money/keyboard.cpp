@@ -88,6 +88,8 @@ void TMainForm::takePieceByKey(std::size_t row)
     const quobel::ClientPoint place =
         quobel::keyboardDropPlace(rectOf(Hand), bild->width(), bild->height(), G.Schein, occupied);
     bild->move(place.x, place.y);
+    // Where the hand is full, it still hides no piece's value.
+    settleInHand(bild);
 
     finishHandPicture(bild, G.Schein);
     // Told once the piece lies in the hand, so that whoever listens finds it there.

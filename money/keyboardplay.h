@@ -4,6 +4,8 @@
 // main window. Nothing here draws from the program's generator, so pieces put in by key
 // leave the exercises of a run as they would have been without them.
 
+#include "money/clientgeometry.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -34,23 +36,6 @@ std::string pieceKeyText(PieceKey key);
 inline constexpr std::string_view kRemoveKeyText = "Strg+Minus";
 
 // ---- Where a piece put in by key lies -----------------------------------------------------
-
-struct ClientRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const ClientRect&, const ClientRect&) = default;
-};
-
-struct ClientPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const ClientPoint&, const ClientPoint&) = default;
-};
-
-// The pixels that two rectangles share; rectangles that only touch share none.
-long long overlapArea(const ClientRect& a, const ClientRect& b);
 
 // Places are tried on a grid of this many pixels from the hand's top-left corner.
 inline constexpr int kPlacementStep = 4;

@@ -17,6 +17,9 @@ public:
     // pointer, the position last asked for stands in for the real one until the user moves it.
     virtual QPoint cursorPos() const = 0;
     virtual void setCursorPos(QPoint screenPos) = 0;
+    // Where the window system has the pointer at this very moment, moves that the program has
+    // not taken yet included.
+    virtual QPoint pointerNow() const = 0;
 
     // A synthesised left press and release, queued: delivered after the current handler has
     // returned, to `target` itself at the pointer's position when they are taken (nothing when

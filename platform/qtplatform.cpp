@@ -29,6 +29,7 @@ public:
 
     QPoint cursorPos() const override { return pointer_.pos(); }
     void setCursorPos(QPoint screenPos) override { pointer_.setPos(screenPos); }
+    QPoint pointerNow() const override { return QCursor::pos(); }
 
     void synthesizeLeftClickOn(QWidget* target) override
     {

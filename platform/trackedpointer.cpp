@@ -28,6 +28,7 @@ public:
 
     std::uint64_t count = 0;
     QPoint lastPos;
+    QList<PointerWatch*> watches;
 
 private:
     bool installed_ = false;
@@ -44,6 +45,8 @@ protected:
             if (watched->isWindowType()) {
                 lastPos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
                 ++count;
+                for (PointerWatch* watch : watches)
+                    watch->noteInput(lastPos);
             }
             break;
         default:
@@ -73,13 +76,41 @@ QPoint TrackedPointer::pos() const
 
 void TrackedPointer::setPos(QPoint screenPos)
 {
-    const QRect area = desktop_();
-    if (area.isValid())
-        screenPos = QPoint(std::clamp(screenPos.x(), area.left(), area.right()),
-                           std::clamp(screenPos.y(), area.top(), area.bottom()));
+    screenPos = reachablePoint(screenPos, desktop_());
     warp_(screenPos);
     asked_ = screenPos;
     inputAtAsk_ = InputLog::instance().count;
+    for (PointerWatch* watch : InputLog::instance().watches)
+        watch->notePlaced(screenPos);
+}
+
+PointerWatch::PointerWatch(QPoint start, QPoint now) : start_(start), now_(now)
+{
+    InputLog::instance().watches.append(this);
+}
+
+PointerWatch::~PointerWatch()
+{
+    InputLog::instance().watches.removeOne(this);
+}
+
+void PointerWatch::noteInput(QPoint p)
+{
+    if (p != start_ && p != now_ && !placed_.contains(p))
+        userMoved_ = true;
+}
+
+void PointerWatch::notePlaced(QPoint p)
+{
+    if (!userMoved_)
+        placed_.append(p);
+}
+
+QPoint reachablePoint(QPoint asked, const QRect& desktop)
+{
+    if (!desktop.isValid())
+        return asked;
+    return {std::clamp(asked.x(), desktop.left(), desktop.right()), std::clamp(asked.y(), desktop.top(), desktop.bottom())};
 }
 
 void watchPointerInput()

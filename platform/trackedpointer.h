@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
@@ -36,6 +37,42 @@ private:
     std::optional<QPoint> asked_;
     std::uint64_t inputAtAsk_ = 0;
 };
+
+// Tells whether the user's hand has moved the pointer while the watch lives: a mouse event
+// that comes from anywhere but where the pointer stood when the watch began, or where the
+// program has put it since, is the user's. The window system's own echo of a move that the
+// program made comes from the place asked for, and so is not.
+class PointerWatch {
+public:
+    // `start`: where the pointer stands as the program has taken its input; `now`: where the
+    // window system has it at this moment (elsewhere when the program itself has just moved it).
+    PointerWatch(QPoint start, QPoint now);
+    ~PointerWatch();
+    PointerWatch(const PointerWatch&) = delete;
+    PointerWatch& operator=(const PointerWatch&) = delete;
+
+    bool userMoved() const { return userMoved_; }
+    // True where p is where the pointer stood when the watch began, or where the program has
+    // put it since, and the user has not moved it in between.
+    bool stillAt(QPoint p) const { return !userMoved_ && (p == start_ || p == now_ || placed_.contains(p)); }
+    // True where the program has put the pointer at p during the watch, and the user has
+    // not moved it since.
+    bool standsWhereProgramPutIt(QPoint p) const { return !userMoved_ && placed_.contains(p); }
+
+    // Called by the input log and by the pointer's moves.
+    void noteInput(QPoint p);
+    void notePlaced(QPoint p);
+
+private:
+    QPoint start_;
+    QPoint now_;
+    QList<QPoint> placed_;
+    bool userMoved_ = false;
+};
+
+// Where a move of the program's takes the pointer: the point asked for, within the area the
+// pointer can reach.
+QPoint reachablePoint(QPoint asked, const QRect& desktop);
 
 // Starts noting the mouse input of the program's windows; once the application exists, and
 // before its first window takes input.

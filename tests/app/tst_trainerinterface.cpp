@@ -71,7 +71,7 @@ void TrainerInterfaceTest::handChangesNamePieceAndKind()
     QCOMPARE(changes[1].second.inHand, 52.0);
 
     // Taken out with the right button.
-    ImageControl* coin = handPictures(*f.main).first();
+    ImageControl* coin = f.main->handPicture(trainer.HandBilder->first());
     mouseClickAt(f.main.get(), globalPointOf(coin), Qt::RightButton);
     QCOMPARE(changes.size(), 3);
     QCOMPARE(int(changes[2].first.kind), int(quobel::HandChangeKind::Removed));

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Runs a program on a desktop of its own: an Xvfb server of 1280×1024 (or QUOBEL_SCREEN, such
-# as 1024x768x24) with the openbox window manager, a private runtime directory, the help files' folder as working directory. Ends
-# what it started, also when the program fails or hangs.
+# as 1024x768x24) with the openbox window manager in the configuration beside this script (no
+# user's theme or settings can move the title-bar buttons), a private home and runtime
+# directory, the help files' folder as working directory. Ends what it started, also when the
+# program fails or hangs. Waits for the server and the window manager as long as a loaded
+# machine needs (DESKTOP_START_SECONDS, default 90) and says why when one of them really does
+# not come.
 #   run.sh <help folder> <program> [arguments...]
 set -u
+here="$(cd "$(dirname "$0")" && pwd)"
 help_dir="$1"
 shift
+start_seconds="${DESKTOP_START_SECONDS:-90}"
 runtime="$(mktemp -d)"
 chmod 700 "$runtime"
+mkdir -p "$runtime/home"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
@@ -16,26 +23,41 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits until the command succeeds, while the process whose id is given lives.
+wait_until() {
+    local what="$1" pid="$2"
+    shift 2
+    local deadline=$((SECONDS + start_seconds))
+    until "$@"; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "desktop: $what ended before it was ready"
+            return 1
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "desktop: $what was not ready after $start_seconds s"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
 # Xvfb picks a free display and writes its number to the descriptor given.
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 "${QUOBEL_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
-pids+=($!)
+xvfb=$!
+pids+=("$xvfb")
 display=""
-for _ in $(seq 1 100); do
-    read -r -t 0.1 -u "$fd" display && break
-done
-[ -n "$display" ] || { echo "desktop: Xvfb did not start"; cat "$runtime/xvfb.log"; exit 1; }
+read_display() { read -r -t 0.5 -u "$fd" display && [ -n "$display" ]; }
+wait_until "Xvfb" "$xvfb" read_display || { cat "$runtime/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
 
-openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" \
-    || { echo "desktop: openbox did not start"; cat "$runtime/openbox.log"; exit 1; }
+HOME="$runtime/home" openbox --config-file "$here/openbox-rc.xml" --sm-disable >"$runtime/openbox.log" 2>&1 &
+openbox=$!
+pids+=("$openbox")
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wait_until "openbox" "$openbox" wm_ready || { cat "$runtime/openbox.log"; exit 1; }
 
+export HOME="$runtime/home"
 export XDG_RUNTIME_DIR="$runtime"
 export QT_QPA_PLATFORM=xcb
 cd "$help_dir" || exit 1

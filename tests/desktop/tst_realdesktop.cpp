@@ -1,18 +1,24 @@
-// Guards carrying on a real X server with a window manager: quick and steady drags through the real pointer, the hand total against the money in sight, maximising through the title bar.
+// Guards the money on a real X server with a window manager: quick and steady hands through the real pointer, the hand total against the pieces that can be told on the screen, the learner's commands at the edges of a carry, clicks that follow a drop, pieces let go outside the hand, presses that must take their piece, maximising through the title bar.
 
+#include "app/qtext.h"
 #include "app/trainerstate.h"
+#include "money/denominations.h"
 #include "money/moneytest.h"
 #include "support/uitest.h"
 #include "xinput.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
+
+#include <X11/keysym.h>
 
 using namespace quobel::test;
 using quobel::trainer;
@@ -24,7 +30,18 @@ private slots:
     void initTestCase();
     void quickAndSteadyDrags();
     void fiveExercisesWithQuickDrags();
-    void checkWithTheKeyboardDuringACarry();
+    void commandsWhileTheButtonHoldsAPiece_data();
+    void commandsWhileTheButtonHoldsAPiece();
+    void checkAtTheInstantOfTheRelease();
+    void clicksThatFollowADrop_data();
+    void clicksThatFollowADrop();
+    void releasedOutsideTheHand_data();
+    void releasedOutsideTheHand();
+    void handPiecesDraggedOffTheHand_data();
+    void handPiecesDraggedOffTheHand();
+    void pressesAfterRightClicksAndDragsOffTheWindow();
+    void quickSeriesWithoutPauses();
+    void maximisedViewKeepsPiecesInTheHand();
     void maximiseAndRestoreThroughTheWindowManager();
 
 private:
@@ -44,7 +61,8 @@ void spin(int ms)
     } while (t.elapsed() < ms);
 }
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 3000)
+// Waits as long as a loaded machine may need; the tests fail with a message of their own.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
 {
     QElapsedTimer t;
     t.start();
@@ -59,22 +77,20 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 3000)
 
 enum class Pace { Quick, Steady };
 
-// What a reader of the window can say is wrong with the money, or an empty text.
-QString moneyFault(const TMainForm& f)
-{
-    if (centsInSight(f) != centsCounted())
-        return QStringLiteral("total %1 ct, in sight %2 ct").arg(centsCounted()).arg(centsInSight(f));
-    const QRect hand = f.Hand->geometry();
-    for (const ImageControl* picture : handPictures(f))
-        if (!picture->geometry().intersects(hand))
-            return QStringLiteral("%1 lies outside the hand at %2,%3")
-                .arg(picture->objectName())
-                .arg(picture->x())
-                .arg(picture->y());
-    if (f.Geldschieber->isVisible() && !trainer.SchiebenAktiv)
-        return QStringLiteral("a carried copy is left lying");
-    return {};
-}
+// Counts every dialog and message box that shows, asked for or not.
+class BoxWatch : public QObject {
+public:
+    BoxWatch() { qApp->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
+            ++shown;
+        return false;
+    }
+};
 
 // Shows the trainer and waits until the window manager has placed and activated it.
 TMainForm& showOnTheDesktop(Forms& forms)
@@ -86,9 +102,98 @@ TMainForm& showOnTheDesktop(Forms& forms)
     return *forms.main;
 }
 
-bool dropFinished(const TMainForm& f)
+bool handSettled(const TMainForm& f)
 {
-    return !trainer.SchiebenAktiv && !f.MachPause1->isWaiting() && !f.Geldschieber->isVisible();
+    return !trainer.SchiebenAktiv && !f.dropUnderway() && !f.MachPause1->isWaiting() && !f.Geldschieber->isVisible()
+           && !trainer.ZiehenAktiv;
+}
+
+QString tagOf(const QString& name)
+{
+    return name.mid(name.indexOf(QLatin1Char('_')));
+}
+
+QString tagOfTray(const ImageControl* tray)
+{
+    const auto row = quobel::rowOfTrayPicture(tray->objectName().toStdString());
+    return row ? quobel::toQString(quobel::Geldstuecke[*row].Kennung) : QString();
+}
+
+// The tags of the pieces in the hand, in the order they came.
+QStringList tagsInHand(const TMainForm& f)
+{
+    QStringList tags;
+    for (const QString& name : *trainer.HandBilder)
+        if (f.handPicture(name))
+            tags << tagOf(name);
+    return tags;
+}
+
+// A point of a tray picture that only it shows (the fanned notes overlap).
+QPoint ownPoint(const TMainForm& f, const ImageControl* tray)
+{
+    if (tray == f.Euro200)
+        return {80, 60};
+    if (tray == f.Euro500)
+        return {80, 60};
+    return tray->rect().center();
+}
+
+// Moves along a straight way at the given pace: a child's flick (a handful of moves 40 to 60
+// pixels apart, a few milliseconds between them, while the program is still busy) or thirty
+// moves of a steady hand.
+void moveAlong(XInput& x, QPoint from, QPoint to, Pace pace)
+{
+    const QPoint way = to - from;
+    if (pace == Pace::Quick) {
+        const int steps = std::max(2, (std::max(std::abs(way.x()), std::abs(way.y())) + 49) / 50);
+        for (int i = 1; i <= steps; ++i) {
+            QThread::msleep(4);
+            x.moveTo(from + way * i / steps);
+        }
+    } else {
+        spin(20);
+        for (int i = 1; i <= 30; ++i) {
+            x.moveTo(from + way * i / 30);
+            spin(8);
+        }
+    }
+}
+
+// Presses the tray picture at `offset`, carries the piece to the screen point `to` and lets
+// go. With `wait`, returns once the drop has ended.
+void dragTo(XInput& x, TMainForm& f, ImageControl* tray, QPoint offset, QPoint to, Pace pace, bool wait = true)
+{
+    const QPoint from = tray->mapToGlobal(offset);
+    x.moveTo(from);
+    spin(30);
+    x.press();
+    moveAlong(x, from, to, pace);
+    x.release();
+    if (wait) {
+        QVERIFY2(waitFor([&] { return handSettled(f); }), "the drop did not end");
+        spin(20);
+    }
+}
+
+// The same, to a client point.
+void drag(XInput& x, TMainForm& f, ImageControl* tray, QPoint offset, QPoint to, Pace pace)
+{
+    dragTo(x, f, tray, offset, f.mapToGlobal(to), pace);
+}
+
+// Drags a picture lying in the hand, grabbed at its middle, to the screen point `to`.
+void dragHandPicture(XInput& x, TMainForm& f, ImageControl* picture, QPoint to, Pace pace)
+{
+    const QPoint from = picture->mapToGlobal(picture->rect().center());
+    x.moveTo(from);
+    spin(30);
+    x.press();
+    moveAlong(x, from, to, pace);
+    spin(30);
+    x.release();
+    QVERIFY2(waitFor([&] { return handSettled(f); }), "the drag did not end");
+    spin(150);  // the corrections' synthesised presses and releases
 }
 
 } // namespace
@@ -99,80 +204,45 @@ void RealDesktopTest::initTestCase()
     QVERIFY2(x_.ok(), "the X test extension is missing");
 }
 
-// Carries a piece from the tray picture (pressed at `offset`) to the client point `to`, at the
-// given pace, and lets go there. Returns once the drop has ended.
-static void drag(XInput& x, TMainForm& f, ImageControl* tray, QPoint offset, QPoint to, Pace pace)
-{
-    const QPoint from = tray->mapToGlobal(offset);
-    const QPoint target = f.mapToGlobal(to);
-    x.moveTo(from);
-    spin(30);
-    x.press();
-    const QPoint way = target - from;
-    if (pace == Pace::Quick) {
-        // A child's flick: a handful of moves 40 to 60 pixels apart, a few milliseconds
-        // between them, while the program is still busy with the press; then the release.
-        const int steps = std::max(2, (std::max(std::abs(way.x()), std::abs(way.y())) + 49) / 50);
-        for (int i = 1; i <= steps; ++i) {
-            QThread::msleep(4);
-            x.moveTo(from + way * i / steps);
-        }
-        x.release();
-    } else {
-        spin(20);
-        for (int i = 1; i <= 30; ++i) {
-            x.moveTo(from + way * i / 30);
-            spin(8);
-        }
-        x.release();
-    }
-    QVERIFY2(waitFor([&] { return dropFinished(f) && trainer.HandBilder; }), "the drop did not end");
-    spin(20);
-}
-
 void RealDesktopTest::quickAndSteadyDrags()
 {
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
+    BoxWatch boxes;
 
     struct Step {
         const char* piece;
         QPoint to;
         Pace pace;
     };
+    // Eight quick drags and more into a narrow band of the hand: later notes fall on earlier
+    // pieces, and every piece must still be told.
     const Step steps[] = {
         {"Cent10", {120, 560}, Pace::Quick},  {"Cent20", {220, 580}, Pace::Quick},
         {"Euro1", {320, 560}, Pace::Quick},   {"Euro5", {150, 520}, Pace::Quick},
         {"Euro200", {380, 520}, Pace::Quick}, {"Cent1", {420, 600}, Pace::Quick},
         {"Cent5", {60, 600}, Pace::Steady},   {"Euro10", {260, 500}, Pace::Steady},
         {"Euro2", {470, 640}, Pace::Steady},  {"Cent50", {200, 620}, Pace::Quick},
+        {"Euro500", {300, 540}, Pace::Quick}, {"Euro20", {100, 540}, Pace::Quick},
     };
-    int inHand = 0;
+    QStringList expected;
     for (const Step& step : steps) {
         ImageControl* tray = pictureNamed(f, QString::fromLatin1(step.piece));
-        drag(x_, f, tray, tray->rect().center(), step.to, step.pace);
-        ++inHand;
-        QCOMPARE(handPictures(f).size(), inHand);
+        drag(x_, f, tray, ownPoint(f, tray), step.to, step.pace);
+        expected << tagOfTray(tray);
+        QCOMPARE(tagsInHand(f), expected);
         QCOMPARE(moneyFault(f), QString());
         // The pointer is back on the tray picture the piece came from.
         QVERIFY(tray->geometry().contains(f.mapFromGlobal(x_.pointer())));
     }
 
-    // Across the pieces already in the hand, from one side to the other.
-    drag(x_, f, f.Cent2, {28, 29}, {560, 600}, Pace::Quick);
-    drag(x_, f, f.Euro20, {50, 90}, {10, 650}, Pace::Steady);
-    inHand += 2;
-    QCOMPARE(handPictures(f).size(), inHand);
-    QCOMPARE(moneyFault(f), QString());
-
     // Let go below the window, off the program: the piece still reaches the hand.
     drag(x_, f, f.Cent20, {29, 30}, {250, f.height() + 60}, Pace::Steady);
     drag(x_, f, f.Euro50, {50, 92}, {300, f.height() + 80}, Pace::Quick);
-    inHand += 2;
-    QCOMPARE(handPictures(f).size(), inHand);
+    QCOMPARE(handPictures(f).size(), int(std::size(steps)) + 2);
     QCOMPARE(moneyFault(f), QString());
 
-    // A right click takes the last piece out again.
+    // A right click takes a piece out again.
     ImageControl* last = handPictures(f).last();
     const QString lastName = last->objectName();
     x_.moveTo(last->mapToGlobal(last->rect().center()));
@@ -180,27 +250,8 @@ void RealDesktopTest::quickAndSteadyDrags()
     x_.click(3);
     QVERIFY(waitFor([&] { return !f.handPicture(lastName); }));
     spin(20);
-    --inHand;
-    QCOMPARE(handPictures(f).size(), inHand);
     QCOMPARE(moneyFault(f), QString());
-
-    // A coin dragged within the hand up onto the tray is pulled back toward the hand.
-    ImageControl* coin = f.handPicture(trainer.HandBilder->value(1));
-    QVERIFY(coin);
-    const QPoint grab = coin->mapToGlobal(QPoint(20, 20));
-    x_.moveTo(grab);
-    spin(30);
-    x_.press();
-    for (int i = 1; i <= 6; ++i) {
-        QThread::msleep(4);
-        x_.moveTo(grab + QPoint(0, -45 * i));
-    }
-    spin(50);
-    x_.release();
-    QVERIFY(waitFor([&] { return !trainer.ZiehenAktiv; }));
-    spin(100);
-    QVERIFY2(coin->y() >= f.Hand->y() - 50, qPrintable(QStringLiteral("coin left at Top %1").arg(coin->y())));
-    QCOMPARE(moneyFault(f), QString());
+    QCOMPARE(boxes.shown, 0);
 }
 
 void RealDesktopTest::fiveExercisesWithQuickDrags()
@@ -227,51 +278,349 @@ void RealDesktopTest::fiveExercisesWithQuickDrags()
     }
 }
 
-void RealDesktopTest::checkWithTheKeyboardDuringACarry()
+void RealDesktopTest::commandsWhileTheButtonHoldsAPiece_data()
 {
+    QTest::addColumn<bool>("quick");
+    QTest::addColumn<unsigned long>("key");
+    QTest::newRow("Space, quick hand") << true << static_cast<unsigned long>(XK_space);
+    QTest::newRow("Return, steady hand") << false << static_cast<unsigned long>(XK_Return);
+    QTest::newRow("Enter of the number pad, quick hand") << true << static_cast<unsigned long>(XK_KP_Enter);
+}
+
+void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
+{
+    QFETCH(bool, quick);
+    QFETCH(unsigned long, key);
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
-    QVERIFY(f.PruefenBtn->hasFocus());
+    BoxWatch boxes;
 
-    // Halfway through a carry, Space checks the change; the box that follows takes the
-    // mouse from the carried coin, and Return answers it. Whatever the verdict, Return leads
-    // to the next exercise, which puts the coin back on the tray.
+    // One coin short of the change, with that coin in the air: the check must not praise a
+    // hand that does not hold it.
+    trainer.Rechnungsbetrag = 4.5;
+    trainer.KundeGibtBetrag = 5;
+    QVERIFY(f.PruefenBtn->hasFocus());
     const QPoint from = f.Cent50->mapToGlobal(QPoint(37, 37));
     x_.moveTo(from);
     spin(30);
     x_.press();
-    for (int i = 1; i <= 4; ++i) {
-        QThread::msleep(4);
-        x_.moveTo(from + QPoint(-40 * i, 45 * i));
-    }
+    moveAlong(x_, from, from + QPoint(-160, 180), quick ? Pace::Quick : Pace::Steady);
     spin(50);
     QVERIFY(f.Geldschieber->isVisible());
     QCOMPARE(centsCounted(), 50);
-    constexpr unsigned long kSpace = 0x20;
-    constexpr unsigned long kReturn = 0xff0d;
-    // The box runs its own event loop inside the check: it is answered from there.
-    auto box = answerNextModal([this](QWidget*) {
-        spin(100);
-        x_.key(kReturn);
-    });
-    x_.key(kSpace);
-    const bool answered = waitFor([&] { return box->answered && !QApplication::activeModalWidget(); }, 5000);
-    if (!answered)
-        x_.release();
-    QVERIFY2(answered, "no box came, or it stayed");
+
+    // The key while the button holds the coin: nothing judges, nothing is counted, the coin
+    // stays carried. A box that came all the same is answered, so that the test goes on.
+    auto unasked = answerNextModal(pressKey(Qt::Key_Escape), 1000);
+    x_.key(key);
+    spin(400);
+    QVERIFY(!unasked->answered);
+    QCOMPARE(boxes.shown, 0);
+    QCOMPARE(trainer.AnzahlUebungen, 0);
+    QVERIFY(f.Geldschieber->isVisible());
+    QCOMPARE(centsCounted(), 50);
+
+    // Let go: the coin lies in the hand. Now the key judges that hand, which is right.
+    QStringList judged;
+    QObject::connect(f.trainerEvents(), &quobel::TrainerEvents::checkMade,
+                     [&] { judged = f.snapshot().handTags; });
+    x_.release();
+    QVERIFY2(waitFor([&] { return handSettled(f); }), "the drop did not end");
+    QCOMPARE(moneyFault(f), QString());
+    auto box = answerNextModal(pressKey(Qt::Key_Escape));
+    x_.key(key);
+    QVERIFY2(waitFor([&] { return box->answered && !QApplication::activeModalWidget(); }), "no box came, or it stayed");
+    QCOMPARE(judged, QStringList{QStringLiteral("_50C")});
+    QVERIFY(box->text.startsWith(QStringLiteral("Sehr gut!")));
+    // "Nein": the same exercise stays, the coin still lies in the hand.
     spin(100);
-    QCOMPARE(trainer.AnzahlUebungen, 1);
-    QVERIFY(!f.Geldschieber->isVisible());
-    QCOMPARE(centsCounted(), 0);
+    QCOMPARE(trainer.AnzahlUebungen, 0);
+    QCOMPARE(moneyFault(f), QString());
+    QCOMPARE(centsCounted(), 50);
+}
+
+void RealDesktopTest::checkAtTheInstantOfTheRelease()
+{
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    f.PruefenBtn->setFocus();
+
+    // Return in the same instant as the release of a 200-euro note, five times over: the
+    // check waits for the note to lie in the hand and judges it there.
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(f.PruefenBtn->hasFocus());
+        QStringList judged;
+        bool judgedInsideTheDrop = false;
+        const auto connection = QObject::connect(f.trainerEvents(), &quobel::TrainerEvents::checkMade, [&] {
+            judged = f.snapshot().handTags;
+            judgedInsideTheDrop = f.dropUnderway();
+        });
+        auto box = answerNextModal(pressKey(Qt::Key_Return));
+        const QPoint from = f.Euro200->mapToGlobal(ownPoint(f, f.Euro200));
+        x_.moveTo(from);
+        spin(30);
+        x_.press();
+        moveAlong(x_, from, f.mapToGlobal(QPoint(250, 540)), Pace::Quick);
+        x_.release();
+        x_.key(XK_Return);
+        QVERIFY2(waitFor([&] { return box->answered && !QApplication::activeModalWidget() && handSettled(f); }),
+                 "no box came, or it stayed");
+        QObject::disconnect(connection);
+        QCOMPARE(judged, QStringList{QStringLiteral("_200E")});
+        QVERIFY(!judgedInsideTheDrop);
+        // Whatever the verdict, Return leads to the next exercise with an empty hand.
+        QVERIFY(waitFor([&] { return handPictures(f).isEmpty() && centsCounted() == 0; }));
+        QCOMPARE(trainer.AnzahlUebungen, i + 1);
+        QCOMPARE(moneyFault(f), QString());
+    }
+}
+
+void RealDesktopTest::clicksThatFollowADrop_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("clicks");
+    // From one release to the next press; -1: the next press comes once the drop has moved the
+    // pointer into the hand, before it sends it back.
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("double click on a note, press after the pointer moved") << "Euro20" << 2 << -1;
+    QTest::newRow("double click on a coin, press after the pointer moved") << "Cent50" << 2 << -1;
+    QTest::newRow("triple click on a note, presses after the pointer moved") << "Euro100" << 3 << -1;
+    QTest::newRow("triple click on a coin, presses after the pointer moved") << "Cent1" << 3 << -1;
+    QTest::newRow("double click on a note, quick") << "Euro20" << 2 << 60;
+    QTest::newRow("double click on a coin, quick") << "Cent50" << 2 << 40;
+    QTest::newRow("triple click on a note, quick") << "Euro10" << 3 << 50;
+    QTest::newRow("triple click on the 5-euro note") << "Euro5" << 3 << 90;
+    QTest::newRow("slow double click on a coin") << "Euro2" << 2 << 250;
+}
+
+void RealDesktopTest::clicksThatFollowADrop()
+{
+    QFETCH(QString, piece);
+    QFETCH(int, clicks);
+    QFETCH(int, gapMs);
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    BoxWatch boxes;
+    ImageControl* tray = pictureNamed(f, piece);
+
+    // Every click of a double or triple click on the tray takes a piece; none of them lands on
+    // whatever the drop moved the pointer onto.
+    const QPoint onTray = tray->mapToGlobal(ownPoint(f, tray));
+    x_.moveTo(onTray);
+    spin(30);
+    if (gapMs >= 0) {
+        for (int i = 0; i < clicks; ++i) {
+            if (i > 0)
+                QThread::msleep(gapMs);
+            x_.click();
+        }
+    } else {
+        // The drop runs inside the program's own event loop: the next click is given from there,
+        // as soon as the drop has put the pointer into the hand.
+        int given = 1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            // The last click's piece lies in the hand, and the pointer waits there to go back.
+            if (given < clicks && trainer.HandBilder->size() == given && f.MachPause1->isWaiting()
+                && x_.pointer() != onTray) {
+                ++given;
+                x_.click();
+            }
+        });
+        watch.start(0);
+        x_.click();
+        QVERIFY2(waitFor([&] { return given == clicks && handSettled(f); }), "the clicks did not all come");
+    }
+    QVERIFY2(waitFor([&] { return handSettled(f) && handPictures(f).size() == clicks; }),
+             qPrintable(QStringLiteral("%1 pieces in the hand").arg(handPictures(f).size())));
+    spin(200);
+    QCOMPARE(tagsInHand(f), QStringList(clicks, tagOfTray(tray)));
+    QCOMPARE(boxes.shown, 0);
+    QCOMPARE(trainer.AnzahlUebungen, 0);
+    QCOMPARE(moneyFault(f), QString());
+}
+
+void RealDesktopTest::releasedOutsideTheHand_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QPoint>("release");  // client position
+    QTest::addColumn<bool>("quick");
+    for (const int x : {900, 1050, 1200}) {
+        QTest::addRow("coin right of the window at %d", x) << "Cent2" << QPoint(x, 560) << true;
+        QTest::addRow("note right of the window at %d", x) << "Euro100" << QPoint(x, 500) << false;
+    }
+    QTest::newRow("coin on the check button") << "Euro1" << QPoint(560, 660) << true;
+    QTest::newRow("note on the statistics line") << "Euro50" << QPoint(300, 715) << true;
+    QTest::newRow("coin left of the window") << "Cent5" << QPoint(-60, 560) << false;
+    QTest::newRow("note far below the window") << "Euro20" << QPoint(200, 860) << true;
+}
+
+void RealDesktopTest::releasedOutsideTheHand()
+{
+    QFETCH(QString, piece);
+    QFETCH(QPoint, release);
+    QFETCH(bool, quick);
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    // Some pieces in the hand already.
+    drag(x_, f, f.Euro5, {50, 90}, {120, 520}, Pace::Quick);
+    drag(x_, f, f.Cent20, {29, 30}, {300, 600}, Pace::Quick);
+    ImageControl* tray = pictureNamed(f, piece);
+    drag(x_, f, tray, ownPoint(f, tray), release, quick ? Pace::Quick : Pace::Steady);
+    QCOMPARE(tagsInHand(f), (QStringList{QStringLiteral("_5E"), QStringLiteral("_20C"), tagOfTray(tray)}));
+    QCOMPARE(moneyFault(f), QString());
+}
+
+void RealDesktopTest::handPiecesDraggedOffTheHand_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("quick");
+    for (const bool quick : {true, false}) {
+        const char* pace = quick ? "quick" : "steady";
+        QTest::addRow("coin below the window, %s", pace) << "Euro2" << "below" << quick;
+        QTest::addRow("note below the window, %s", pace) << "Euro10" << "below" << quick;
+        QTest::addRow("note onto the title bar, %s", pace) << "Euro50" << "title" << quick;
+        QTest::addRow("coin onto the title bar, %s", pace) << "Cent10" << "title" << quick;
+        QTest::addRow("note right of the window, %s", pace) << "Euro500" << "right" << quick;
+        QTest::addRow("note past the left edge, %s", pace) << "Euro20" << "left" << quick;
+        QTest::addRow("coin onto the tray, %s", pace) << "Cent1" << "tray" << quick;
+    }
+}
+
+void RealDesktopTest::handPiecesDraggedOffTheHand()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, where);
+    QFETCH(bool, quick);
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    ImageControl* tray = pictureNamed(f, piece);
+    drag(x_, f, tray, ownPoint(f, tray), {200, 560}, Pace::Quick);
+    drag(x_, f, f.Cent2, {28, 29}, {420, 580}, Pace::Quick);
+    ImageControl* picture = f.handPicture(trainer.HandBilder->first());
+    QVERIFY(picture);
+
+    const QRect frame = f.frameGeometry();
+    const QPoint client = f.mapToGlobal(QPoint(0, 0));
+    QPoint to;
+    if (where == QLatin1String("below"))
+        to = QPoint(client.x() + 250, frame.bottom() + 90);
+    else if (where == QLatin1String("title"))
+        to = QPoint(client.x() + 300, frame.top() + (client.y() - frame.top()) / 2);
+    else if (where == QLatin1String("right"))
+        to = QPoint(frame.right() + 150, client.y() + 560);
+    else if (where == QLatin1String("left"))
+        to = QPoint(std::max(frame.left() - 80, 5), client.y() + 560);
+    else
+        to = f.Euro20->mapToGlobal(QPoint(50, 60));
+    dragHandPicture(x_, f, picture, to, quick ? Pace::Quick : Pace::Steady);
+    QCOMPARE(tagsInHand(f), (QStringList{tagOfTray(tray), QStringLiteral("_2C")}));
+    QCOMPARE(moneyFault(f), QString());
+}
+
+void RealDesktopTest::pressesAfterRightClicksAndDragsOffTheWindow()
+{
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    BoxWatch boxes;
+    for (const char* name : {"Cent20", "Euro1", "Cent5", "Euro10", "Euro2"})
+        drag(x_, f, pictureNamed(f, QString::fromLatin1(name)), pictureNamed(f, QString::fromLatin1(name))->rect().center(),
+             {100 + 80 * int(handPictures(f).size()), 560}, Pace::Quick);
+    QCOMPARE(handPictures(f).size(), 5);
+
+    // A triple right click in the hand takes pieces out, one a click; the next left press on
+    // the tray takes its piece.
+    for (int round = 0; round < 2; ++round) {
+        ImageControl* target = handPictures(f).last();
+        x_.moveTo(target->mapToGlobal(target->rect().center()));
+        spin(30);
+        const int before = handPictures(f).size();
+        for (int i = 0; i < 3; ++i) {
+            x_.click(3);
+            QThread::msleep(40);
+        }
+        QVERIFY(waitFor([&] { return handPictures(f).size() < before; }));
+        spin(200);
+        const QStringList tags = tagsInHand(f);
+        drag(x_, f, f.Cent50, {37, 37}, {150, 600}, Pace::Quick);
+        QCOMPARE(tagsInHand(f), tags + QStringList{QStringLiteral("_50C")});
+        QCOMPARE(moneyFault(f), QString());
+    }
+
+    // A note of the hand dragged past the window's left edge and let go there: it comes back
+    // into the hand, and the next press on the tray takes its piece.
+    drag(x_, f, f.Euro20, {50, 90}, {200, 520}, Pace::Quick);
+    for (const Pace pace : {Pace::Quick, Pace::Steady}) {
+        ImageControl* note = nullptr;
+        for (ImageControl* picture : handPictures(f))
+            if (!picture->transparent())
+                note = picture;
+        QVERIFY(note);
+        const QPoint outside(std::max(f.frameGeometry().left() - 100, 2), note->mapToGlobal(QPoint(0, 0)).y() + 60);
+        dragHandPicture(x_, f, note, outside, pace);
+        QCOMPARE(moneyFault(f), QString());
+        const QStringList tags = tagsInHand(f);
+        drag(x_, f, f.Euro5, {50, 90}, {250, 520}, Pace::Quick);
+        QCOMPARE(tagsInHand(f), tags + QStringList{QStringLiteral("_5E")});
+        QCOMPARE(moneyFault(f), QString());
+    }
+    QCOMPARE(boxes.shown, 0);
+}
+
+void RealDesktopTest::quickSeriesWithoutPauses()
+{
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    BoxWatch boxes;
+
+    // Drag after drag with no pause: the next press comes while the last drop still waits to
+    // send the pointer back. Every press takes the piece it was aimed at.
+    const char* series[] = {"Cent50", "Euro200", "Cent1", "Euro5", "Euro2", "Cent10", "Euro20", "Cent2",
+                            "Euro1",  "Cent20",  "Euro10", "Cent5", "Euro50", "Euro100", "Cent50", "Euro2"};
+    QStringList expected;
+    int n = 0;
+    for (const char* name : series) {
+        ImageControl* tray = pictureNamed(f, QString::fromLatin1(name));
+        const QPoint to = f.mapToGlobal(QPoint(60 + 37 * (n % 12), 500 + 25 * (n % 5)));
+        dragTo(x_, f, tray, ownPoint(f, tray), to, Pace::Quick, false);
+        expected << tagOfTray(tray);
+        ++n;
+        QThread::msleep(n % 3 == 0 ? 0 : 30);
+    }
+    QVERIFY2(waitFor([&] { return handSettled(f) && tagsInHand(f).size() >= expected.size(); }, 10000),
+             qPrintable(tagsInHand(f).join(QLatin1Char(' '))));
+    spin(200);
+    QCOMPARE(tagsInHand(f), expected);
+    QCOMPARE(moneyFault(f), QString());
+    QCOMPARE(boxes.shown, 0);
+}
+
+void RealDesktopTest::maximisedViewKeepsPiecesInTheHand()
+{
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    f.showMaximized();
+    QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible() && !f.MachPause1->isWaiting(); }),
+             "the window was not maximised");
+    spin(300);
+
+    // Let go over the help panel, and over the logo: the pieces lie in the hand, not under the panel.
+    const QPoint panel = f.RichEdit1->geometry().center();
+    drag(x_, f, f.Euro1, {37, 39}, panel, Pace::Quick);
+    drag(x_, f, f.Euro10, {49, 92}, panel + QPoint(100, 40), Pace::Steady);
+    drag(x_, f, f.Cent20, {29, 30}, f.LogoImage->geometry().center(), Pace::Quick);
+    QCOMPARE(handPictures(f).size(), 3);
+    QCOMPARE(moneyFault(f), QString());
+    // A hand piece dragged onto the panel comes back too.
+    dragHandPicture(x_, f, handPictures(f).last(), f.mapToGlobal(panel), Pace::Quick);
     QCOMPARE(moneyFault(f), QString());
 
-    // The button's release finds nothing to drop, and the mouse works as before.
-    x_.release();
-    spin(100);
-    QVERIFY(handPictures(f).isEmpty());
-    drag(x_, f, f.Euro2, {39, 41}, {200, 560}, Pace::Quick);
-    QCOMPARE(handPictures(f).size(), 1);
-    QCOMPARE(centsCounted(), 200);
+    f.showNormal();
+    QVERIFY2(waitFor([&] { return !f.isMaximized() && !f.RichEdit1->isVisible(); }), "the window was not restored");
+    spin(300);
+    QCOMPARE(f.size(), QSize(726, 728));
+    QCOMPARE(handPictures(f).size(), 3);
     QCOMPARE(moneyFault(f), QString());
 }
 
@@ -282,7 +631,8 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
     QVERIFY(!f.RichEdit1->isVisible());
 
     // The title bar as the window manager draws it: a double-click on its middle, or a click
-    // on the maximise button, the second of the three at its right end in openbox's theme.
+    // on the maximise button, the second of the three at its right end in the theme of the
+    // test's own openbox configuration.
     auto titleBar = [&] {
         const QRect frame = f.frameGeometry();
         const int titleHeight = f.mapToGlobal(QPoint(0, 0)).y() - frame.y();
@@ -310,8 +660,7 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
             clickMaximiseButton();
         else
             doubleClickTitle();
-        QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible() && !f.MachPause1->isWaiting(); },
-                         5000),
+        QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible() && !f.MachPause1->isWaiting(); }),
                  "maximising did not show the help panel");
         QVERIFY(f.LogoImage->isVisible());
         QVERIFY(f.RichEdit1->document()->toPlainText().contains(QStringLiteral("Wechselgeld")));
@@ -322,11 +671,10 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
             clickMaximiseButton();
         else
             doubleClickTitle();
-        QVERIFY2(waitFor([&] { return !f.isMaximized() && !f.RichEdit1->isVisible(); }, 5000),
+        QVERIFY2(waitFor([&] { return !f.isMaximized() && !f.RichEdit1->isVisible(); }),
                  "restoring did not hide the help panel");
-        spin(300);
+        QVERIFY(waitFor([&] { return f.size() == QSize(726, 728); }));
         QVERIFY(!f.LogoImage->isVisible());
-        QCOMPARE(f.size(), QSize(726, 728));
     }
 }
 

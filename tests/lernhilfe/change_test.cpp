@@ -73,7 +73,7 @@ TEST(DenominationTest, EveryPieceHasItsValueAndName)
     }
 }
 
-TEST(RowOfPictureNameTest, ReadsTheTagOfAHandPictureOrATag)
+TEST(RowOfNameTest, ReadsTheTagOfAHandPictureOrATag)
 {
     const std::vector<std::pair<std::string, std::optional<std::size_t>>> cases{
         {"img0_1C", c1},      {"img12_10C", c10},  {"img3_20C", c20},   {"img7_50C", c50},
@@ -81,7 +81,7 @@ TEST(RowOfPictureNameTest, ReadsTheTagOfAHandPictureOrATag)
         {"img5", std::nullopt}, {"img5_3C", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& [name, row] : cases)
-        EXPECT_EQ(rowOfPictureName(name), row) << name;
+        EXPECT_EQ(rowOfName(name), row) << name;
 }
 
 TEST(PiecesOfNamesTest, GroupsPiecesOfTheSameKindAndSkipsUnknownNames)

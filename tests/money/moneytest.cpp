@@ -3,11 +3,12 @@
 #include "money/denominations.h"
 #include "support/uitest.h"
 
-#include <cmath>
-
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace quobel::test {
@@ -118,6 +119,121 @@ long long centsInSight(const TMainForm& form)
     if (form.Geldschieber->isVisible())
         sum += cents(quobel::trainer.GeldKennung);
     return sum;
+}
+
+namespace {
+
+// The part of a picture's own drawing that one of its value marks covers, compared with the
+// window's painting there: nearly every pixel must be the piece's own.
+bool markDrawn(const QImage& window, const ImageControl* picture, const QRect& mark)
+{
+    const QImage own = picture->picture().convertToFormat(QImage::Format_RGB32);
+    // A coin leaves out the colour of its lower-left pixel; what shows there is what lies behind.
+    const QRgb leftOut = own.pixel(0, own.height() - 1);
+    int same = 0;
+    int all = 0;
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x) {
+            const QPoint at = picture->pos() + QPoint(x, y);
+            if (!window.rect().contains(at))
+                return false;
+            if (picture->transparent() && own.pixel(x, y) == leftOut)
+                continue;
+            ++all;
+            if (window.pixel(at) == own.pixel(x, y))
+                ++same;
+        }
+    return all > 0 && same * 100 >= all * 97;
+}
+
+} // namespace
+
+QList<ImageControl*> recognisablePictures(TMainForm& form)
+{
+    const QImage window = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect hand = form.Hand->geometry() & form.rect();
+    QList<ImageControl*> seen;
+    for (ImageControl* picture : handPictures(form)) {
+        if (!hand.contains(picture->geometry()))
+            continue;
+        const int w = picture->width();
+        const int h = picture->height();
+        const bool note = !picture->transparent();
+        // The marks, written out here on their own: a coin's numeral in its middle, a note's
+        // value in the middle of the band across its top and again in its bottom right corner.
+        const QList<QRect> marks = note ? QList<QRect>{QRect(w * 15 / 100, 0, w * 85 / 100 - w * 15 / 100, h * 28 / 100),
+                                                       QRect(w / 2, h * 80 / 100, w - w / 2, h - h * 80 / 100)}
+                                        : QList<QRect>{QRect(w / 4, h / 4, w / 2, h / 2)};
+        for (const QRect& mark : marks)
+            if (markDrawn(window, picture, mark)) {
+                seen << picture;
+                break;
+            }
+    }
+    return seen;
+}
+
+long long centsRecognisable(TMainForm& form)
+{
+    long long sum = 0;
+    for (const ImageControl* picture : recognisablePictures(form))
+        sum += std::llround(*quobel::valueOfName(picture->objectName().toStdString()) * 100);
+    if (form.Geldschieber->isVisible())
+        sum += std::llround(quobel::valueOfName(quobel::trainer.GeldKennung.toStdString()).value_or(-10000) * 100);
+    return sum;
+}
+
+QString moneyFault(TMainForm& form)
+{
+    const QRect hand = form.Hand->geometry() & form.rect();
+    for (const ImageControl* picture : handPictures(form))
+        if (!hand.contains(picture->geometry()))
+            return QStringLiteral("%1 lies outside the visible hand at %2,%3")
+                .arg(picture->objectName())
+                .arg(picture->x())
+                .arg(picture->y());
+    for (const ImageControl* picture : handPictures(form))
+        for (const QWidget* control : {static_cast<const QWidget*>(form.PruefenBtn), static_cast<const QWidget*>(form.Memo1)})
+            if (picture->geometry().intersects(control->geometry()))
+                return QStringLiteral("%1 lies under %2").arg(picture->objectName(), control->objectName());
+    if (centsRecognisable(form) != centsCounted()) {
+        QStringList hidden;
+        const QList<ImageControl*> seen = recognisablePictures(form);
+        for (const ImageControl* picture : handPictures(form))
+            if (!seen.contains(picture))
+                hidden << QStringLiteral("%1 at %2,%3").arg(picture->objectName()).arg(picture->x()).arg(picture->y());
+        if (const QByteArray keep = qgetenv("QUOBEL_KEEP_FAULT_PICTURE"); !keep.isEmpty())
+            form.grab().save(QString::fromLocal8Bit(keep));
+        return QStringLiteral("total %1 ct, recognisable in sight %2 ct; cannot be told: %3")
+            .arg(centsCounted())
+            .arg(centsRecognisable(form))
+            .arg(hidden.join(QStringLiteral(", ")));
+    }
+    if (form.Geldschieber->isVisible() && !quobel::trainer.SchiebenAktiv)
+        return QStringLiteral("a carried copy is left lying");
+    return {};
+}
+
+QPoint nearestPlaceInEmptyHand(const TMainForm& form, QPoint wanted, QSize size)
+{
+    // The hand picture, above the statistics line and inside the window.
+    const QRect hand = form.Hand->geometry() & form.rect();
+    const int right = hand.right() + 1 - size.width();
+    const int bottom = std::min(hand.bottom() + 1, form.Memo1->y()) - size.height();
+    const QPoint boxed(std::clamp(wanted.x(), hand.left(), right), std::clamp(wanted.y(), hand.top(), bottom));
+    const QRect button = form.PruefenBtn->geometry();
+    if (!QRect(boxed, size).intersects(button))
+        return boxed;
+    // Beside the check button: above it, or to its left, whichever is nearer and on the hand.
+    const QPoint above(boxed.x(), button.top() - size.height());
+    const QPoint left(button.left() - size.width(), boxed.y());
+    const auto distance = [&](QPoint p) {
+        const QPoint d = p - wanted;
+        return d.x() * d.x() + d.y() * d.y();
+    };
+    if (above.y() < hand.top())
+        return left;
+    return distance(above) <= distance(left) ? above : left;
 }
 
 long long centsCounted()

@@ -46,6 +46,22 @@ ImageControl* clickPiece(TMainForm& form, ImageControl* tray, QPoint offset);
 // The cents of the money in sight: the pictures in the hand and, while it is shown, the
 // carried copy. Every piece is counted by the value its name or tag carries.
 long long centsInSight(const TMainForm& form);
+
+// The pictures in the hand that the learner can tell on the screen: lying wholly on the
+// visible hand picture, with one value mark (a coin's middle half; the middle of a note's top
+// band, or its bottom right corner) drawn on the screen as the piece's own picture shows it, pixel for
+// pixel, in the window as it is painted now.
+QList<ImageControl*> recognisablePictures(TMainForm& form);
+// The cents of those pictures, and of the carried copy while it is shown.
+long long centsRecognisable(TMainForm& form);
+// A text naming what is wrong with the money in sight, or an empty text: the hand total
+// against the pieces that can be told, and every hand picture lying wholly in the hand.
+QString moneyFault(TMainForm& form);
+
+// Where a piece of this size meant to lie at `wanted` comes to lie in an empty hand: the
+// nearest place on the hand picture, inside the window, that neither the check button nor
+// the statistics line covers.
+QPoint nearestPlaceInEmptyHand(const TMainForm& form, QPoint wanted, QSize size);
 // The hand total in cents (the total carries no more than cents' worth of error).
 long long centsCounted();
 

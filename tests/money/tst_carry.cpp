@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -25,7 +26,7 @@ private slots:
     void workedExample();
     void rightEdge_data();
     void rightEdge();
-    void windowFarDownDropsWhereReleased();
+    void windowFarDownDropsIntoTheHandNearestTheRelease();
     void carriedPieceFollowsThePointer();
     void carriedAcrossAndReleasedOverHandPicture();
     void quickFirstMoveOntoHandPictureKeepsTheCarry();
@@ -33,10 +34,8 @@ private slots:
     void newExerciseDuringCarryPutsThePieceBack();
     void rightButtonDuringCarry();
     void namesRunOnAcrossExercises();
-    void newExerciseInTheShortPausePutsThePieceBack();
-    void newExerciseInTheLongPauseFreesThePiece();
-    void checkInsideTheDropPauses_data();
-    void checkInsideTheDropPauses();
+    void commandsInsideTheDropWaitForIt_data();
+    void commandsInsideTheDropWaitForIt();
     void trayPressInTheDropPausesKeepsTheNewCarry_data();
     void trayPressInTheDropPausesKeepsTheNewCarry();
     void refusedPointerMoves_data();
@@ -210,13 +209,16 @@ void CarryTest::rightEdge()
     }
     ImageControl* dropped = handPictures(f).value(0);
     QVERIFY(dropped);
-    QCOMPARE(dropped->pos(), QPoint(expected.x() - griffX, expected.y() - griffY));
+    // Where the rules put it, or, where that is not on the visible hand, the nearest place that is.
+    QCOMPARE(dropped->pos(),
+             nearestPlaceInEmptyHand(f, QPoint(expected.x() - griffX, expected.y() - griffY), dropped->size()));
+    QCOMPARE(moneyFault(f), QString());
     QCOMPARE(dropped->transparent(), !note);
     QCOMPARE(trainer.random.state(), twin.state());
     QCOMPARE(QCursor::pos(), press);
 }
 
-void CarryTest::windowFarDownDropsWhereReleased()
+void CarryTest::windowFarDownDropsIntoTheHandNearestTheRelease()
 {
     Forms forms;
     forms.show();
@@ -229,14 +231,16 @@ void CarryTest::windowFarDownDropsWhereReleased()
     mousePressAt(&f, press);
     QVERIFY(trainer.GriffY >= 406);
     const quobel::Random before = trainer.random;
-    // Released above the hand: no rule applies, the piece stays where it was let go.
+    // Released above the hand: no rule applies, and the piece comes to lie on the hand's top
+    // edge straight below where it was let go, not on the tray.
     const QPoint release = f.mapToGlobal(QPoint(200, 300));
     movePath(&f, press, release);
     mouseReleaseAt(&f, release);
     settle();
     ImageControl* dropped = handPictures(f).value(0);
     QVERIFY(dropped);
-    QCOMPARE(dropped->pos(), QPoint(200 - 29, 300 - 30));
+    QCOMPARE(dropped->pos(), QPoint(200 - 29, f.Hand->y()));
+    QCOMPARE(moneyFault(f), QString());
     QCOMPARE(trainer.random.state(), before.state());
     QCOMPARE(QCursor::pos(), press);
 }
@@ -380,18 +384,27 @@ void CarryTest::newExerciseDuringCarryPutsThePieceBack()
     mousePressAt(&f, press);
     movePath(&f, press, f.mapToGlobal(QPoint(200, 500)));
 
-    // With the button still held, "Neue Übung" from the keyboard.
+    // With the button still holding the note, "Neue Übung" from the keyboard does nothing:
+    // the note stays carried and counted, and the exercise stays.
+    QSignalSpy exercises(f.trainerEvents(), &quobel::TrainerEvents::exerciseStarted);
     f.NeuBitBtn->setFocus();
     QTest::keyClick(f.NeuBitBtn, Qt::Key_Space);
-    QCOMPARE(trainer.AnzahlUebungen, 0);
-    QVERIFY(!f.Geldschieber->isVisible());
-    QVERIFY(!QWidget::mouseGrabber());
-    QVERIFY(!trainer.SchiebenAktiv);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(exercises.size(), 0);
+    QVERIFY(f.Geldschieber->isVisible());
+    QCOMPARE(QWidget::mouseGrabber(), f.Geldschieber);
+    QVERIFY(trainer.SchiebenAktiv);
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("5 €"));
 
-    // The release then drops nothing, and the next piece is carried as usual.
-    mouseReleaseAt(&f, f.mapToGlobal(QPoint(200, 500)));
+    // The release drops it into the hand; then the key begins the next exercise.
+    {
+        FastPauses fast(f);
+        mouseReleaseAt(&f, f.mapToGlobal(QPoint(200, 500)));
+    }
     settle();
+    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(moneyFault(f), QString());
+    QTest::keyClick(f.NeuBitBtn, Qt::Key_Space);
+    QCOMPARE(exercises.size(), 1);
     QVERIFY(handPictures(f).isEmpty());
     QCOMPARE(centsCounted(), 0);
     QVERIFY(dropPiece(f, f.Cent2, {28, 29}, f.mapToGlobal(QPoint(200, 560))));
@@ -446,122 +459,110 @@ void CarryTest::namesRunOnAcrossExercises()
 
 namespace {
 
-// Presses `button` once, the first time `when` holds at a turn of the event loop.
-class ClickWhen {
-public:
-    ClickWhen(TMainForm& form, QWidget* button, std::function<bool()> when)
-        : sampler_([this, &form, button, when] {
-              if (!clicked && when()) {
-                  clicked = true;
-                  mouseClickAt(&form, globalPointOf(button));
-              }
-          })
-    {
-    }
-    bool clicked = false;
-
-private:
-    Sampler sampler_;
-};
+enum class Command { NeueUebung, Pruefen, PruefenMitReturn, Einstellung, Beenden };
 
 } // namespace
 
-void CarryTest::newExerciseInTheShortPausePutsThePieceBack()
+void CarryTest::commandsInsideTheDropWaitForIt_data()
 {
-    Forms forms;
-    forms.show();
-    TMainForm& f = *forms.main;
-    ImageControl* earlier = clickPiece(f, f.Euro10, {49, 92});
-    QVERIFY(earlier);
-    QPointer<ImageControl> earlierWatch = earlier;
-
-    // "Neue Übung" while the new picture has its name but is neither listed nor shown.
-    const QPoint press = at(f.Cent20, {29, 30});
-    mousePressAt(&f, press);
-    {
-        ClickWhen click(f, f.NeuBitBtn, [&] {
-            ImageControl* made = f.handPicture(QStringLiteral("img1_20C"));
-            return made && !made->isVisible() && !trainer.HandBilder->contains(made->objectName());
-        });
-        mouseReleaseAt(&f, press);
-        QVERIFY(click.clicked);
-    }
-    settle();
-
-    // The piece belonged to the old exercise: the new hand is empty and its total 0.
-    QVERIFY(!earlierWatch);
-    QVERIFY(handPictures(f).isEmpty());
-    QVERIFY(trainer.HandBilder->isEmpty());
-    QCOMPARE(extraPictureControls(f), 0);
-    QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
-    QVERIFY(!trainer.SchiebenAktiv);
-    QCOMPARE(QCursor::pos(), press);
-    // Numbering runs on as usual.
-    QCOMPARE(clickPiece(f, f.Cent1, {20, 30})->objectName(), QStringLiteral("img2_1C"));
+    QTest::addColumn<bool>("shortPause");
+    QTest::addColumn<int>("command");
+    const std::pair<Command, const char*> commands[] = {
+        {Command::NeueUebung, "Neue Übung"}, {Command::Pruefen, "check"},   {Command::PruefenMitReturn, "check by Return"},
+        {Command::Einstellung, "Einstellung"}, {Command::Beenden, "Beenden"},
+    };
+    for (const bool shortPause : {true, false})
+        for (const auto& [command, name] : commands)
+            QTest::addRow("%s, %s", name, shortPause ? "10 ms pause" : "100 ms pause") << shortPause << int(command);
 }
 
-void CarryTest::newExerciseInTheLongPauseFreesThePiece()
-{
-    Forms forms;
-    forms.show();
-    TMainForm& f = *forms.main;
-    const QPoint press = at(f.Euro50, {50, 92});
-    mousePressAt(&f, press);
-    {
-        ClickWhen click(f, f.NeuBitBtn, [&] {
-            return f.MachPause1->isWaiting() && trainer.HandBilder->contains(QStringLiteral("img0_50E"));
-        });
-        mouseReleaseAt(&f, press);
-        QVERIFY(click.clicked);
-    }
-    settle();
-    // The drop ended after the new exercise had swept its picture; the pointer still went back.
-    QVERIFY(handPictures(f).isEmpty());
-    QCOMPARE(extraPictureControls(f), 0);
-    QVERIFY(trainer.HandBilder->isEmpty());
-    QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
-    QVERIFY(!trainer.SchiebenAktiv);
-    QCOMPARE(QCursor::pos(), press);
-}
-
-void CarryTest::checkInsideTheDropPauses_data()
-{
-    addDropPauseRows();
-}
-
-void CarryTest::checkInsideTheDropPauses()
+void CarryTest::commandsInsideTheDropWaitForIt()
 {
     QFETCH(bool, shortPause);
+    QFETCH(int, command);
+    const auto which = static_cast<Command>(command);
+    const bool check = which == Command::Pruefen || which == Command::PruefenMitReturn;
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
     const QPoint press = at(f.Euro2, {39, 41});
     mousePressAt(&f, press);
+
+    // What the command finds when it runs, and whether it ran inside the drop.
+    QSignalSpy exercises(f.trainerEvents(), &quobel::TrainerEvents::exerciseStarted);
+    QStringList judged;
+    bool ranInsideTheDrop = false;
+    QObject::connect(f.trainerEvents(), &quobel::TrainerEvents::checkMade, [&] {
+        judged = f.snapshot().handTags;
+        ranInsideTheDrop = ranInsideTheDrop || f.dropUnderway();
+    });
+    QObject::connect(f.trainerEvents(), &quobel::TrainerEvents::exerciseStarted,
+                     [&] { ranInsideTheDrop = ranInsideTheDrop || f.dropUnderway(); });
     std::shared_ptr<BoxAnswer> box;
+    bool commandGiven = false;
+    bool closedInsideTheDrop = false;
+    bool nothingYet = false;
+    QPoint commandAt = press;
     {
-        ClickWhen click(f, f.PruefenBtn, [&] {
+        Sampler sampler([&] {
+            if (commandGiven || !f.MachPause1->isWaiting())
+                return;
             ImageControl* made = f.handPicture(QStringLiteral("img0_2E"));
-            if (!made)
-                return false;
-            const bool listed = trainer.HandBilder->contains(made->objectName());
-            if (shortPause ? listed : !listed)
-                return false;
-            // The check's message box is answered as it shows.
-            box = answerNextModal(pressKey(Qt::Key_Return));
-            return true;
+            if (!made || trainer.HandBilder->contains(made->objectName()) == shortPause)
+                return;
+            commandGiven = true;
+            // Only a command that shows a box or a dialog gets an answer ready.
+            if (check)
+                box = answerNextModal(pressKey(Qt::Key_Return));
+            else if (which == Command::Einstellung)
+                box = answerNextModal([](QWidget* w) { w->close(); });
+            if (which == Command::PruefenMitReturn) {
+                QTest::keyClick(f.PruefenBtn, Qt::Key_Return);
+            } else {
+                QWidget* button = which == Command::NeueUebung    ? static_cast<QWidget*>(f.NeuBitBtn)
+                                  : which == Command::Pruefen     ? static_cast<QWidget*>(f.PruefenBtn)
+                                  : which == Command::Einstellung ? static_cast<QWidget*>(f.BitBtn1)
+                                                                    : static_cast<QWidget*>(f.BeendenBtn);
+                commandAt = globalPointOf(button);
+                mouseClickAt(&f, commandAt);
+            }
+            closedInsideTheDrop = !f.isVisible();
+            nothingYet = exercises.isEmpty() && judged.isEmpty() && !(box && box->answered);
         });
         mouseReleaseAt(&f, press);
-        QVERIFY(click.clicked);
     }
-    settle();
-    QVERIFY(box && box->answered);
-    // Whatever the verdict, Enter let the next exercise begin inside the pause, counted.
-    QCOMPARE(trainer.AnzahlUebungen, 1);
-    QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
-    QVERIFY(handPictures(f).isEmpty());
-    QCOMPARE(extraPictureControls(f), 0);
-    QCOMPARE(QCursor::pos(), press);
+    QVERIFY(commandGiven);
+    QVERIFY(nothingYet);
+    QVERIFY(!closedInsideTheDrop);
+    settle(50);
+    QVERIFY(!ranInsideTheDrop);
+    QVERIFY(!f.dropUnderway());
+
+    switch (which) {
+    case Command::Pruefen:
+    case Command::PruefenMitReturn:
+        // The check judged the hand with the dropped coin lying in it, and the next exercise followed.
+        QVERIFY(box->answered);
+        QCOMPARE(judged, QStringList{QStringLiteral("_2E")});
+        QCOMPARE(exercises.size(), 1);
+        break;
+    case Command::NeueUebung:
+        QCOMPARE(exercises.size(), 1);
+        QVERIFY(handPictures(f).isEmpty());
+        break;
+    case Command::Einstellung:
+        QVERIFY(box->answered);
+        QCOMPARE(exercises.size(), 0);
+        QCOMPARE(handPictures(f).size(), 1);
+        break;
+    case Command::Beenden:
+        QVERIFY(!f.isVisible());
+        break;
+    }
+    if (f.isVisible())
+        QCOMPARE(moneyFault(f), QString());
+    // The pointer goes back to the tray only for a hand that did not move to the command.
+    QCOMPARE(QCursor::pos(), commandAt);
 }
 
 void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry_data()

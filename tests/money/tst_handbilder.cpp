@@ -109,8 +109,12 @@ void HandBilderTest::dragAndPullBack()
     ImageControl* picture = dropPiece(f, from, centreOffset(from), f.mapToGlobal(QPoint(60, 560)));
     QVERIFY(picture);
     if (!lastTaken.isEmpty()) {
-        ImageControl* other = pictureNamed(f, lastTaken);
-        QVERIFY(dropPiece(f, other, centreOffset(other), f.mapToGlobal(QPoint(330, 560))));
+        // Taken from the tray, then out of the hand again: its kind is the last one taken.
+        ImageControl* from = pictureNamed(f, lastTaken);
+        ImageControl* other = dropPiece(f, from, centreOffset(from), f.mapToGlobal(QPoint(330, 560)));
+        QVERIFY(other);
+        mouseClickAt(&f, at(other, centreOffset(other)), Qt::RightButton);
+        settle();
     }
 
     dragTo(f, picture, releasedAt);
@@ -118,15 +122,20 @@ void HandBilderTest::dragAndPullBack()
     const int originY = f.mapToGlobal(QPoint(0, 0)).y();
     if (expectedTop < 0)
         expectedTop = 583 - originY - kGrab.y();
-    QCOMPARE(picture->pos(), QPoint(expectedLeft, expectedTop));
+    const QPoint corrected(expectedLeft, expectedTop);
     QCOMPARE(trainer.ZielX, expectedLeft);
     QCOMPARE(trainer.ZielY, expectedTop);
-    // The pointer moved with the picture, which lies in front and is no longer dragged.
-    QCOMPARE(QCursor::pos(), at(picture, kGrab));
-    QCOMPARE(f.childAt(picture->geometry().topLeft() + kGrab), picture);
+    // The pointer moved as the rules moved the picture.
+    QCOMPARE(QCursor::pos(), f.mapToGlobal(corrected + kGrab));
+    // The picture lies where the rules put it, or, where that is not on the visible hand, at
+    // the nearest place that is; in front, and no longer dragged.
+    QCOMPARE(picture->pos(), nearestPlaceInEmptyHand(f, corrected, picture->size()));
+    QCOMPARE(moneyFault(f), QString());
+    QCOMPARE(f.childAt(picture->geometry().center()), picture);
     QVERIFY(!trainer.ZiehenAktiv);
+    const QPoint lying = picture->pos();
     mouseMoveTo(&f, QCursor::pos() + QPoint(5, 5));
-    QCOMPARE(picture->pos(), QPoint(expectedLeft, expectedTop));
+    QCOMPARE(picture->pos(), lying);
 }
 
 void HandBilderTest::clickWithoutMoveFindsZielYAtZero()
@@ -163,7 +172,10 @@ void HandBilderTest::correctionsEndWithTheWindowFarDown()
     dragTo(f, coin, QPoint(200, 300));
     settle(50);
     QCOMPARE(platform.presses, 4);  // the user's release and three tests more
-    QVERIFY(coin->y() < 456 - 50);
+    QVERIFY(trainer.ZielY < 456 - 50);
+    // Once the rules have had their tries, the coin comes to lie on the hand all the same.
+    QCOMPARE(coin->pos(), nearestPlaceInEmptyHand(f, QPoint(trainer.ZielX, trainer.ZielY), coin->size()));
+    QCOMPARE(moneyFault(f), QString());
     QVERIFY(!trainer.ZiehenAktiv);
 
     // The next release of the user's tests the rules afresh.
@@ -260,13 +272,18 @@ void HandBilderTest::rightDoubleClickRemovesFrontThenBeneath()
         coins << dropPiece(f, f.Cent20, {29, 30}, f.mapToGlobal(QPoint(60 + 120 * i, 560)));
         QVERIFY(coins.last());
     }
-    // All three on one spot, the last one dragged lying in front.
-    for (ImageControl* coin : coins)
-        dragTo(f, coin, QPoint(250, 520));
+    // One aside, and two on one spot: the second over the first's edge, their middles free.
+    dragTo(f, coins[0], QPoint(20, 470));
+    dragTo(f, coins[1], QPoint(250, 520));
+    dragTo(f, coins[2], QPoint(294, 520));
+    QCOMPARE(coins[1]->pos(), QPoint(250, 520));
+    QCOMPARE(coins[2]->pos(), QPoint(294, 520));
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,6 €"));
+    const QPoint both(300, 545);
+    QCOMPARE(f.childAt(both), coins[2]);
 
     // The double-click's second press reaches the picture beneath once, and only once.
-    mouseDoubleClickAt(&f, f.mapToGlobal(QPoint(250, 520) + kGrab), Qt::RightButton);
+    mouseDoubleClickAt(&f, f.mapToGlobal(both), Qt::RightButton);
     settle();
     QCOMPARE(handPictures(f), QList<ImageControl*>{coins.first()});
     QCOMPARE(exact(trainer.BetragInHand), exact(0.2));
@@ -282,8 +299,10 @@ void HandBilderTest::releaseBringsPictureToFront()
     ImageControl* front = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(330, 560)));
     QVERIFY(back && front);
     dragTo(f, back, QPoint(200, 500));
-    dragTo(f, front, QPoint(240, 520));
-    const QPoint overlap(260, 540);
+    // Over the back picture's edge; its middle, with its numeral, still shows.
+    dragTo(f, front, QPoint(260, 520));
+    QCOMPARE(front->pos(), QPoint(260, 520));
+    const QPoint overlap(265, 540);
     QCOMPARE(f.childAt(overlap), front);
 
     // A click on the part of the back picture that shows brings it to the front.
@@ -292,10 +311,11 @@ void HandBilderTest::releaseBringsPictureToFront()
     QCOMPARE(back->pos(), QPoint(200, 500));
     QCOMPARE(f.childAt(overlap), back);
 
-    // Pushed under "Geld dem Kunden geben", a picture stays behind the button.
+    // Pushed under "Geld dem Kunden geben", a picture comes to lie beside the button, in sight.
     dragTo(f, back, QPoint(480, 600));
-    QCOMPARE(back->pos(), QPoint(480, 600));
+    QVERIFY(!back->geometry().intersects(f.PruefenBtn->geometry()));
     QCOMPARE(f.childAt(QPoint(500, 650)), f.PruefenBtn);
+    QCOMPARE(moneyFault(f), QString());
 }
 
 void HandBilderTest::newExerciseAfterARemovalFreesEveryPicture()
@@ -363,7 +383,9 @@ void HandBilderTest::correctionUnderTheCheckButtonChecksNothing()
     settle(50);
     const QPoint pointer = f.mapFromGlobal(QCursor::pos());
     QVERIFY(f.PruefenBtn->geometry().contains(pointer));
-    QCOMPARE(note->x(), 498);
+    QCOMPARE(trainer.ZielX, 498);
+    // The note itself comes to lie in sight, not behind the button.
+    QCOMPARE(moneyFault(f), QString());
     QVERIFY(!box->answered);  // no check was made
     QCOMPARE(trainer.AnzahlUebungen, exercises);
     QCOMPARE(exact(trainer.BetragInHand), exact(inHand));
@@ -403,9 +425,10 @@ void HandBilderTest::pullBackWithRefusedPointerMoves()
     dragTo(f, picture, releasedAt);
     if (expectedTop < 0)
         expectedTop = 583 - f.mapToGlobal(QPoint(0, 0)).y() - kGrab.y();
-    QCOMPARE(picture->pos(), QPoint(expectedLeft, expectedTop));
+    const QPoint corrected(expectedLeft, expectedTop);
+    QCOMPARE(picture->pos(), nearestPlaceInEmptyHand(f, corrected, picture->size()));
     QCOMPARE(QCursor::pos(), f.mapToGlobal(releasedAt + kGrab));
-    QCOMPARE(os.cursorPos(), at(picture, kGrab));
+    QCOMPARE(os.cursorPos(), f.mapToGlobal(corrected + kGrab));
     QVERIFY(!trainer.ZiehenAktiv);
 }
 

@@ -170,10 +170,14 @@ void KeyPlayTest::piecesLieSideBySideInTheHand()
     const QList<ImageControl*> inHand = handPictures(f);
     QCOMPARE(inHand.size(), keys.size());
     QVERIFY2(coverings(f).isEmpty(), qPrintable(coverings(f).join(QStringLiteral(", "))));
-    // Numbered on as drops are; the last one lies in front.
+    // Numbered on as drops are; the notes lie under the coins, the last note in front of the
+    // others.
     QCOMPARE(trainer.HandBilder->first(), QStringLiteral("img0_1C"));
     QCOMPARE(trainer.HandBilder->last(), QStringLiteral("img10_20E"));
-    QCOMPARE(inHand.last()->objectName(), QStringLiteral("img10_20E"));
+    QCOMPARE(inHand.at(2)->objectName(), QStringLiteral("img10_20E"));
+    for (int i = 0; i < inHand.size(); ++i)
+        QCOMPARE(inHand.at(i)->transparent(), i >= 3);
+    QCOMPARE(moneyFault(f), QString());
     QCOMPARE(trainer.random.state(), generator);
 
     // More pieces than the hand has room for still land in it, over others.
@@ -183,6 +187,8 @@ void KeyPlayTest::piecesLieSideBySideInTheHand()
     for (ImageControl* picture : handPictures(f))
         QVERIFY2(handRect(f).contains(picture->geometry()), qPrintable(picture->objectName()));
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("3038,88 €"));
+    // Every one of them can still be told.
+    QCOMPARE(moneyFault(f), QString());
 
     // The next exercise sweeps them like any others.
     mouseClickAt(&f, globalPointOf(f.NeuBitBtn));

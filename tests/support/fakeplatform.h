@@ -30,6 +30,7 @@ public:
         else
             real_->setCursorPos(p);
     }
+    QPoint pointerNow() const override { return real_->pointerNow(); }
     void synthesizeLeftClickOn(QWidget* target) override { real_->synthesizeLeftClickOn(target); }
     bool isZoomed(const QWidget* w) const override { return real_->isZoomed(w); }
     void postMaximize(QWidget* w) override { ++maximizeRequests; real_->postMaximize(w); }
