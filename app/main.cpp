@@ -1,4 +1,5 @@
-// Starts the trainer: the main window, then the hidden settings dialog, then the event loop.
+// Starts the trainer: the main window, then the hidden settings dialog, the learning aid
+// where it is built, then the event loop.
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
@@ -6,6 +7,10 @@
 #include "assets/pictures.h"
 #ifdef QUOBEL_WITH_VORLESEN
 #include "vorlesen/vorlesen.h"
+#endif
+#ifdef QUOBEL_WITH_LERNHILFE
+#include "lernhilfe/learningaid.h"
+#include "lernhilfe/secrets.h"
 #endif
 
 #include <QApplication>
@@ -23,6 +28,11 @@ int main(int argc, char* argv[])
     TEinstellForm einstellForm(&mainForm);
 #ifdef QUOBEL_WITH_VORLESEN
     quobel::attachVorlesen(mainForm);
+#endif
+#ifdef QUOBEL_WITH_LERNHILFE
+    // The one place where the learning aid is attached; the trainer knows nothing of it.
+    quobel::attachLernhilfe(mainForm, quobel::configuredStoreLocation(*quobel::desktopKeyring()),
+                            quobel::configuredQueueFile());
 #endif
     mainForm.show();
     return QApplication::exec();

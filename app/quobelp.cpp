@@ -13,7 +13,6 @@
 #include "components/keyboardaccess.h"
 #include "components/pushbutton.h"
 #include "exercise/levels.h"
-#include "lernhilfe/trainerevents.h"
 #include "money/denominations.h"
 #include "platform/platform.h"
 #include "platform/trackedpointer.h"
@@ -200,7 +199,6 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     describeControls(*this);
     quobel::Announcer::of(this);
     quobel::announceTrainerEvents(*this);
-    quobel::attachLernhilfe(*this);
     bindKeyboardPlay();
     FormCreate();
 }
@@ -418,6 +416,19 @@ quobel::TrainerView TMainForm::snapshot() const
     s.tooMuch = trainer.AnzahlZuViel;
     s.tooLittle = trainer.AnzahlZuWenig;
     s.statisticsLine = Memo1->toPlainText();
+    const auto onScreen = [this](std::initializer_list<const QWidget*> parts) {
+        QRect united;
+        for (const QWidget* part : parts)
+            united |= QRect(mapToGlobal(part->pos()), part->size());
+        return united;
+    };
+    s.keepInSight = {onScreen({Label3, RechnungsbetragLabel}), onScreen({Label4, KundeGibtBetragLabel})};
+    QRect tray;
+    for (const ImageControl* piece : trayPictures())
+        tray |= onScreen({piece});
+    s.keepInSight << tray << onScreen({Label2, BetragInHandLabel, Hand}) << onScreen({PruefenBtn});
+    if (RichEdit1->isVisible())
+        s.keepInSight << onScreen({RichEdit1});
     return s;
 }
 

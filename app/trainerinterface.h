@@ -4,7 +4,9 @@
 // one place and reads the snapshot; it never touches the trainer's controls, its working data
 // or its settings dialog, so that leaving it out of the build leaves the trainer unchanged.
 
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,10 @@ struct TrainerView {
     int tooMuch = 0;
     int tooLittle = 0;
     QString statisticsLine;  // the statistics line as shown at the bottom of the window
+    // Screen rectangles of what the learner works with, the most needed first (the two
+    // amounts, the tray, the hand, "Geld dem Kunden geben" and, while it is shown, the help
+    // panel): a window of an addition should leave them in sight.
+    QList<QRect> keepInSight;
 };
 
 class TrainerEvents : public QObject {

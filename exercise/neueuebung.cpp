@@ -9,7 +9,6 @@
 #include "exercise/levelchange.h"
 #include "exercise/levels.h"
 #include "exercise/statistics.h"
-#include "lernhilfe/trainerevents.h"
 #include "platform/platform.h"
 #include "platform/rtf/richtextlines.h"
 
@@ -104,7 +103,6 @@ void TMainForm::NeuBitBtnClick()
     showBetragInHand({quobel::HandChangeKind::Emptied, QString()});
 
     ErzeugeUebung();
-    quobel::notifyLernhilfe(*this, quobel::TrainerEvent::ExerciseStarted);
     emit trainerEvents_->exerciseStarted();
 
     PruefenBtn->setFocus();

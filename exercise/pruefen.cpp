@@ -4,7 +4,6 @@
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "exercise/check.h"
-#include "lernhilfe/trainerevents.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,7 +42,6 @@ void warn(QWidget* parent, const std::string& message)
 
 void TMainForm::PruefenBtnClick()
 {
-    quobel::notifyLernhilfe(*this, quobel::TrainerEvent::CheckMade);
     if (quobel::isRightChange(trainer.BetragInHand, trainer.Rechnungsbetrag, trainer.KundeGibtBetrag)) {
         emit trainerEvents_->checkMade(
             {quobel::CheckVerdict::Right, 0.0, quobel::toQString(quobel::kRightChangeQuestion)});

@@ -175,14 +175,20 @@ Correction smallestCorrection(const Pieces& hand, Cents changeDue)
 
     const int handTotal = hand.total();
     int bestCost = std::numeric_limits<int>::max();
+    int bestEnd = std::numeric_limits<int>::max();
     std::size_t bestKept = 0;
     for (std::size_t v = 0; v < size; ++v) {
         if (kept[v] == kUnreachable)
             continue;
-        const int cost = (handTotal - kept[v]) + fewestPieces(changeDue - static_cast<Cents>(v)).total();
-        // Ties go to the larger v: the correction keeps more of what the learner laid down.
-        if (cost <= bestCost) {
+        const int added = fewestPieces(changeDue - static_cast<Cents>(v)).total();
+        const int cost = (handTotal - kept[v]) + added;
+        // Among equally short corrections the one that ends with the fewest pieces in the hand
+        // (the change as a cashier gives it); then the larger v, which keeps more of what the
+        // learner laid down.
+        const int end = kept[v] + added;
+        if (cost < bestCost || (cost == bestCost && end <= bestEnd)) {
             bestCost = cost;
+            bestEnd = end;
             bestKept = v;
         }
     }
@@ -223,11 +229,11 @@ std::string comparisonText(Cents inHand, Cents changeDue)
     return "Genau das Rückgeld.";
 }
 
-Diagnosis diagnose(const Pieces& hand, Cents handTotal, Cents changeDue)
+Diagnosis diagnose(const Pieces& hand, Verdict verdict, Cents difference, Cents changeDue)
 {
     Diagnosis d;
-    if (handTotal == changeDue) {
-        d.verdict = Verdict::Right;
+    d.verdict = verdict;
+    if (verdict == Verdict::Right) {
         // The fewest set against the hand, the pieces both share left out on either side.
         const Pieces fewest = fewestPieces(hand.value());
         if (hand.total() > fewest.total()) {
@@ -239,8 +245,7 @@ Diagnosis diagnose(const Pieces& hand, Cents handTotal, Cents changeDue)
         }
         return d;
     }
-    d.verdict = handTotal > changeDue ? Verdict::TooMuch : Verdict::TooLittle;
-    d.difference = handTotal > changeDue ? handTotal - changeDue : changeDue - handTotal;
+    d.difference = difference;
     d.correction = smallestCorrection(hand, changeDue);
     return d;
 }

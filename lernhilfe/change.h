@@ -80,7 +80,8 @@ struct Correction {
 
 // The fewest pieces moved so that the hand holds exactly the change due: only pieces that lie
 // in the hand can be taken out, any piece of the tray can be added. Among equally short
-// corrections the one that keeps the most money in the hand. No piece kind is both taken out
+// corrections the one that ends with the fewest pieces in the hand, then the one that keeps
+// the most money in the hand. No piece kind is both taken out
 // and added. A negative change due has no correction; it gives none().
 Correction smallestCorrection(const Pieces& hand, Cents changeDue);
 
@@ -105,9 +106,9 @@ struct Diagnosis {
     Pieces instead;
 };
 
-// The verdict is the check's own: the hand total against the change due, in cents. The
-// correction and the shorter way come from the pieces that lie in the hand.
-Diagnosis diagnose(const Pieces& hand, Cents handTotal, Cents changeDue);
+// The verdict and difference are the check's own, as the learner was told them; the
+// correction and the shorter way come from the pieces that lay in the hand.
+Diagnosis diagnose(const Pieces& hand, Verdict verdict, Cents difference, Cents changeDue);
 
 // The diagnosis as lines of text for the learner.
 std::vector<std::string> diagnosisLines(const Diagnosis& diagnosis);

@@ -1,17 +1,29 @@
 #include "lernhilfe/learningaid.h"
 
-#include "app/einstellp.h"
 #include "app/quobelp.h"
-#include "app/trainerstate.h"
 #include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/overviewwindow.h"
+#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/secrets.h"
+#include "lernhilfe/teacherpassword.h"
+#include "money/denominations.h"
 #include "platform/platform.h"
 
 #include <QAction>
+#include <QDir>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QMenu>
-#include <QShortcut>
-
-using quobel::trainer;
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QWindow>
 
 namespace quobel {
 
@@ -19,35 +31,135 @@ namespace {
 
 QString defaultFileName(QWidget* parent, const QString& caption, const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, QStringLiteral("PDF-Dateien (*.pdf)"));
+    // The dialog adds the suffix itself, so that its question before overwriting names the
+    // file that will really be written.
+    const QString suffix = QFileInfo(suggested).suffix().toLower();
+    QFileDialog dialog(parent, caption, suggested,
+                       suffix == QLatin1String("csv") ? QStringLiteral("CSV-Dateien (*.csv)")
+                                                      : QStringLiteral("PDF-Dateien (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix.isEmpty() ? QStringLiteral("pdf") : suffix);
+    dialog.selectFile(suggested);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                 : QString();
+}
+
+Verdict verdictOf(CheckVerdict verdict)
+{
+    switch (verdict) {
+    case CheckVerdict::Right:
+        return Verdict::Right;
+    case CheckVerdict::TooMuch:
+        return Verdict::TooMuch;
+    case CheckVerdict::TooLittle:
+        return Verdict::TooLittle;
+    }
+    return Verdict::Right;
+}
+
+QSettings aidSettings()
+{
+    return QSettings(QStringLiteral("Quobel"), QStringLiteral("Lernhilfe"));
+}
+
+void warn(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"), text, QMessageBox::NoButton, parent);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+constexpr int kShortestTeacherPassword = 6;
+
+// Asks for a new teacher's password, twice; empty when the teacher cancels.
+QString askNewTeacherPassword(QWidget* parent)
+{
+    for (;;) {
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("newTeacherPassword"));
+        dialog.setWindowTitle(QStringLiteral("Passwort der Lehrkraft festlegen"));
+        auto* layout = new QFormLayout(&dialog);
+        layout->addRow(new QLabel(QStringLiteral("Die Übersicht der Klasse öffnet nur mit diesem Passwort. Es muss "
+                                                 "mindestens %1 Zeichen lang sein.")
+                                      .arg(kShortestTeacherPassword),
+                                  &dialog));
+        auto* first = new QLineEdit(&dialog);
+        first->setObjectName(QStringLiteral("password"));
+        first->setEchoMode(QLineEdit::Password);
+        first->setAccessibleName(QStringLiteral("Neues Passwort"));
+        auto* second = new QLineEdit(&dialog);
+        second->setObjectName(QStringLiteral("repeated"));
+        second->setEchoMode(QLineEdit::Password);
+        second->setAccessibleName(QStringLiteral("Passwort wiederholen"));
+        layout->addRow(QStringLiteral("&Passwort:"), first);
+        layout->addRow(QStringLiteral("&Wiederholen:"), second);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        layout->addRow(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        first->setFocus();
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        if (first->text() != second->text())
+            warn(parent, QStringLiteral("Die beiden Passwörter sind verschieden. Bitte noch einmal."));
+        else if (first->text().size() < kShortestTeacherPassword)
+            warn(parent, QStringLiteral("Das Passwort ist zu kurz: mindestens %1 Zeichen.").arg(kShortestTeacherPassword));
+        else
+            return first->text();
+    }
 }
 
 } // namespace
 
-LearningAid::LearningAid(TMainForm& form) : QObject(&form), form_(form)
+Pieces piecesOfTags(const QStringList& tags)
+{
+    Pieces pieces;
+    for (const QString& tag : tags)
+        if (const auto row = rowOfName(tag.toStdString()))
+            ++pieces.count[*row];
+    return pieces;
+}
+
+LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const QString& queueFile)
+    : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("LernhilfeSteuerung"));
     clock = &QDateTime::currentDateTime;
     askFileName = &defaultFileName;
     worksheetSeed = [] { return static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()); };
 
-    // F2 is the aid's key in the trainer; Shift+F2 takes the keyboard across.
-    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), &form_);
-    f2->setObjectName(QStringLiteral("LernhilfeF2"));
-    connect(f2, &QShortcut::activated, this, &LearningAid::toggle);
-    auto* shiftF2 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), &form_);
-    shiftF2->setObjectName(QStringLiteral("LernhilfeShiftF2"));
-    connect(shiftF2, &QShortcut::activated, this, &LearningAid::switchFocus);
+    secrets = desktopKeyring();
+    keeper_ = new PracticeKeeper(location, queueFile, this);
+    connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
+        storeProblem_ = message;
+        refreshWindow();
+    });
+    connect(keeper_, &PracticeKeeper::allSaved, this, [this] {
+        if (!storeProblem_.isEmpty()) {
+            storeProblem_.clear();
+            refreshWindow();
+        }
+    });
 
-    // The hand picture and the two amounts offer the aid on a right click. A right click on a
-    // piece lying in the hand still takes it out: the piece lies in front of the hand and
-    // takes the click, and the main window offers no menu.
-    for (QWidget* source : {static_cast<QWidget*>(form_.Hand), static_cast<QWidget*>(form_.RechnungsbetragLabel),
-                            static_cast<QWidget*>(form_.KundeGibtBetragLabel)}) {
-        source->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(source, &QWidget::customContextMenuRequested, this,
-                [this, source](const QPoint& pos) { showContextMenu(source, pos); });
-    }
+    // F2 is the aid's key in the trainer; Shift+F2 takes the keyboard across. Both are offered
+    // in the trainer's context menus too.
+    toggleAction_ = new QAction(this);
+    toggleAction_->setObjectName(QStringLiteral("LernhilfeF2"));
+    toggleAction_->setShortcut(QKeySequence(Qt::Key_F2));
+    connect(toggleAction_, &QAction::triggered, this, &LearningAid::toggle);
+    focusAction_ = new QAction(QStringLiteral("Tastatur zur Lernhilfe"), this);
+    focusAction_->setObjectName(QStringLiteral("LernhilfeShiftF2"));
+    focusAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    connect(focusAction_, &QAction::triggered, this, &LearningAid::switchFocus);
+    updateToggleText();
+    form_.addAdditionCommand(toggleAction_);
+    form_.addAdditionCommand(focusAction_);
+
+    TrainerEvents* events = form_.trainerEvents();
+    connect(events, &TrainerEvents::exerciseStarted, this, &LearningAid::exerciseStarted);
+    connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
+    connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
+    // Every run begins "ohne Namen": at a shared computer the next child is not taken for the last.
 }
 
 LearningAid::~LearningAid() = default;
@@ -57,34 +169,46 @@ LearningAid* LearningAid::of(const TMainForm& form)
     return form.findChild<LearningAid*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void LearningAid::notify(TrainerEvent event)
+LearningAidWindow* LearningAid::window() const
 {
-    switch (event) {
-    case TrainerEvent::ExerciseStarted:
-        ++exerciseSerial_;
-        exerciseLevel_ = EinstellForm ? EinstellForm->checkedLevel() : 0;
-        break;
-    case TrainerEvent::HandChanged:
-        break;
-    case TrainerEvent::CheckMade: {
-        // Taken now: the hand is emptied as soon as the check is over.
-        const TrainerSnapshot now = snapshot();
-        CheckRecord record;
-        record.secondsOfDay = clock().time().msecsSinceStartOfDay() / 1000;
-        record.level = now.level;
-        record.due = now.due;
-        record.given = now.given;
-        record.inHand = now.inHand;
-        record.pieces = now.pieces;
-        const Cents changeDue = now.given - now.due;
-        record.verdict = now.inHand == changeDue ? Verdict::Right
-                         : now.inHand > changeDue ? Verdict::TooMuch
-                                                  : Verdict::TooLittle;
-        record.difference = now.inHand > changeDue ? now.inHand - changeDue : changeDue - now.inHand;
-        records_.push_back(record);
-        break;
-    }
-    }
+    return window_;
+}
+
+QWidget& LearningAid::trainerWindow() const
+{
+    return form_;
+}
+
+void LearningAid::exerciseStarted()
+{
+    ++exerciseSerial_;
+    exerciseLevel_ = form_.snapshot().level;
+    refreshWindow();
+}
+
+void LearningAid::checkMade(const CheckOutcome& outcome)
+{
+    // Taken now: the hand is emptied as soon as the check is over. The verdict is the one the
+    // learner is told.
+    const TrainerSnapshot now = snapshot();
+    CheckRecord record;
+    const QDateTime at = clock();
+    record.secondsOfDay = at.time().msecsSinceStartOfDay() / 1000;
+    record.level = now.level;
+    record.due = now.due;
+    record.given = now.given;
+    record.inHand = now.inHand;
+    record.pieces = now.pieces;
+    record.verdict = verdictOf(outcome.verdict);
+    record.difference = toCents(outcome.difference);
+    records_.push_back(record);
+    lastCheck_ = record;
+    keeper_->save({QUuid::createUuid().toString(QUuid::WithoutBraces), learner_, at, record});
+    refreshWindow();
+}
+
+void LearningAid::refreshWindow()
+{
     // A closed window catches up when it is opened again.
     if (window_ && window_->isVisible())
         window_->scheduleRefresh();
@@ -92,30 +216,77 @@ void LearningAid::notify(TrainerEvent event)
 
 TrainerSnapshot LearningAid::snapshot() const
 {
+    const TrainerView view = form_.snapshot();
     TrainerSnapshot s;
-    s.due = toCents(trainer.Rechnungsbetrag);
-    s.given = toCents(trainer.KundeGibtBetrag);
-    s.inHand = toCents(trainer.BetragInHand);
+    s.due = toCents(view.due);
+    s.given = toCents(view.given);
+    s.inHand = toCents(view.inHand);
     s.level = exerciseLevel_;
-
-    // The pictures in the hand: a name of HandBilder whose picture was taken out again finds
-    // no picture any more.
-    std::vector<std::string> names;
-    if (trainer.HandBilder)
-        for (const QString& name : *trainer.HandBilder)
-            if (form_.handPicture(name))
-                names.push_back(name.toStdString());
-    s.pieces = piecesOfNames(names);
     // A piece that is being carried counts as in the hand, as the trainer's hand total counts
     // it from the press on; at its drop it becomes the picture that lies there.
-    if (trainer.SchiebenAktiv)
-        if (const auto row = rowOfName(trainer.GeldKennung.toStdString()))
-            ++s.pieces.count[*row];
+    QStringList tags = view.handTags;
+    if (!view.carriedTag.isEmpty())
+        tags << view.carriedTag;
+    s.pieces = piecesOfTags(tags);
     return s;
+}
+
+QList<QRect> LearningAid::keepInSight() const
+{
+    return form_.snapshot().keepInSight;
+}
+
+void LearningAid::setLearner(const QString& name)
+{
+    const QString chosen = name == withoutNameText() ? QString() : name;
+    if (!chosen.isEmpty())
+        keeper_->call([&chosen](PracticeStore& store) { return store.addLearner(chosen); });
+    learner_ = chosen;
+    // The record shows what this learner did today, including earlier runs.
+    const QDate today = clock().date();
+    // Queued after every check handed over before, so those are among them.
+    const auto kept = keeper_->call([this, today](PracticeStore& store) { return store.checks(learner_, today, today); });
+    records_.clear();
+    if (kept)
+        for (const StoredCheck& c : *kept)
+            records_.push_back(c.record);
+    emit learnerChanged();
+    refreshWindow();
+}
+
+QStringList LearningAid::knownLearners()
+{
+    const auto names = keeper_->call([](PracticeStore& store) { return store.learners(); });
+    return names ? *names : QStringList();
+}
+
+std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count)
+{
+    const auto kept = keeper_->call([this](PracticeStore& store) { return store.checks(learner_); });
+    std::vector<WorksheetExercise> exercises;
+    if (!kept)
+        return exercises;
+    for (auto c = kept->rbegin(); c != kept->rend() && static_cast<int>(exercises.size()) < count; ++c) {
+        if (c->record.verdict == Verdict::Right)
+            continue;
+        WorksheetExercise w;
+        w.due = c->record.due;
+        w.given = c->record.given;
+        w.change = w.given - w.due;
+        w.pieces = fewestPieces(w.change);
+        exercises.push_back(w);
+    }
+    return exercises;
 }
 
 void LearningAid::toggle()
 {
+    // An aid that the trainer or another window has covered comes to the front; only one in
+    // sight is closed.
+    if (isOpen() && window_->windowHandle() && !window_->windowHandle()->isExposed()) {
+        window_->raise();
+        return;
+    }
     if (isOpen())
         close();
     else
@@ -127,13 +298,18 @@ bool LearningAid::isOpen() const
     return window_ && window_->isVisible();
 }
 
+void LearningAid::updateToggleText()
+{
+    toggleAction_->setText(isOpen() ? QStringLiteral("Lernhilfe schließen") : QStringLiteral("Lernhilfe öffnen"));
+}
+
 void LearningAid::open()
 {
     if (!window_)
         window_ = new LearningAidWindow(*this);
-    if (window_->isVisible())
-        return;
-    window_->showBesideTrainer();
+    if (!window_->isVisible())
+        window_->showBesideTrainer();
+    updateToggleText();
 }
 
 void LearningAid::close()
@@ -144,6 +320,7 @@ void LearningAid::close()
     window_->hide();
     if (hadFocus)
         form_.activateWindow();
+    updateToggleText();
 }
 
 void LearningAid::switchFocus()
@@ -156,28 +333,99 @@ void LearningAid::switchFocus()
     window_->takeFocus();
 }
 
-void LearningAid::showContextMenu(QWidget* source, const QPoint& localPos)
+void LearningAid::openOverview(QWidget* parent)
 {
-    auto* menu = new QMenu(&form_);
-    menu->setObjectName(QStringLiteral("LernhilfeMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setAccessibleName(QStringLiteral("Lernhilfe"));
-    QAction* action = menu->addAction(isOpen() ? QStringLiteral("Lernhilfe schließen\tF2")
-                                               : QStringLiteral("Lernhilfe öffnen\tF2"));
-    connect(action, &QAction::triggered, this, &LearningAid::toggle);
-    menu->popup(source->mapToGlobal(localPos));
+    const auto hash = keeper_->call([](PracticeStore& store) { return store.teacherPasswordHash(); });
+    if (!hash) {
+        warn(parent, keeper_->call([](PracticeStore& store) { return store.lastResult().message; }));
+        return;
+    }
+    if (hash->isEmpty()) {
+        // The first use sets the password; only its salted slow hash is kept.
+        const QString password = askNewTeacherPassword(parent);
+        if (password.isEmpty())
+            return;
+        const QString made = hashTeacherPassword(password);
+        const StoreResult kept = made.isEmpty() ? StoreResult{StoreProblem::Other, QStringLiteral("Das Passwort kann nicht gespeichert werden.")}
+                                                : keeper_->call([&made](PracticeStore& store) { return store.setTeacherPasswordHash(made); });
+        if (!kept.ok()) {
+            warn(parent, kept.message);
+            return;
+        }
+    } else {
+        bool ok = false;
+        const QString password = QInputDialog::getText(parent, QStringLiteral("Für Lehrkräfte"),
+                                                       QStringLiteral("Passwort der Lehrkraft:"), QLineEdit::Password,
+                                                       QString(), &ok);
+        if (!ok)
+            return;
+        if (!teacherPasswordMatches(password, *hash)) {
+            warn(parent, QStringLiteral("Das Passwort stimmt nicht."));
+            return;
+        }
+    }
+    if (!overview_)
+        overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &form_);
+    else
+        overview_->reload();
+    overview_->show();
+    overview_->raise();
+    overview_->activateWindow();
 }
 
-void attachLernhilfe(TMainForm& form)
+OverviewWindow* LearningAid::overview() const
+{
+    return overview_;
+}
+
+void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& queueFile)
 {
     if (!LearningAid::of(form))
-        new LearningAid(form);
+        new LearningAid(form, location, queueFile);
 }
 
-void notifyLernhilfe(TMainForm& form, TrainerEvent event)
+StoreLocation configuredStoreLocation(SecretKeeper& secrets)
 {
-    if (LearningAid* aid = LearningAid::of(form))
-        aid->notify(event);
+    QSettings settings = aidSettings();
+    StoreLocation location;
+    location.file = settings.value(QStringLiteral("Speicher/Datei"), defaultDatabaseFile()).toString();
+    if (settings.value(QStringLiteral("Speicher/Art")).toString() == QLatin1String("PostgreSQL")) {
+        location.engine = StoreLocation::Engine::PostgreSQL;
+        location.host = settings.value(QStringLiteral("Server/Rechner")).toString();
+        location.port = settings.value(QStringLiteral("Server/Port"), 5432).toInt();
+        location.database = settings.value(QStringLiteral("Server/Datenbank")).toString();
+        location.user = settings.value(QStringLiteral("Server/Benutzer")).toString();
+        location.password = secrets.read(serverPasswordKey(location.user, location.host, location.database));
+    }
+    return location;
+}
+
+std::optional<QString> configureStoreLocation(const StoreLocation& location, SecretKeeper& secrets)
+{
+    QSettings settings = aidSettings();
+    if (location.engine == StoreLocation::Engine::PostgreSQL) {
+        // The password goes to the keyring only; the settings file never holds it.
+        QString error;
+        if (!secrets.write(serverPasswordKey(location.user, location.host, location.database), location.password, &error))
+            return error;
+        settings.setValue(QStringLiteral("Speicher/Art"), QStringLiteral("PostgreSQL"));
+        settings.setValue(QStringLiteral("Server/Rechner"), location.host);
+        settings.setValue(QStringLiteral("Server/Port"), location.port);
+        settings.setValue(QStringLiteral("Server/Datenbank"), location.database);
+        settings.setValue(QStringLiteral("Server/Benutzer"), location.user);
+    } else {
+        settings.setValue(QStringLiteral("Speicher/Art"), QStringLiteral("SQLite"));
+    }
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return QStringLiteral("Die Einstellungen der Lernhilfe können nicht gespeichert werden.");
+    return std::nullopt;
+}
+
+QString configuredQueueFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("warteschlange.sqlite"));
 }
 
 } // namespace quobel

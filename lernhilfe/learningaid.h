@@ -4,6 +4,8 @@
 // as that; its window is made the first time the user asks for it.
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <QDateTime>
@@ -11,16 +13,21 @@
 #include <QPointer>
 #include <QString>
 
+#include "app/trainerinterface.h"
 #include "lernhilfe/change.h"
-#include "lernhilfe/trainerevents.h"
+#include "lernhilfe/practicestore.h"
 #include "lernhilfe/worksheet.h"
 
+class QAction;
 class QWidget;
 class TMainForm;
 
 namespace quobel {
 
 class LearningAidWindow;
+class OverviewWindow;
+class PracticeKeeper;
+class SecretKeeper;
 
 // The exercise and the hand as the aid sees them at one moment.
 struct TrainerSnapshot {
@@ -31,17 +38,20 @@ struct TrainerSnapshot {
     int level = 0;     // the level the exercise was made at
 };
 
+// The pieces that these tags name ("_20C"), one for each tag; unknown tags are left out.
+Pieces piecesOfTags(const QStringList& tags);
+
 class LearningAid : public QObject {
     Q_OBJECT
 
 public:
-    explicit LearningAid(TMainForm& form);
+    // Listens to the trainer's events and keeps every check at `location`; a PostgreSQL
+    // server's checks wait in `queueFile` while it does not answer.
+    LearningAid(TMainForm& form, const StoreLocation& location, const QString& queueFile);
     ~LearningAid() override;
 
     // The aid attached to this main window, or nullptr.
     static LearningAid* of(const TMainForm& form);
-
-    void notify(TrainerEvent event);
 
     // F2: opens the window beside the trainer, or closes it. Opening leaves the keyboard focus
     // where it is; closing gives it back to the trainer when the aid had it.
@@ -53,11 +63,38 @@ public:
     void switchFocus();
 
     // nullptr until the window was first opened.
-    LearningAidWindow* window() const { return window_; }
-    TMainForm& form() const { return form_; }
+    LearningAidWindow* window() const;
+    // The trainer's window, beside which the aid's window stands.
+    QWidget& trainerWindow() const;
 
     TrainerSnapshot snapshot() const;
+    // What the learner works with in the trainer, on the screen: the aid leaves it in sight.
+    QList<QRect> keepInSight() const;
+    // The record of the learner who practises now: the checks kept for them today, then the
+    // checks of this run.
     const std::vector<CheckRecord>& records() const { return records_; }
+    // The last check's outcome as the learner was told it; nothing before the first check.
+    const std::optional<CheckRecord>& lastCheck() const { return lastCheck_; }
+
+    // Who practises: empty for "ohne Namen". Choosing a name keeps it and shows their record.
+    const QString& learner() const { return learner_; }
+    void setLearner(const QString& name);
+    // The names kept so far; empty when the database cannot be read.
+    QStringList knownLearners();
+    // Worksheet exercises from the learner's wrong checks, the latest first, at most `count`.
+    std::vector<WorksheetExercise> mistakeExercises(int count);
+    PracticeKeeper& keeper() const { return *keeper_; }
+    // The last trouble with keeping the practice, in German; empty while all is well.
+    const QString& storeProblem() const { return storeProblem_; }
+
+    // The teacher's overview of the class, behind the teacher's password: asked for, or set
+    // at the first use. nullptr until it was opened.
+    void openOverview(QWidget* parent);
+    OverviewWindow* overview() const;
+
+    // F2 and Shift+F2, offered in the trainer's window and its context menus.
+    QAction* toggleAction() const { return toggleAction_; }
+    QAction* focusAction() const { return focusAction_; }
     // Counts the exercises started, so that the window can tell a new one from the same one.
     int exerciseSerial() const { return exerciseSerial_; }
 
@@ -68,15 +105,40 @@ public:
     std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)> askFileName;
     // Seeds the worksheets' own random generator: the time of day from the platform.
     std::function<std::uint32_t()> worksheetSeed;
+    // Where the server's password is kept: the desktop's keyring; tests put a stand-in here.
+    std::unique_ptr<SecretKeeper> secrets;
+
+signals:
+    void learnerChanged();
 
 private:
-    void showContextMenu(QWidget* source, const QPoint& localPos);
+    void exerciseStarted();
+    void checkMade(const CheckOutcome& outcome);
+    void refreshWindow();
+    void updateToggleText();
 
     TMainForm& form_;
     QPointer<LearningAidWindow> window_;
+    QPointer<OverviewWindow> overview_;
+    PracticeKeeper* keeper_ = nullptr;
+    QAction* toggleAction_ = nullptr;
+    QAction* focusAction_ = nullptr;
     std::vector<CheckRecord> records_;
+    std::optional<CheckRecord> lastCheck_;
+    QString learner_;
+    QString storeProblem_;
     int exerciseSerial_ = 0;
     int exerciseLevel_ = 0;
 };
+
+// Attaches the aid to the trainer's window, keeping the practice at `location`.
+void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& queueFile);
+// Where the aid's settings keep the practice (PostgreSQL's password from the keyring), and
+// where the checks for a server wait on this computer.
+StoreLocation configuredStoreLocation(SecretKeeper& secrets);
+// Keeps where the practice is kept in the aid's settings and the server's password in the
+// keyring; the reason in German when that fails. Takes effect at the next start.
+std::optional<QString> configureStoreLocation(const StoreLocation& location, SecretKeeper& secrets);
+QString configuredQueueFile();
 
 } // namespace quobel

@@ -1,29 +1,34 @@
 #include "lernhilfe/learningaidwindow.h"
 
 #include "app/qtext.h"
-#include "app/quobelp.h"
+#include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
 #include "components/pushbutton.h"
 #include "components/imagecontrol.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
+#include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/placement.h"
 #include "money/denominations.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -35,10 +40,16 @@ namespace quobel {
 
 namespace {
 
-constexpr int kWidth = 470;
-constexpr int kSmallestWidth = 380;
+constexpr int kWidth = 560;
+constexpr int kSmallestWidth = 300;
+constexpr int kSmallestHeight = 200;
 constexpr int kHeight = 760;
 constexpr int kIconHeight = 36;
+constexpr int kHandColumnWidth = 230;
+// Rows of the record shown without scrolling.
+constexpr int kRecordRows = 5;
+// The column of the pieces in the hand, the longest.
+constexpr int kHandColumn = 4;
 constexpr int kDefaultWorksheetExercises = 12;
 constexpr int kMostWorksheetExercises = 100;
 // Long enough for a platform that activates every window it shows; far too short for a user
@@ -151,7 +162,7 @@ QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& te
 
 } // namespace
 
-LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt::Window), aid_(aid)
+LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWindow(), Qt::Window), aid_(aid)
 {
     setObjectName(QStringLiteral("Lernhilfe"));
     setWindowTitle(QStringLiteral("Lernhilfe"));
@@ -160,13 +171,57 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     // Opening the aid must not take the keyboard from the trainer.
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(kWidth, kHeight);
+    followTimer_.setSingleShot(true);
+    followTimer_.setInterval(50);
+    connect(&followTimer_, &QTimer::timeout, this, &LearningAidWindow::followTrainer);
+    aid_.trainerWindow().installEventFilter(this);
 
     diagnosisSaid_ = aid_.records().size();
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(0);
     connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
 
-    auto* layout = new QVBoxLayout(this);
+    // Everything scrolls where the screen leaves the aid less room than it would like.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    describe(scroll, QStringLiteral("Lernhilfe"), QStringLiteral("Alles, was die Lernhilfe zeigt"));
+    outer->addWidget(scroll);
+    content_ = new QWidget(scroll);
+    auto* content = content_;
+    content->setObjectName(QStringLiteral("content"));
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
+
+    // 0. Who practises.
+    auto* learnerRow = new QHBoxLayout;
+    auto* learnerLabel = new QLabel(QStringLiteral("&Wer übt?"), this);
+    learnerBox = new QComboBox(this);
+    learnerBox->setObjectName(QStringLiteral("learnerBox"));
+    describe(learnerBox, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
+    learnerLabel->setBuddy(learnerBox);
+    newLearnerButton = makeButton(this, "newLearnerButton", QStringLiteral("Neuer Name …"),
+                                  QStringLiteral("Einen neuen Namen in die Liste aufnehmen"));
+    learnerRow->addWidget(learnerLabel);
+    learnerRow->addWidget(learnerBox, 1);
+    learnerRow->addWidget(newLearnerButton);
+    layout->addLayout(learnerRow);
+    fillLearners();
+    connect(learnerBox, &QComboBox::activated, this, [this](int index) {
+        aid_.setLearner(index == 0 ? QString() : learnerBox->itemText(index));
+    });
+    connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
+    connect(&aid_, &LearningAid::learnerChanged, this, [this] {
+        fillLearners();
+        recordsShown_ = 0;
+        recordTable->setRowCount(0);
+        scheduleRefresh();
+    });
+
     exerciseLabel = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
     layout->addWidget(exerciseLabel);
 
@@ -176,6 +231,15 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     auto* handLayout = new QVBoxLayout(handBox);
     handList = makeList(handBox, "handList", QStringLiteral("Geld in der Hand"),
                         QStringLiteral("Die Stücke in der Kassierer-Hand, nach Münzen und Scheinen geordnet"));
+    // Two columns, so that a hand of ten kinds shows whole in five rows.
+    handList->setFlow(QListView::LeftToRight);
+    handList->setWrapping(true);
+    handList->setResizeMode(QListView::Adjust);
+    handList->setUniformItemSizes(true);
+    handList->setGridSize(QSize(kHandColumnWidth, kIconHeight + 8));
+    handList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    handList->setMinimumSize(2 * kHandColumnWidth + 2 * handList->frameWidth() + 4,
+                             5 * (kIconHeight + 8) + 2 * handList->frameWidth() + 4);
     handLayout->addWidget(handList);
     handSum = makeLabel(handBox, "handSum", QStringLiteral("Summe in der Hand"));
     auto* compareRow = new QHBoxLayout;
@@ -223,6 +287,29 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     auto* checkLayout = new QVBoxLayout(checkBox);
     diagnosis = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
     checkLayout->addWidget(diagnosis);
+    showMoneyButton = makeButton(checkBox, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
+                                 QStringLiteral("Zeigt die wenigsten Stücke für das Rückgeld neben dem Geld in deiner Hand"));
+    showMoneyButton->setCheckable(true);
+    checkLayout->addWidget(showMoneyButton);
+    rightMoney = new QWidget(checkBox);
+    rightMoney->setObjectName(QStringLiteral("rightMoney"));
+    auto* moneyLayout = new QGridLayout(rightMoney);
+    moneyLayout->setContentsMargins(0, 0, 0, 0);
+    rightMoneyCaption = new QLabel(rightMoney);
+    handMoneyCaption = new QLabel(rightMoney);
+    rightMoneyPieces = new QWidget(rightMoney);
+    rightMoneyPieces->setObjectName(QStringLiteral("rightMoneyPieces"));
+    new QHBoxLayout(rightMoneyPieces);
+    handMoneyPieces = new QWidget(rightMoney);
+    handMoneyPieces->setObjectName(QStringLiteral("handMoneyPieces"));
+    new QHBoxLayout(handMoneyPieces);
+    moneyLayout->addWidget(rightMoneyCaption, 0, 0);
+    moneyLayout->addWidget(rightMoneyPieces, 0, 1, Qt::AlignLeft);
+    moneyLayout->addWidget(handMoneyCaption, 1, 0);
+    moneyLayout->addWidget(handMoneyPieces, 1, 1, Qt::AlignLeft);
+    rightMoney->hide();
+    checkLayout->addWidget(rightMoney);
+    connect(showMoneyButton, &QPushButton::toggled, this, &LearningAidWindow::refresh);
     layout->addWidget(checkBox);
 
     // 4. The record.
@@ -238,10 +325,17 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     recordTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     recordTable->verticalHeader()->setVisible(false);
-    recordTable->horizontalHeader()->setStretchLastSection(true);
+    // Every column in sight, "Ergebnis" included: the pieces of the hand take what is left and
+    // wrap within it.
+    recordTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recordTable->setWordWrap(true);
+    for (int column = 0; column < kRecordColumns; ++column)
+        recordTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    recordTable->horizontalHeader()->setSectionResizeMode(kHandColumn, QHeaderView::Stretch);
+    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    recordTable->setMinimumHeight(recordTable->horizontalHeader()->sizeHint().height()
+                                  + kRecordRows * recordTable->verticalHeader()->defaultSectionSize() + 4);
     recordTable->setTabKeyNavigation(false);
-    recordTable->setMinimumHeight(kIconHeight + 12);
-    recordTable->resizeColumnsToContents();
     describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
     new CurrentOnlyWithFocus(recordTable, true);
     recordLayout->addWidget(recordTable);
@@ -285,8 +379,31 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     sheetLayout->addWidget(levelLabel);
     sheetLayout->addWidget(worksheetLevel, 1);
     sheetColumn->addLayout(sheetLayout);
-    sheetColumn->addWidget(saveWorksheetButton);
+    auto* optionRow = new QHBoxLayout;
+    largePrint = new QCheckBox(QStringLiteral("&Große Schrift"), sheetBox);
+    largePrint->setObjectName(QStringLiteral("largePrint"));
+    describe(largePrint, QStringLiteral("Große Schrift"), QStringLiteral("14 Punkt und hohe Zeilen zum Schreiben"));
+    worksheetSource = new QComboBox(sheetBox);
+    worksheetSource->setObjectName(QStringLiteral("worksheetSource"));
+    worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
+    describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
+             QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
+    optionRow->addWidget(largePrint);
+    optionRow->addWidget(worksheetSource, 1);
+    sheetColumn->addLayout(optionRow);
+    auto* sheetButtons = new QHBoxLayout;
+    sheetButtons->addWidget(saveWorksheetButton, 1);
+    savePlayMoneyButton = makeButton(sheetBox, "savePlayMoneyButton", QStringLiteral("Spielgeld speichern …"),
+                                     QStringLiteral("Münzen und Scheine in echter Größe zum Ausdrucken und Ausschneiden"));
+    connect(savePlayMoneyButton, &QPushButton::clicked, this, &LearningAidWindow::savePlayMoney);
+    sheetButtons->addWidget(savePlayMoneyButton);
+    sheetColumn->addLayout(sheetButtons);
     layout->addWidget(sheetBox);
+
+    teacherButton = makeButton(this, "teacherButton", QStringLiteral("Für Lehrkräfte …"),
+                               QStringLiteral("Die Übersicht der Klasse, nur mit dem Passwort der Lehrkraft"));
+    connect(teacherButton, &QPushButton::clicked, this, [this] { aid_.openOverview(this); });
+    layout->addWidget(teacherButton);
 
     status = makeLabel(this, "status", QStringLiteral("Meldung"));
     layout->addWidget(status);
@@ -297,8 +414,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     auto* shiftF2 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
     connect(shiftF2, &QShortcut::activated, &aid_, &LearningAid::switchFocus);
 
-    aid_.form().installEventFilter(this);
-
+    setTabOrder(learnerBox, newLearnerButton);
+    setTabOrder(newLearnerButton, compareButton);
     setTabOrder(compareButton, nextStepButton);
     setTabOrder(nextStepButton, handList);
     setTabOrder(handList, countingSteps);
@@ -306,83 +423,92 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.form(), Qt
     setTabOrder(recordTable, saveRecordButton);
     setTabOrder(saveRecordButton, worksheetCount);
     setTabOrder(worksheetCount, worksheetLevel);
-    setTabOrder(worksheetLevel, saveWorksheetButton);
+    setTabOrder(worksheetLevel, largePrint);
+    setTabOrder(largePrint, worksheetSource);
+    setTabOrder(worksheetSource, saveWorksheetButton);
+    setTabOrder(saveWorksheetButton, savePlayMoneyButton);
+    setTabOrder(savePlayMoneyButton, teacherButton);
+}
+
+int LearningAidWindow::preferredHeight() const
+{
+    // All of it without scrolling, where the screen has room.
+    return std::max(kHeight, content_->sizeHint().height());
+}
+
+void LearningAidWindow::placeBesideTrainer()
+{
+    const QWidget& form = aid_.trainerWindow();
+    const QRect trainer = form.frameGeometry();
+    const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : trainer;
+    // Before this window was first shown its frame is not known; the trainer's is a fair guess.
+    const QSize frame = frameSize_.isValid() ? frameSize_ : trainer.size() - form.size();
+    std::vector<ScreenRect> keep;
+    for (const QRect& r : aid_.keepInSight())
+        keep.push_back({r.x(), r.y(), r.width(), r.height()});
+    const ScreenRect at = placeClearOf({trainer.x(), trainer.y(), trainer.width(), trainer.height()},
+                                       {area.x(), area.y(), area.width(), area.height()}, keep,
+                                       {kSmallestWidth + frame.width(), kSmallestHeight + frame.height()},
+                                       {kWidth + frame.width(), preferredHeight() + frame.height()});
+    resize(at.width - frame.width(), at.height - frame.height());
+    move(at.left, at.top);
+    placedFor_ = trainer;
 }
 
 void LearningAidWindow::showBesideTrainer()
 {
-    if (!placed_) {
-        placed_ = true;
-        const TMainForm& form = aid_.form();
-        const QRect trainer = form.frameGeometry();
-        const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : trainer;
-        // This window's frame is not known before it is shown; the trainer's is a fair guess.
-        const QSize frame = trainer.size() - form.size();
-        const ScreenRect at = placeBeside({trainer.x(), trainer.y(), trainer.width(), trainer.height()},
-                                          {area.x(), area.y(), area.width(), area.height()},
-                                          kSmallestWidth + frame.width(), kWidth + frame.width(),
-                                          kHeight + frame.height());
-        resize(at.width - frame.width(), at.height - frame.height());
-        move(at.left, at.top);
-    }
+    // The first time, and whenever the trainer has moved since; otherwise where the user left it.
+    if (placedFor_ != aid_.trainerWindow().frameGeometry())
+        placeBesideTrainer();
     refresh();
     // Some platforms activate every window they show, whatever it asks for.
-    if (aid_.form().isActiveWindow())
+    if (aid_.trainerWindow().isActiveWindow())
         returnActivation_.setRemainingTime(kUnaskedActivationMs);
     show();
-    keepOffHelpPanel();
+    raise();
 }
 
-bool LearningAidWindow::event(QEvent* event)
+void LearningAidWindow::followTrainer()
 {
-    if (event->type() == QEvent::WindowActivate && !returnActivation_.hasExpired()) {
-        returnActivation_ = QDeadlineTimer();
-        // The trainer gets its own focus widget back with the activation.
-        aid_.form().activateWindow();
-    }
-    return QWidget::event(event);
+    if (!isVisible() || placedFor_ == aid_.trainerWindow().frameGeometry())
+        return;
+    placeBesideTrainer();
+    // A maximised trainer must not hide the aid that stands over it.
+    raise();
 }
 
 bool LearningAidWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The panel is shown and placed by the trainer's resize handler, after the state change.
-    if (watched == &aid_.form() && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
-        QTimer::singleShot(0, this, &LearningAidWindow::keepOffHelpPanel);
+    if (watched == &aid_.trainerWindow()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+            // After the window manager has finished: a maximise moves and resizes in steps.
+            followTimer_.start();
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
-void LearningAidWindow::keepOffHelpPanel()
+bool LearningAidWindow::event(QEvent* event)
 {
-    if (!isVisible())
-        return;
-    const TMainForm& form = aid_.form();
-    if (!form.RichEdit1->isVisible()) {
-        if (beforeHelpPanel_) {
-            resize(beforeHelpPanel_->size());
-            move(beforeHelpPanel_->topLeft());
-        }
-        beforeHelpPanel_.reset();
-        return;
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        const QSize frame = frameGeometry().size() - size();
+        if (isVisible() && frame.width() >= 0 && frame.height() >= 0)
+            frameSize_ = frame;
     }
-    const QRect panel(form.RichEdit1->mapToGlobal(QPoint(0, 0)), form.RichEdit1->size());
-    const QRect logo(form.LogoImage->mapToGlobal(QPoint(0, 0)), form.LogoImage->size());
-    const bool onLogo = form.LogoImage->isVisible() && frameGeometry().intersects(logo);
-    if (!frameGeometry().intersects(panel) && !onLogo)
-        return;
-    if (!beforeHelpPanel_)
-        beforeHelpPanel_ = QRect(pos(), size());
-    const QRect area = form.screen() ? form.screen()->availableGeometry() : form.frameGeometry();
-    const QSize frame = frameGeometry().size() - size();
-    const int left = qMax(area.left(), panel.left() - frameGeometry().width());
-    const int top = qMax(area.top(), form.mapToGlobal(QPoint(0, 0)).y());
-    // Over the trainer's side, ending above the logo where the logo stands below the trainer.
-    int bottom = area.bottom() + 1;
-    if (form.LogoImage->isVisible() && logo.left() < left + frameGeometry().width())
-        bottom = qMin(bottom, logo.top());
-    resize(width(), qMax(minimumSizeHint().height(), bottom - top - frame.height()));
-    // move() places the frame's outer corner.
-    move(left, top);
+    if (event->type() == QEvent::WindowActivate && !returnActivation_.hasExpired()) {
+        returnActivation_ = QDeadlineTimer();
+        // The trainer gets its own focus widget back with the activation.
+        aid_.trainerWindow().activateWindow();
+    }
+    return QWidget::event(event);
 }
 
 void LearningAidWindow::takeFocus()
@@ -429,10 +555,12 @@ QString LearningAidWindow::spoken(const QString& line)
 QIcon LearningAidWindow::pieceIcon(std::size_t row)
 {
     if (icons_[row].isNull()) {
-        // The tray's own picture; a coin's white corners left out as on the tray.
-        const ImageControl* tray = aid_.form().trayPictures()[row];
-        QImage picture = tray->picture();
-        if (tray->pictureKind() == PictureKind::Bitmap)
+        // The tray's picture; a coin's white corners left out as on the tray.
+        const Geldstueck& piece = Geldstuecke[row];
+        const Picture loaded = loadPicture(QString::fromLatin1(piece.Bild.data(), static_cast<qsizetype>(piece.Bild.size())).toLower()
+                                           + (piece.Schein ? QStringLiteral(".jpg") : QStringLiteral(".bmp")));
+        QImage picture = loaded.image;
+        if (loaded.kind == PictureKind::Bitmap)
             picture = withoutLowerLeftColour(picture);
         // Notes stand upright on the tray; lying down they fit the rows of the list.
         if (Geldstuecke[row].Schein)
@@ -459,6 +587,28 @@ void LearningAidWindow::refresh()
     refreshCounting(s);
     refreshDiagnosis();
     refreshRecord();
+    if (!aid_.storeProblem().isEmpty())
+        status->setText(aid_.storeProblem());
+}
+
+void LearningAidWindow::fillLearners()
+{
+    const QSignalBlocker block(learnerBox);
+    learnerBox->clear();
+    learnerBox->addItem(withoutNameText());
+    learnerBox->addItems(aid_.knownLearners());
+    learnerBox->setCurrentIndex(aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner())));
+}
+
+void LearningAidWindow::askNewLearner()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Neuer Name"), QStringLiteral("Wie heißt du?"),
+                                               QLineEdit::Normal, QString(), &ok)
+                             .simplified();
+    if (!ok || name.isEmpty() || name == withoutNameText())
+        return;
+    aid_.setLearner(name);
 }
 
 void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
@@ -517,17 +667,57 @@ void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
     nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
 }
 
+void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)
+{
+    // One picture for every piece, the largest first, each named for a screen reader.
+    QLayout* layout = row->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (std::size_t i = 0; i < kDenominations; ++i) {
+        const std::size_t kind = kDenominations - 1 - i;
+        for (int n = 0; n < pieces.count[kind]; ++n) {
+            auto* picture = new QLabel(row);
+            picture->setPixmap(pieceIcon(kind).pixmap(QSize(kIconHeight * 2, kIconHeight)));
+            picture->setAccessibleName(toQString(denominationText(kind)));
+            picture->setToolTip(picture->accessibleName());
+            layout->addWidget(picture);
+        }
+    }
+    if (pieces.empty()) {
+        auto* nothing = new QLabel(QStringLiteral("nichts"), row);
+        nothing->setAccessibleName(nothing->text());
+        layout->addWidget(nothing);
+    }
+}
+
 void LearningAidWindow::refreshDiagnosis()
 {
     const std::vector<CheckRecord>& records = aid_.records();
-    if (records.empty()) {
+    const bool wrong = aid_.lastCheck() && aid_.lastCheck()->verdict != Verdict::Right;
+    if (!wrong && showMoneyButton->isChecked()) {
+        const QSignalBlocker block(showMoneyButton);
+        showMoneyButton->setChecked(false);
+    }
+    showMoneyButton->setEnabled(wrong);
+    rightMoney->setVisible(wrong && showMoneyButton->isChecked());
+    if (rightMoney->isVisibleTo(this)) {
+        const CheckRecord& last = *aid_.lastCheck();
+        const Cents change = last.given - last.due;
+        rightMoneyCaption->setText(QStringLiteral("Richtig (%1):").arg(toQString(centsText(change))));
+        handMoneyCaption->setText(QStringLiteral("Deine Hand (%1):").arg(toQString(centsText(last.inHand))));
+        fillPieces(rightMoneyPieces, fewestPieces(change));
+        fillPieces(handMoneyPieces, last.pieces);
+    }
+    if (!aid_.lastCheck()) {
         setLine(diagnosis, QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
         return;
     }
-    const CheckRecord& last = records.back();
+    const CheckRecord& last = *aid_.lastCheck();
     QStringList lines{QStringLiteral("Letzte Prüfung: Der Kunde musste %1 zahlen und gab %2; das Rückgeld war %3.")
                           .arg(toQString(centsText(last.due)), toQString(centsText(last.given)), toQString(centsText(last.given - last.due)))};
-    for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.inHand, last.given - last.due)))
+    for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.verdict, last.difference, last.given - last.due)))
         lines << toQString(line);
     setLine(diagnosis, lines.join(QLatin1Char('\n')));
     // A new check is said as soon as the aid shows it; one from before the aid was opened is
@@ -550,7 +740,6 @@ void LearningAidWindow::refreshRecord()
             recordTable->setItem(static_cast<int>(recordsShown_), column,
                                  new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
     }
-    recordTable->resizeColumnsToContents();
     keepCurrentWithFocus(recordTable, true);
     recordTable->scrollToBottom();
 }
@@ -561,7 +750,9 @@ void LearningAidWindow::saveRecord()
     savePdf(QStringLiteral("Protokoll speichern"),
             QStringLiteral("Protokoll-%1.pdf").arg(now.date().toString(QStringLiteral("yyyy-MM-dd"))),
             QStringLiteral("Das Protokoll"), [this, now] {
-                return pdfOfHtml(recordHtml(aid_.records(), now), QStringLiteral("Quobel – Protokoll"));
+                const QString who = learnerText(aid_.learner());
+                return pdfOfHtml(recordHtml(aid_.records(), now, aid_.learner()), QStringLiteral("Quobel – Protokoll"),
+                                 QStringLiteral("Protokoll der Lernhilfe – %1").arg(who));
             });
 }
 
@@ -570,13 +761,34 @@ void LearningAidWindow::saveWorksheet()
     const QDate today = aid_.clock().date();
     const int level = worksheetLevel->currentData().toInt();
     const int count = worksheetCount->value();
+    const bool large = largePrint->isChecked();
+    std::vector<WorksheetExercise> exercises;
+    QString source;
+    if (worksheetSource->currentIndex() == 1) {
+        // The learner's own mistakes, the latest first: the exercises they got wrong.
+        exercises = aid_.mistakeExercises(count);
+        if (exercises.empty()) {
+            status->setText(QStringLiteral("%1 hat noch keine Fehler gemacht.").arg(learnerText(aid_.learner())));
+            return;
+        }
+        source = QStringLiteral("aus den Fehlern von %1").arg(learnerText(aid_.learner()));
+    } else {
+        const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
+        exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
+    }
     savePdf(QStringLiteral("Arbeitsblatt speichern"),
             QStringLiteral("Arbeitsblatt-Level%1-%2.pdf").arg(level).arg(today.toString(QStringLiteral("yyyy-MM-dd"))),
-            QStringLiteral("Das Arbeitsblatt"), [this, today, level, count] {
-                const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
-                const auto exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
-                return pdfOfHtml(worksheetHtml(exercises, level, today), QStringLiteral("Quobel – Arbeitsblatt"));
+            QStringLiteral("Das Arbeitsblatt"), [exercises, level, large, source] {
+                return pdfOfHtml(worksheetHtml(exercises, level, large, source), QStringLiteral("Quobel – Arbeitsblatt"),
+                                 QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ______________________________"),
+                                 large ? kLargePrint : kNormalPrint);
             });
+}
+
+void LearningAidWindow::savePlayMoney()
+{
+    savePdf(QStringLiteral("Spielgeld speichern"), QStringLiteral("Spielgeld.pdf"), QStringLiteral("Das Spielgeld"),
+            [] { return playMoneyPdf(); });
 }
 
 void LearningAidWindow::savePdf(const QString& caption, const QString& suggestedName, const QString& what,
@@ -588,7 +800,8 @@ void LearningAidWindow::savePdf(const QString& caption, const QString& suggested
     const QString chosen = aid_.askFileName(this, caption, QDir(folder).filePath(suggestedName));
     if (chosen.isEmpty())
         return;
-    const QString path = withPdfSuffix(chosen);
+    // The dialog has added the suffix, so that its question before overwriting was about this file.
+    const QString& path = chosen;
     if (const auto failure = writeWholeFile(path, makePdf())) {
         status->setText(what + QStringLiteral(" wurde nicht gespeichert."));
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"),

@@ -14,6 +14,7 @@
 #include "lernhilfe/change.h"
 #include "lernhilfe/learningaid.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -40,6 +41,8 @@ public:
     void refresh();
 
     // The controls, for the keyboard and for tests.
+    QComboBox* learnerBox;
+    QPushButton* newLearnerButton;
     QLabel* exerciseLabel;
     QListWidget* handList;
     QLabel* handSum;
@@ -49,15 +52,27 @@ public:
     QListWidget* countingSteps;
     QPushButton* nextStepButton;
     QLabel* diagnosis;
+    // After a wrong check: the fewest pieces for the change beside the learner's own hand.
+    QPushButton* showMoneyButton;
+    QWidget* rightMoney;
+    QLabel* rightMoneyCaption;
+    QWidget* rightMoneyPieces;
+    QLabel* handMoneyCaption;
+    QWidget* handMoneyPieces;
     QTableWidget* recordTable;
     QPushButton* saveRecordButton;
     QSpinBox* worksheetCount;
     QComboBox* worksheetLevel;
+    QCheckBox* largePrint;
+    QComboBox* worksheetSource;
     QPushButton* saveWorksheetButton;
+    QPushButton* savePlayMoneyButton;
+    QPushButton* teacherButton;
     QLabel* status;
 
     void saveRecord();
     void saveWorksheet();
+    void savePlayMoney();
 
 protected:
     bool event(QEvent* event) override;
@@ -73,10 +88,9 @@ private:
     void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();
     void refreshRecord();
-    // While the trainer shows its help panel (maximised), the window keeps off it and off the
-    // logo, over the trainer's side of the screen; it goes back where it was, as it was, when
-    // the panel goes.
-    void keepOffHelpPanel();
+    void fillPieces(QWidget* row, const Pieces& pieces);
+    void fillLearners();
+    void askNewLearner();
     // Writes a PDF to a file the user picks; a failure is told in a box and changes nothing else.
     // `what` names the document in the messages ("Das Protokoll").
     void savePdf(const QString& caption, const QString& suggestedName, const QString& what,
@@ -87,8 +101,14 @@ private:
     // Until then an activation of this window is the platform's own doing at the show, not the
     // user's, and goes back to the trainer.
     QDeadlineTimer returnActivation_;
-    bool placed_ = false;
-    std::optional<QRect> beforeHelpPanel_;
+    // Beside the trainer, leaving its amounts, tray, hand and help panel in sight.
+    void placeBesideTrainer();
+    int preferredHeight() const;
+    QWidget* content_ = nullptr;
+    void followTrainer();
+    QRect placedFor_;  // the trainer's frame when this window was last placed beside it
+    QSize frameSize_;  // this window's frame, once it is known
+    QTimer followTimer_;
     int exerciseSerial_ = -1;
     int stepsShown_ = 0;
     Pieces shownPieces_;

@@ -2,8 +2,12 @@
 
 #include "app/qtext.h"
 #include "exercise/levels.h"
+#include "money/denominations.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QColor>
+#include <QPainter>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -45,19 +49,29 @@ QString levelText(int level)
     return QStringLiteral("Level %1 – %2").arg(level).arg(toQString(kLevels[static_cast<std::size_t>(level - 1)].caption));
 }
 
+// Underscores for the name (about 9 cm in normal print) and the date to be written in.
+constexpr int kNameLine = 40;
+constexpr int kDateLine = 16;
+
 const QString kTable = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" width=\"100%\">");
 
+// The headings of a table, repeated at the top of every page the table runs on.
 QString headingRow(const QStringList& headings)
 {
-    QString row = QStringLiteral("<tr>");
+    QString row = QStringLiteral("<thead><tr>");
     for (const QString& h : headings)
         row += QStringLiteral("<th align=\"left\">") + h.toHtmlEscaped() + QStringLiteral("</th>");
-    return row + QStringLiteral("</tr>");
+    return row + QStringLiteral("</tr></thead>");
 }
 
 } // namespace
 
-QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt)
+QString learnerText(const QString& learner)
+{
+    return learner.isEmpty() ? QStringLiteral("ohne Namen") : learner;
+}
+
+QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt, const QString& learner)
 {
     int right = 0;
     int tooMuch = 0;
@@ -68,7 +82,7 @@ QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& sav
         tooLittle += r.verdict == Verdict::TooLittle;
     }
 
-    QString html = QStringLiteral("<h2>Protokoll der Lernhilfe</h2>");
+    QString html = QStringLiteral("<h2>Protokoll der Lernhilfe: %1</h2>").arg(learnerText(learner).toHtmlEscaped());
     html += QStringLiteral("<p>Quobel – Wechselgeld Rückgabe üben<br/>Datum: %1, gespeichert um %2 Uhr</p>")
                 .arg(dateText(savedAt.date()), savedAt.time().toString(QStringLiteral("HH:mm")));
     if (records.empty())
@@ -94,29 +108,35 @@ QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& sav
     return html + QStringLiteral("</table>");
 }
 
-QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level, const QDate& date)
+QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level, bool largePrint,
+                      const QString& source)
 {
+    // The date is left for the lesson the sheet is used in, with room to write it; the
+    // name line takes a long name in a child's hand.
     QString html = QStringLiteral("<h2>Arbeitsblatt: Wechselgeld</h2>");
-    html += QStringLiteral("<p>%1 · Datum: %2 · Name: ______________________</p>").arg(levelText(level).toHtmlEscaped(),
-                                                                                     dateText(date));
+    html += QStringLiteral("<p>%1%2</p><p>Name: %3&nbsp;&nbsp;&nbsp;Datum: %4</p>")
+                .arg(levelText(level).toHtmlEscaped(), source.isEmpty() ? QString() : QStringLiteral(" · ") + source.toHtmlEscaped(),
+                     QString(kNameLine, QLatin1Char('_')), QString(kDateLine, QLatin1Char('_')));
     html += QStringLiteral("<p>Der Kunde muss zahlen und gibt dir Geld. Wie viel Rückgeld bekommt er? "
                            "Schreibe das Rückgeld auf und die Münzen und Scheine, die du ihm gibst. "
                            "Nimm möglichst wenige Stücke.</p>");
     html += kTable
             + headingRow({QStringLiteral("Nr."), QStringLiteral("Kunde muss zahlen"), QStringLiteral("Kunde gibt"),
                           QStringLiteral("Rückgeld"), QStringLiteral("Münzen und Scheine")});
+    // The empty cells get the height of lines of handwriting: two in normal print, three in
+    // large print, so that a row is at least 15 mm high there.
+    const QString writingCell = largePrint ? QStringLiteral("&nbsp;<br/>&nbsp;<br/>&nbsp;") : QStringLiteral("&nbsp;<br/>&nbsp;");
     int number = 0;
     for (const WorksheetExercise& w : exercises) {
-        // The empty cells get the height of two lines of handwriting.
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td width=\"18%\">&nbsp;<br/>&nbsp;</td>"
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td width=\"18%\">%4</td>"
                                "<td width=\"40%\">&nbsp;</td></tr>")
                     .arg(++number)
-                    .arg(text(centsText(w.due)), text(centsText(w.given)));
+                    .arg(text(centsText(w.due)), text(centsText(w.given)), writingCell);
     }
     html += QStringLiteral("</table>");
 
     html += QStringLiteral("<h2 style=\"page-break-before: always\">Lösungen</h2>");
-    html += QStringLiteral("<p>%1 · Datum: %2</p>").arg(levelText(level).toHtmlEscaped(), dateText(date));
+    html += QStringLiteral("<p>%1</p>").arg(levelText(level).toHtmlEscaped());
     html += kTable
             + headingRow({QStringLiteral("Nr."), QStringLiteral("Kunde muss zahlen"), QStringLiteral("Kunde gibt"),
                           QStringLiteral("Rückgeld"), QStringLiteral("Wenigste Stücke"), QStringLiteral("Hochzählen")});
@@ -131,7 +151,7 @@ QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level
     return html + QStringLiteral("</table>");
 }
 
-QByteArray pdfOfHtml(const QString& html, const QString& title)
+QByteArray pdfOfHtml(const QString& html, const QString& title, const QString& header, double pointSize)
 {
     QByteArray bytes;
     {
@@ -144,19 +164,150 @@ QByteArray pdfOfHtml(const QString& html, const QString& title)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                          QPageLayout::Millimeter));
+        // The text is laid out for the writer itself, in its pixels, between a header line
+        // and a footer line that every page gets: the header names the document (and the
+        // learner), the footer counts the pages.
+        const double mm = kResolution / 25.4;
+        const double band = 10 * mm;
+        const QRectF area(0, 0, writer.width(), writer.height());
+        const QRectF body(0, band, area.width(), area.height() - 2 * band);
         QTextDocument document;
+        document.documentLayout()->setPaintDevice(&writer);
         QFont font = document.defaultFont();
-        font.setPointSizeF(10);
+        font.setPointSizeF(pointSize);
         document.setDefaultFont(font);
         document.setHtml(html);
-        // With a page size of its own the document fills exactly the writer's page area;
-        // without one, printing would add margins and page numbers of its own.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
-        const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-        document.setPageSize(
-            QSizeF(writer.width() * dpiX / writer.logicalDpiX(), writer.height() * dpiY / writer.logicalDpiY()));
-        document.print(&writer);
+        document.setPageSize(body.size());
+        const int pages = document.pageCount();
+
+        QPainter painter(&writer);
+        QFont small = font;
+        small.setPointSizeF(std::max(9.0, pointSize * 0.8));
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.setFont(small);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, 0, area.width(), band * 0.8), Qt::AlignLeft | Qt::AlignBottom, header);
+            painter.drawLine(QPointF(0, band * 0.9), QPointF(area.width(), band * 0.9));
+            painter.drawText(QRectF(0, area.height() - band * 0.8, area.width(), band * 0.8), Qt::AlignRight | Qt::AlignBottom,
+                             QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages));
+            painter.save();
+            painter.translate(0, body.top() - page * body.height());
+            const QRectF clip(0, page * body.height(), body.width(), body.height());
+            painter.setClipRect(clip);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = clip;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+    }
+    return bytes;
+}
+
+namespace {
+
+// Real sizes in millimetres: coins across, notes wide and high (the second euro series, the
+// 500 of the first).
+struct PlayPiece {
+    std::size_t row;
+    double width;
+    double height;
+};
+constexpr std::array<PlayPiece, 15> kPlayPieces{{
+    {0, 16.25, 16.25}, {1, 18.75, 18.75}, {2, 21.25, 21.25}, {3, 19.75, 19.75}, {4, 22.25, 22.25},
+    {5, 24.25, 24.25}, {6, 23.25, 23.25}, {7, 25.75, 25.75}, {8, 120, 62}, {9, 127, 67}, {10, 133, 72},
+    {11, 140, 77}, {12, 147, 77}, {13, 153, 77}, {14, 160, 82},
+}};
+constexpr int kCoinsOfAKind = 5;
+
+} // namespace
+
+QColor playMoneyColour(std::size_t row)
+{
+    // A pale colour of its own for every kind, light enough to print and to write on.
+    return QColor::fromHsv(static_cast<int>(row) * 24 % 360, 70 + static_cast<int>(row % 3) * 20, 250);
+}
+
+QByteArray playMoneyPdf()
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QStringLiteral("Quobel – Spielgeld"));
+        writer.setCreator(QStringLiteral("Quobel Lernhilfe"));
+        writer.setResolution(kResolution);
+        constexpr double kMargin = 10;
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Millimeter));
+        const double mm = kResolution / 25.4;
+        const double pageHeight = writer.height() / mm;
+        constexpr double kGap = 6;
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        const auto heading = [&](const QString& what) {
+            font.setPointSizeF(12);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, 0, writer.width(), 8 * mm), Qt::AlignLeft | Qt::AlignTop,
+                             QStringLiteral("Spielgeld zum Ausschneiden – %1 – in echter Größe, nicht zum Bezahlen").arg(what));
+            return 12.0;
+        };
+
+        // The coins, five of each kind in a row.
+        double y = heading(QStringLiteral("Münzen"));
+        for (const PlayPiece& p : kPlayPieces) {
+            if (Geldstuecke[p.row].Schein)
+                continue;
+            for (int i = 0; i < kCoinsOfAKind; ++i) {
+                const QRectF at((i * (p.width + kGap)) * mm, y * mm, p.width * mm, p.height * mm);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(playMoneyColour(p.row));
+                painter.drawEllipse(at);
+                font.setPointSizeF(9);
+                font.setBold(true);
+                painter.setFont(font);
+                painter.setPen(QColor(60, 60, 60));
+                painter.drawText(at, Qt::AlignCenter, toQString(denominationText(p.row)));
+            }
+            y += p.height + kGap;
+        }
+
+        // The notes, one of each kind, on as many pages as they need.
+        writer.newPage();
+        y = heading(QStringLiteral("Scheine"));
+        for (const PlayPiece& p : kPlayPieces) {
+            if (!Geldstuecke[p.row].Schein)
+                continue;
+            if (y + p.height > pageHeight) {
+                writer.newPage();
+                y = heading(QStringLiteral("Scheine"));
+            }
+            const QRectF at(0, y * mm, p.width * mm, p.height * mm);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(playMoneyColour(p.row));
+            painter.drawRect(at);
+            painter.setPen(QColor(60, 60, 60));
+            font.setPointSizeF(28);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.drawText(at.adjusted(6 * mm, 4 * mm, -6 * mm, -4 * mm), Qt::AlignLeft | Qt::AlignTop,
+                             toQString(denominationText(p.row)));
+            font.setPointSizeF(22);
+            painter.setFont(font);
+            painter.drawText(at, Qt::AlignCenter, QStringLiteral("SPECIMEN"));
+            font.setPointSizeF(9);
+            font.setBold(false);
+            painter.setFont(font);
+            painter.drawText(at.adjusted(6 * mm, 4 * mm, -6 * mm, -4 * mm), Qt::AlignRight | Qt::AlignBottom,
+                             QStringLiteral("Spielgeld"));
+            y += p.height + kGap;
+        }
     }
     return bytes;
 }
@@ -177,13 +328,6 @@ std::optional<QString> writeWholeFile(const QString& path, const QByteArray& byt
     return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden. Vielleicht darfst du in diesem Ordner "
                           "nicht schreiben, oder der Datenträger ist voll. (Meldung des Systems: %2)")
         .arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString withPdfSuffix(const QString& path)
-{
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || QFileInfo(path).isDir())
-        return path;
-    return path + QStringLiteral(".pdf");
 }
 
 } // namespace quobel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -14,19 +15,30 @@
 
 namespace quobel {
 
-// The record as HTML and as a PDF: a heading with the date, a summary and one row per check.
-QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt);
-// The worksheet: the exercises with empty cells for the change and the pieces, then on a page
-// of its own the solutions.
-QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level, const QDate& date);
+// The learner as the documents name them: "ohne Namen" for none.
+QString learnerText(const QString& learner);
+// The record as HTML: a heading with the learner and the date, a summary and one row per check.
+QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt, const QString& learner);
+// The worksheet: lines for the name and the date, the exercises with empty cells for the
+// change and the pieces, then on a page of its own the solutions. Large print has taller
+// rows for handwriting; `source` says where the exercises come from ("aus den Fehlern von …").
+QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level, bool largePrint,
+                      const QString& source = QString());
+// Text sizes of the documents, in points.
+inline constexpr double kNormalPrint = 10;
+inline constexpr double kLargePrint = 14;
 
-// Lays the HTML out on A4 pages and returns the PDF.
-QByteArray pdfOfHtml(const QString& html, const QString& title);
+// A sheet of play money to cut out: every coin and note at its real size, "SPECIMEN" on
+// every note.
+QByteArray playMoneyPdf();
+// The colour a kind of piece is filled with on that sheet (a row of the denomination table).
+QColor playMoneyColour(std::size_t row);
+
+// Lays the HTML out on A4 pages in this size of text and returns the PDF. Every page has the
+// header line at its top and "Seite n von m" at its foot; tables repeat their headings.
+QByteArray pdfOfHtml(const QString& html, const QString& title, const QString& header, double pointSize = 10);
 
 // Writes the file whole or not at all. On failure, the reason in German.
 std::optional<QString> writeWholeFile(const QString& path, const QByteArray& bytes);
-
-// The name a saved PDF gets: ".pdf" added when the name has no suffix of that kind.
-QString withPdfSuffix(const QString& path);
 
 } // namespace quobel

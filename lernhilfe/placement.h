@@ -1,6 +1,9 @@
 #pragma once
 // Where the learning aid's window goes beside the trainer's window, in plain screen pixels.
 
+#include <optional>
+#include <vector>
+
 namespace quobel {
 
 struct ScreenRect {
@@ -21,5 +24,26 @@ struct ScreenRect {
 // the free area, and kept inside it as far as it fits.
 ScreenRect placeBeside(const ScreenRect& trainer, const ScreenRect& available, int smallestWidth, int preferredWidth,
                        int height);
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The aid's frame where it leaves in sight what the learner works with: beside the trainer
+// where the screen has room (as placeBeside, at least the smallest width); else the largest
+// rectangle, from the preferred size down to the smallest, that covers none of `keepInSight`
+// (placeClearOfAll). `keepInSight` runs from the most needed part to the least: where no place
+// is clear of all of them, the last is given up, and so on; with none left, over the
+// trainer's right part as placeBeside puts it.
+ScreenRect placeClearOf(const ScreenRect& trainer, const ScreenRect& available, const std::vector<ScreenRect>& keepInSight,
+                        ScreenSize smallest, ScreenSize preferred);
+
+// The largest rectangle from the preferred size down to the smallest that covers none of
+// `keepInSight`, preferring one that covers as little of the trainer as possible, then one
+// near the trainer's top right; nothing where none is found.
+std::optional<ScreenRect> placeClearOfAll(const ScreenRect& trainer, const ScreenRect& available,
+                                          const std::vector<ScreenRect>& keepInSight, ScreenSize smallest,
+                                          ScreenSize preferred);
 
 } // namespace quobel

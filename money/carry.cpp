@@ -156,17 +156,21 @@ void TMainForm::watchFollowUpPresses()
     // Sees the window's input before any of its controls does.
     class Filter : public QObject {
     public:
-        explicit Filter(TMainForm& form) : QObject(&form), form_(form) {}
+        explicit Filter(TMainForm& form) : QObject(&form), form_(form), window_(form) {}
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            return watched->isWindowType() && watched == form_.windowHandle()
-                   && form_.takeFollowUpPress(event);
+            // Presses only, and the window asked through QWidget: while the window is being
+            // destroyed its own events still pass here, when only its QWidget part is left.
+            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            return watched->isWindowType() && watched == window_.windowHandle() && form_.takeFollowUpPress(event);
         }
 
     private:
         TMainForm& form_;
+        QWidget& window_;
     };
     followUpWatch_ = new Filter(*this);
     qApp->installEventFilter(followUpWatch_);

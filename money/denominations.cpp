@@ -31,15 +31,6 @@ double addPiece(double betragInHand, long double wert)
     return static_cast<double>(static_cast<long double>(betragInHand) + wert);
 }
 
-double subtractPieceNamed(double betragInHand, std::string_view name)
-{
-    const std::string_view rest = afterFirstUnderscore(name);
-    for (const Geldstueck& g : Geldstuecke)
-        if (rest.starts_with(withoutUnderscore(g.Kennung)))
-            betragInHand = static_cast<double>(static_cast<long double>(betragInHand) - g.Wert);
-    return betragInHand;
-}
-
 std::optional<std::size_t> rowOfName(std::string_view name)
 {
     const std::string_view rest = afterFirstUnderscore(name);
@@ -47,6 +38,13 @@ std::optional<std::size_t> rowOfName(std::string_view name)
         if (rest.starts_with(withoutUnderscore(Geldstuecke[row].Kennung)))
             return row;
     return std::nullopt;
+}
+
+double subtractPieceNamed(double betragInHand, std::string_view name)
+{
+    if (const auto row = rowOfName(name))
+        betragInHand = static_cast<double>(static_cast<long double>(betragInHand) - Geldstuecke[*row].Wert);
+    return betragInHand;
 }
 
 std::optional<long double> valueOfName(std::string_view name)

@@ -46,14 +46,17 @@ std::optional<std::size_t> rowOfTrayPicture(std::string_view bild);
 // never rounded to cents.
 double addPiece(double betragInHand, long double wert);
 
-// The hand total after taking out the picture of this name: everything up to the first "_"
-// goes, and each row whose tag (without its "_") begins what is left is subtracted, in
-// extended precision and stored as a double. Not rounded here.
+// The row of the piece that a hand picture's name ("img3_20C") or a tag ("_20C") names: the
+// row whose tag, without its "_", begins what follows the first "_" (the whole name when it
+// has none). The tags are chosen so that at most one row fits. Nothing for a name without a
+// known tag. The one reading of a piece from a name, for removals and for additions alike.
+std::optional<std::size_t> rowOfName(std::string_view name);
+
+// The hand total after taking out the picture of this name: the value of its row (rowOfName)
+// is subtracted in extended precision and stored as a double; a name without a known tag
+// leaves it as it is. Not rounded here.
 double subtractPieceNamed(double betragInHand, std::string_view name);
 
-// The row of the piece that a hand picture's name (or a tag) carries, or nothing for a name
-// without a known tag.
-std::optional<std::size_t> rowOfName(std::string_view name);
 // The value that a hand picture's name carries, or nothing for a name without a known tag.
 std::optional<long double> valueOfName(std::string_view name);
 

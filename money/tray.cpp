@@ -4,7 +4,6 @@
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "exercise/amount.h"
-#include "lernhilfe/trainerevents.h"
 #include "money/denominations.h"
 
 using quobel::trainer;
@@ -21,7 +20,6 @@ std::size_t rowOf(const char* bild)
 void TMainForm::showBetragInHand(const quobel::HandChange& change)
 {
     BetragInHandLabel->setCaption(quobel::toQString(quobel::Betragstext(trainer.BetragInHand) + " €"));
-    quobel::notifyLernhilfe(*this, quobel::TrainerEvent::HandChanged);
     emit trainerEvents_->handChanged(change);
 }
 

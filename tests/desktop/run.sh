@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs a program on a desktop of its own: an Xvfb server of 1280×1024 with the openbox window
-# manager in the configuration beside this script (no user's theme or settings can move the
-# title-bar buttons), a private home and runtime directory, the help files' folder as working
-# directory. Ends what it started, also when the program fails or hangs. Waits for the
-# server and the window manager as long as a loaded machine needs (DESKTOP_START_SECONDS,
-# default 90) and says why when one of them really does not come.
+# Runs a program on a desktop of its own: an Xvfb server of 1280×1024 (or QUOBEL_SCREEN, such
+# as 1024x768x24) with the openbox window manager in the configuration beside this script (no
+# user's theme or settings can move the title-bar buttons), a private home and runtime
+# directory, the help files' folder as working directory. Ends what it started, also when the
+# program fails or hangs. Waits for the server and the window manager as long as a loaded
+# machine needs (DESKTOP_START_SECONDS, default 90) and says why when one of them really does
+# not come.
 #   run.sh <help folder> <program> [arguments...]
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -47,7 +48,7 @@ display=""
 read_display() { read -r -t 0.5 -u "$fd" display && [ -n "$display" ]; }
 for attempt in 1 2 3; do
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "${QUOBEL_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
     xvfb=$!
     pids+=("$xvfb")
     wait_until "Xvfb" "$xvfb" read_display && break

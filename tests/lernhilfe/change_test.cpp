@@ -5,6 +5,7 @@
 #include "lernhilfe/change.h"
 #include "lernhilfe/placement.h"
 #include "lernhilfe/worksheet.h"
+#include "money/denominations.h"
 
 #include <gtest/gtest.h>
 
@@ -223,8 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "Nimm 2 × 10 Cent heraus."},
         CorrectionCase{"three 20s for 50 Cent", pieces({{c20, 3}}), 50, {pieces({{c20, 1}}), pieces({{c10, 1}})},
                        "Tausche 1 × 20 Cent gegen 1 × 10 Cent."},
-        CorrectionCase{"a tie keeps the hand", pieces({{c10, 1}}), 50, {{}, pieces({{c20, 2}})},
-                       "Lege 2 × 20 Cent dazu."},
+        CorrectionCase{"a tie ends with fewest pieces", pieces({{c10, 1}}), 50, {pieces({{c10, 1}}), pieces({{c50, 1}})},
+                       "Tausche 1 × 10 Cent gegen 1 × 50 Cent."},
+        CorrectionCase{"2 euros of 5: one note, not three coins", pieces({{e2, 1}}), 500,
+                       {pieces({{e2, 1}}), pieces({{e5, 1}})}, "Tausche 1 × 2 € gegen 1 × 5 €."},
+        CorrectionCase{"a tie of equal ends keeps the hand", pieces({{c20, 1}}), 40, {{}, pieces({{c20, 1}})},
+                       "Lege 1 × 20 Cent dazu."},
         CorrectionCase{"two 2-euro coins for 3 euros", pieces({{e2, 2}}), 300, {pieces({{e2, 1}}), pieces({{e1, 1}})},
                        "Tausche 1 × 2 € gegen 1 × 1 €."},
         CorrectionCase{"950 euros from notes", pieces({{e500, 1}, {e200, 2}, {e100, 1}}), 95000,
@@ -236,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "2 × 20 Cent + 1 × 5 Cent + 2 × 2 Cent."},
         CorrectionCase{"negative change has none", pieces({{c10, 1}}), -10, {}, ""}));
 
-// Every hand of up to six pieces from a few kinds, against trying every set of pieces to take out.
+// Every hand of up to six pieces from a few kinds, against trying every set of pieces to take
+// out: no correction is shorter, and none as short ends with fewer pieces.
 TEST(CorrectionTest, NoShorterCorrectionExistsForSmallHands)
 {
     const std::array<Row, 6> kinds{c5, c10, c20, c50, e1, e2};
@@ -249,6 +255,7 @@ TEST(CorrectionTest, NoShorterCorrectionExistsForSmallHands)
         const Cents changeDue = static_cast<Cents>(random.below(600));
 
         int best = std::numeric_limits<int>::max();
+        int bestEnd = std::numeric_limits<int>::max();
         std::array<int, kDenominations> out{};
         // Odometer over every count to take out of every kind.
         for (;;) {
@@ -258,8 +265,14 @@ TEST(CorrectionTest, NoShorterCorrectionExistsForSmallHands)
                 kept.count[row] -= out[row];
                 removed += out[row];
             }
-            if (kept.value() <= changeDue)
-                best = std::min(best, removed + fewestPieces(changeDue - kept.value()).total());
+            if (kept.value() <= changeDue) {
+                const int added = fewestPieces(changeDue - kept.value()).total();
+                const int end = kept.total() + added;
+                if (removed + added < best || (removed + added == best && end < bestEnd)) {
+                    best = removed + added;
+                    bestEnd = end;
+                }
+            }
             std::size_t row = 0;
             while (row < kDenominations && ++out[row] > hand.count[row])
                 out[row++] = 0;
@@ -276,6 +289,7 @@ TEST(CorrectionTest, NoShorterCorrectionExistsForSmallHands)
             after.count[row] += c.add.count[row] - c.remove.count[row];
         }
         ASSERT_EQ(after.value(), changeDue);
+        ASSERT_EQ(after.total(), bestEnd) << piecesText(hand, CountStyle::Always) << " for " << changeDue;
     }
 }
 
@@ -317,9 +331,8 @@ class DiagnosisTest : public testing::TestWithParam<DiagnosisCase> {};
 TEST_P(DiagnosisTest, VerdictCorrectionAndShorterWay)
 {
     const DiagnosisCase& c = GetParam();
-    const Diagnosis d = diagnose(c.hand, c.handTotal, c.changeDue);
-    EXPECT_EQ(d.verdict, c.verdict);
-    EXPECT_EQ(diagnosisLines(d), c.lines);
+    const Cents difference = c.handTotal > c.changeDue ? c.handTotal - c.changeDue : c.changeDue - c.handTotal;
+    EXPECT_EQ(diagnosisLines(diagnose(c.hand, c.verdict, difference, c.changeDue)), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -442,6 +455,52 @@ INSTANTIATE_TEST_SUITE_P(
                                   {2656, 0, 470, 760}},
                     PlacementCase{"screen narrower than the aid", {0, 0, 400, 300}, {0, 0, 420, 600},
                                   {0, 0, 470, 600}}));
+
+// The trainer maximised on 1280 × 1024: the amounts, the tray, the hand, the check button and
+// the help panel in screen pixels, as the trainer reports them.
+const std::vector<ScreenRect> kMaximisedParts{
+    {52, 69, 656, 62}, {16, 157, 695, 268}, {0, 460, 582, 274}, {472, 664, 239, 49}, {726, 55, 554, 698}};
+
+TEST(PlacementClearOfTest, BesideWhereThereIsRoom)
+{
+    const ScreenRect trainer{597, 1, 726, 728};
+    const ScreenRect screen{0, 0, 1920, 1200};
+    EXPECT_EQ(placeClearOf(trainer, screen, kMaximisedParts, {300, 200}, {470, 760}),
+              placeBeside(trainer, screen, 300, 470, 760));
+}
+
+TEST(PlacementClearOfTest, MaximisedTrainerLeavesItsPartsInSight)
+{
+    // Below the hand, up to the help panel: the largest place that covers none of them.
+    const ScreenRect screen{0, 0, 1280, 1024};
+    const ScreenRect aid = placeClearOf(screen, screen, kMaximisedParts, {300, 200}, {560, 760});
+    EXPECT_EQ(aid, (ScreenRect{166, 734, 560, 290}));
+}
+
+TEST(PlacementClearOfTest, TheLeastNeededPartIsGivenUpFirst)
+{
+    // 1024 × 768: below the help panel there is no room; the aid covers the panel alone.
+    const ScreenRect screen{0, 0, 1024, 768};
+    const std::vector<ScreenRect> parts{
+        {52, 69, 656, 62}, {16, 157, 695, 268}, {0, 460, 582, 274}, {472, 664, 239, 49}, {726, 55, 298, 698}};
+    const ScreenRect aid = placeClearOf(screen, screen, parts, {300, 200}, {560, 760});
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        EXPECT_FALSE(aid.left < parts[i].right() && parts[i].left < aid.right() && aid.top < parts[i].bottom()
+                     && parts[i].top < aid.bottom())
+            << i;
+    EXPECT_EQ(aid, (ScreenRect{714, 0, 310, 760}));
+}
+
+TEST(PlacementClearOfTest, PartsGivenUpUntilThereIsRoomElseOverTheRightPart)
+{
+    const ScreenRect screen{0, 0, 800, 600};
+    // The second part leaves no room: it is given up, the first stays in sight.
+    EXPECT_EQ(placeClearOf(screen, screen, {{0, 0, 800, 300}, {0, 300, 500, 300}}, {350, 200}, {470, 760}),
+              (ScreenRect{330, 300, 470, 300}));
+    // Not even the first leaves room.
+    EXPECT_EQ(placeClearOf(screen, screen, {{0, 0, 800, 600}}, {350, 200}, {470, 760}),
+              placeBeside(screen, screen, 350, 470, 760));
+}
 
 } // namespace
 } // namespace quobel

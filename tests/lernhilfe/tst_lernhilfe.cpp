@@ -3,6 +3,8 @@
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/practicekeeper.h"
+#include "money/denominations.h"
 #include "money/moneytest.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
@@ -11,13 +13,19 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace quobel::test;
 using quobel::LearningAid;
@@ -52,6 +60,15 @@ void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     QWidget* target = active->focusWidget() ? active->focusWidget() : active;
     QTest::keyClick(target, key, modifiers);
     settle();
+}
+
+// The pieces a row of pictures shows, as a screen reader names them.
+QStringList pieceNames(const QWidget* row)
+{
+    QStringList names;
+    for (const QLabel* picture : row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        names << picture->accessibleName();
+    return names;
 }
 
 QPoint centreOffset(const QWidget* w)
@@ -127,6 +144,9 @@ private slots:
     void newExerciseStartsTheAidAfresh();
     void carriedPieceCountsFromThePress();
     void everyControlHasAnAccessibleName();
+    void checksAreKeptUnderTheLearnersName();
+    void handAndRecordShowWithoutScrolling();
+    void followsTheTrainerAndLeavesItsPartsInSight();
 };
 
 void LernhilfeTest::f2OpensBesideTheTrainerWithoutTakingTheKeyboard()
@@ -171,16 +191,34 @@ void LernhilfeTest::contextMenuOpensAndCloses()
     Window w;
     QWidget* widget = w.sourceWidget(source);
 
-    for (const QString& caption : {QStringLiteral("Lernhilfe öffnen\tF2"), QStringLiteral("Lernhilfe schließen\tF2")}) {
+    for (const QString& caption : {QStringLiteral("Lernhilfe öffnen"), QStringLiteral("Lernhilfe schließen")}) {
         const bool wasOpen = w.aid.isOpen();
+        // The menu runs a loop of its own: it is answered from there, as the user would.
+        QStringList offered;
+        QKeySequence key;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            poll.stop();
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            for (QAction* action : menu->actions())
+                if (action->text() == caption) {
+                    key = action->shortcut();
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    return;
+                }
+            menu->close();
+        });
+        poll.start();
         mouseClickAt(&w.f, globalPointOf(widget), Qt::RightButton);
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QCOMPARE(menu->actions().size(), 1);
-        QAction* action = menu->actions().first();
-        QCOMPARE(action->text(), caption);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QTRY_VERIFY(!poll.isActive());
         settle();
+        QCOMPARE(offered, (QStringList{caption, QStringLiteral("Tastatur zur Lernhilfe")}));
+        QCOMPARE(key, QKeySequence(Qt::Key_F2));
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(w.aid.isOpen(), !wasOpen);
         QVERIFY(w.f.isActiveWindow());
@@ -235,6 +273,17 @@ void LernhilfeTest::mistakeIsDiagnosed()
                                       QStringLiteral("0,02 €: 1 × 2 Cent"), QStringLiteral("0,20 € zu wenig")}));
     QCOMPARE(row[1], QStringLiteral("1"));
 
+    // The right money beside the learner's own, on request.
+    QVERIFY(aid.showMoneyButton->isEnabled());
+    QVERIFY(!aid.rightMoney->isVisible());
+    mouseClickAt(&aid, globalPointOf(aid.showMoneyButton));
+    settle();
+    QVERIFY(aid.rightMoney->isVisible());
+    QCOMPARE(aid.rightMoneyCaption->text(), QStringLiteral("Richtig (0,22 €):"));
+    QCOMPARE(pieceNames(aid.rightMoneyPieces), (QStringList{QStringLiteral("20 ct"), QStringLiteral("2 ct")}));
+    QCOMPARE(aid.handMoneyCaption->text(), QStringLiteral("Deine Hand (0,02 €):"));
+    QCOMPARE(pieceNames(aid.handMoneyPieces), QStringList{QStringLiteral("2 ct")});
+
     // The next exercise has started: an empty hand, the comparison off again.
     QCOMPARE(aid.handList->count(), 0);
     QVERIFY(!aid.compareButton->isChecked());
@@ -259,6 +308,7 @@ void LernhilfeTest::rightCheckWithMorePiecesThanNeeded()
     QCOMPARE(box->title, QStringLiteral("Information"));
     QCOMPARE(aid.diagnosis->text().split(QLatin1Char('\n')).last(),
              QStringLiteral("Richtig! Mit weniger Stücken: 50 Cent + 20 Cent statt 7 × 10 Cent"));
+    QVERIFY(!aid.showMoneyButton->isEnabled());  // only after a mistake
     QCOMPARE(rowTexts(aid.recordTable, 0).last(), QStringLiteral("Richtig"));
 }
 
@@ -377,6 +427,128 @@ void LernhilfeTest::everyControlHasAnAccessibleName()
         QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
     }
     QVERIFY(focusable >= 8);
+}
+
+void LernhilfeTest::checksAreKeptUnderTheLearnersName()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("ohne Namen"));
+
+    // A new name, typed into the box the button opens.
+    answerNextModal([](QWidget* modal) {
+        // The box opens with the keyboard in its line for the name.
+        auto* edit = qobject_cast<QLineEdit*>(modal->focusWidget());
+        if (!edit) {
+            modal->close();
+            return;
+        }
+        // QTest types ASCII only; the umlaut comes as a key with its text, as a keyboard sends it.
+        QTest::keyClicks(edit, QStringLiteral("J"));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Udiaeresis, QStringLiteral("ü"), Qt::NoModifier);
+        QTest::keyClicks(edit, QStringLiteral("rgen"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    mouseClickAt(&aid, globalPointOf(aid.newLearnerButton));
+    settle();
+    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
+    QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
+
+    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    const auto box = w.check();
+    QCOMPARE(box->text, QStringLiteral("Rückgeld ist FALSCH! 0,2 € zu wenig!"));
+    w.aid.keeper().waitUntilTried();
+
+    // In the file, as the next start of the program reads it: under the name, with the
+    // verdict and difference the learner was told.
+    quobel::PracticeStore store;
+    quobel::StoreLocation at;
+    at.file = w.forms.data->filePath(QStringLiteral("uebungen.sqlite"));
+    QVERIFY(store.open(at).ok());
+    QCOMPARE(*store.learners(), (QStringList{QStringLiteral("Jürgen")}));
+    const auto kept = store.checks(QStringLiteral("Jürgen"));
+    QVERIFY(kept);
+    QCOMPARE(kept->size(), 1u);
+    const quobel::CheckRecord& r = kept->front().record;
+    QVERIFY(r.verdict == quobel::Verdict::TooLittle);
+    QCOMPARE(r.difference, 20);
+    QCOMPARE(r.due, 978);
+    QCOMPARE(r.given, 1000);
+    QCOMPARE(QString::fromStdString(quobel::piecesText(r.pieces, quobel::CountStyle::Always)), QStringLiteral("1 × 2 ct"));
+
+    // Back to "ohne Namen": the record shows that learner's day, which has no check.
+    aid.learnerBox->setFocus();
+    QTest::keyClick(aid.learnerBox, Qt::Key_Home);
+    settle();
+    QCOMPARE(w.aid.learner(), QString());
+    QCOMPARE(aid.recordTable->rowCount(), 0);
+}
+
+void LernhilfeTest::handAndRecordShowWithoutScrolling()
+{
+    Window w;
+    w.setExercise(123.45, 200.0);
+    // Ten kinds in the hand.
+    const QStringList tags{QStringLiteral("_1C"),  QStringLiteral("_2C"), QStringLiteral("_5C"), QStringLiteral("_10C"),
+                           QStringLiteral("_20C"), QStringLiteral("_50C"), QStringLiteral("_1E"), QStringLiteral("_2E"),
+                           QStringLiteral("_5E"),  QStringLiteral("_10E")};
+    double total = 0;
+    for (int i = 0; i < tags.size(); ++i) {
+        putInHand(w.f, QStringLiteral("img%1").arg(i + 1) + tags[i]);
+        total += quobel::Geldstuecke[static_cast<std::size_t>(i)].Wert;
+    }
+    trainer.BetragInHand = total;
+    LearningAidWindow& aid = w.openWithF2();
+    settle();
+    QCOMPARE(aid.handList->count(), 10);
+    const QRect view = aid.handList->viewport()->rect();
+    for (int i = 0; i < aid.handList->count(); ++i)
+        QVERIFY2(view.contains(aid.handList->visualItemRect(aid.handList->item(i))), qPrintable(aid.handList->item(i)->text()));
+    QCOMPARE(aid.handList->verticalScrollBar()->maximum(), 0);
+
+    // The check of that long hand: its row shows every column up to "Ergebnis".
+    w.check();
+    settle();
+    QCOMPARE(aid.recordTable->rowCount(), 1);
+    QCOMPARE(aid.recordTable->horizontalHeaderItem(5)->text(), QStringLiteral("Ergebnis"));
+    QCOMPARE(aid.recordTable->horizontalScrollBar()->maximum(), 0);
+    const int end = aid.recordTable->columnViewportPosition(5) + aid.recordTable->columnWidth(5);
+    QVERIFY2(end <= aid.recordTable->viewport()->width(), qPrintable(QString::number(end)));
+    const QString result = aid.recordTable->item(0, 5)->text();
+    QVERIFY(aid.recordTable->columnWidth(5) >= aid.recordTable->fontMetrics().horizontalAdvance(result));
+}
+
+void LernhilfeTest::followsTheTrainerAndLeavesItsPartsInSight()
+{
+    Window w;
+    LearningAidWindow& aid = w.openWithF2();
+    QCOMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
+
+    // The trainer moves: the aid goes with it.
+    w.f.move(w.f.pos() + QPoint(-150, 40));
+    QTRY_COMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
+    // At the trainer's top, as far as the screen lets the aid's height.
+    const QRect area = w.f.screen()->availableGeometry();
+    QCOMPARE(aid.frameGeometry().top(), std::min(w.f.frameGeometry().top(), area.bottom() + 1 - aid.frameGeometry().height()));
+    if (qEnvironmentVariableIsSet("QUOBEL_AID_PICTURE"))
+        aid.grab().save(qEnvironmentVariable("QUOBEL_AID_PICTURE"));
+
+    // Maximised: over the trainer, but none of what the learner works with is covered.
+    w.f.showMaximized();
+    QTRY_VERIFY(w.f.isMaximized() && w.f.RichEdit1->isVisible());
+    QTRY_VERIFY(aid.frameGeometry().top() > w.f.frameGeometry().top());
+    const QList<QRect> parts = w.f.snapshot().keepInSight;
+    QCOMPARE(parts.size(), 6);  // the amounts, the tray, the hand, the check button, the help panel
+    for (const QRect& part : parts)
+        QVERIFY2(!aid.frameGeometry().intersects(part),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())));
+    QVERIFY(aid.isVisible());
+    QVERIFY(w.f.screen()->availableGeometry().contains(aid.frameGeometry()));
+
+    // Restored: beside it again.
+    w.f.showNormal();
+    QTRY_COMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
 }
 
 QTEST_MAIN(LernhilfeTest)

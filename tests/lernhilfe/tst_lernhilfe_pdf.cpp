@@ -1,19 +1,28 @@
 // Guards the teacher's PDF files: the record and worksheets as written (pages, date, amounts) and a write that fails.
 
 #include "app/trainerstate.h"
+#include "lernhilfe/pdfexport.h"
+#include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/worksheet.h"
 #include "support/fakeplatform.h"
+#include "pdftext.h"
 #include "support/uitest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QCheckBox>
+#include <QImage>
+#include <map>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -31,24 +40,6 @@ namespace {
 constexpr int kSeed = 12 * 3600 * 1000 + 345;  // the time of day the worksheet is made at
 const QDateTime kNow(QDate(2024, 5, 17), QTime(10, 30, 15));
 
-// The text of a PDF in the order it is drawn, its pages separated by form feeds, as poppler's pdftotext reads it.
-QStringList pagesOf(const QString& pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext is missing: install poppler-utils (scripts/lib.sh lists it)");
-        return {};
-    }
-    QProcess process;
-    process.start(tool, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
 struct Window {
     FakePlatform platform;
     Forms forms;
@@ -57,12 +48,14 @@ struct Window {
     QTemporaryDir dir;
     QString answer;  // what the file dialog would give back
     int asked = 0;
+    std::function<QString(QWidget*, const QString&, const QString&)> fileDialog;  // the real one
 
     Window() : f(*forms.main), aid(*LearningAid::of(*forms.main))
     {
         platform.millisecondsOfDay = kSeed;
         forms.show();
         aid.clock = [] { return kNow; };
+        fileDialog = aid.askFileName;
         aid.askFileName = [this](QWidget*, const QString&, const QString&) {
             ++asked;
             return answer;
@@ -116,6 +109,9 @@ private slots:
     void failingWriteIsToldAndLosesNothing_data();
     void failingWriteIsToldAndLosesNothing();
     void cancelledDialogWritesNothing();
+    void largePrintHasTallRowsAndBigText();
+    void worksheetFromTheLearnersMistakes();
+    void playMoneyAtRealSize();
 };
 
 void LernhilfePdfTest::initTestCase()
@@ -135,21 +131,41 @@ void LernhilfePdfTest::recordAsPdf()
     LearningAidWindow& aid = w.open();
     QCOMPARE(aid.recordTable->rowCount(), 3);
 
-    // A name without ".pdf" gets it.
-    w.answer = w.dir.filePath(QStringLiteral("protokoll"));
+    // The file dialog itself adds ".pdf" to a name without it, so that its own question
+    // before overwriting covers the file really written.
+    w.aid.askFileName = w.fileDialog;
+    QString suffix;
+    const auto dialog = answerNextModal([&](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        if (!fileDialog) {
+            modal->close();
+            return;
+        }
+        suffix = fileDialog->defaultSuffix();
+        fileDialog->setDirectory(w.dir.path());
+        auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            modal->close();
+            return;
+        }
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("protokoll"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
     w.click(aid.saveRecordButton);
-    QCOMPARE(w.asked, 1);
-    const QString path = w.answer + QStringLiteral(".pdf");
+    QVERIFY(dialog->answered);
+    QCOMPARE(suffix, QStringLiteral("pdf"));
+    const QString path = w.dir.filePath(QStringLiteral("protokoll.pdf"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5).startsWith("%PDF-"));
     QCOMPARE(aid.status->text(), QStringLiteral("Das Protokoll ist gespeichert: ") + QDir::toNativeSeparators(path));
 
-    const QStringList pages = pagesOf(path);
+    const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), 1);
     const QString text = pages.first();
     for (const QString& expected :
-         {QStringLiteral("Protokoll der Lernhilfe"), QStringLiteral("17.05.2024"), QStringLiteral("3 Prüfungen: 1 richtig, 1 zu viel, 1 zu wenig."),
+         {QStringLiteral("Protokoll der Lernhilfe – ohne Namen"), QStringLiteral("Seite 1 von 1"), QStringLiteral("17.05.2024"), QStringLiteral("3 Prüfungen: 1 richtig, 1 zu viel, 1 zu wenig."),
           QStringLiteral("9,78 €"), QStringLiteral("10 €"), QStringLiteral("0,20 € zu wenig"), QStringLiteral("12,37 €"),
           QStringLiteral("15 €"), QStringLiteral("2,63 €: 1 × 2 € + 1 × 50 Cent + 1 × 10 Cent + 1 × 2 Cent + 1 × 1 Cent"),
           QStringLiteral("Richtig"), QStringLiteral("66,80 €"), QStringLiteral("1,80 € zu viel")})
@@ -160,7 +176,7 @@ void LernhilfePdfTest::worksheetAsPdf_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("level");
-    QTest::addColumn<int>("exercisePages");
+    QTest::addColumn<int>("leastExercisePages");
     QTest::newRow("12 exercises, level 1") << 12 << 1 << 1;
     QTest::newRow("40 exercises, level 6") << 40 << 6 << 2;
 }
@@ -169,7 +185,7 @@ void LernhilfePdfTest::worksheetAsPdf()
 {
     QFETCH(int, count);
     QFETCH(int, level);
-    QFETCH(int, exercisePages);
+    QFETCH(int, leastExercisePages);
     Window w;
     LearningAidWindow& aid = w.open();
     QCOMPARE(aid.worksheetCount->value(), 12);  // the default
@@ -185,16 +201,31 @@ void LernhilfePdfTest::worksheetAsPdf()
     w.click(aid.saveWorksheetButton);
     QCOMPARE(trainer.random.state(), trainerState);
 
-    const QStringList pages = pagesOf(w.answer);
+    const QStringList pages = pdfPages(w.answer);
+    // The exercises run until the page that begins the solutions.
+    qsizetype exercisePages = 0;
+    while (exercisePages < pages.size() && !pages[exercisePages].contains(QStringLiteral("Lösungen")))
+        ++exercisePages;
+    QVERIFY(exercisePages >= leastExercisePages);
     QVERIFY(pages.size() > exercisePages);
     // Amounts and pieces are kept together by no-break spaces, which simplified() makes plain.
     const QString exercises = pages.mid(0, exercisePages).join(QLatin1Char('\n')).simplified();
     const QString solutions = pages.mid(exercisePages).join(QLatin1Char('\n'));
     QVERIFY(exercises.contains(QStringLiteral("Arbeitsblatt: Wechselgeld")));
-    QVERIFY(exercises.contains(QStringLiteral("17.05.2024")));
+    // The date is left blank for the lesson; the name has a long line (40 underscores).
+    QVERIFY(!exercises.contains(QStringLiteral("17.05.2024")));
+    QVERIFY2(exercises.contains(QStringLiteral("Name: ") + QString(40, QLatin1Char('_')) + QStringLiteral(" Datum: ____")),
+             qPrintable(exercises.left(400)));
     QVERIFY(!exercises.contains(QStringLiteral("Lösungen")));
     // The solutions begin on a page of their own.
-    QVERIFY(pages[exercisePages].trimmed().startsWith(QStringLiteral("Lösungen")));
+    QVERIFY(pages[exercisePages].contains(QStringLiteral("Lösungen")));
+    // Every page: the header with a line for the name, the table's headings, its number.
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString text = pages[page].simplified();
+        QVERIFY2(text.contains(QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ____")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Kunde muss zahlen")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages.size())), qPrintable(text));
+    }
 
     const int bound = level == 1 ? 10 : 1000;
     const auto sheet = quobel::worksheetExercises(static_cast<std::uint32_t>(kSeed), bound, count);
@@ -272,6 +303,186 @@ void LernhilfePdfTest::cancelledDialogWritesNothing()
     QCOMPARE(w.asked, 2);
     QCOMPARE(aid.status->text(), QString());
     QVERIFY(QDir(w.dir.path()).isEmpty());
+}
+
+namespace {
+
+// Words of a PDF page with their boxes in points, as poppler's pdftotext -bbox reads them.
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<std::vector<Word>> wordsOf(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<std::vector<Word>> pages;
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return pages;
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression page(QStringLiteral("<page "));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (const QString& part : html.split(page).mid(1)) {
+        std::vector<Word> words;
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                             m.captured(4).toDouble()});
+        }
+        pages.push_back(words);
+    }
+    return pages;
+}
+
+constexpr double kMmPerPoint = 25.4 / 72;
+
+// The worksheet's exercise rows as they lie on the first page: the row numbers in the first
+// column, top to bottom, and the height of an amount's text.
+struct RowsMeasured {
+    std::vector<double> numberTops;
+    double amountHeight = 0;
+};
+
+RowsMeasured measureRows(const std::vector<Word>& words)
+{
+    RowsMeasured m;
+    double firstColumn = 1e9;
+    for (const Word& w : words)
+        if (w.text == QLatin1String("Nr."))
+            firstColumn = w.xMin;
+    for (int n = 1; n <= 3; ++n)
+        for (const Word& w : words)
+            if (w.text == QString::number(n) && std::abs(w.xMin - firstColumn) < 3) {
+                m.numberTops.push_back(w.yMin);
+                break;
+            }
+    for (const Word& w : words)
+        if (w.text.endsWith(QLatin1String(",00")) || w.text.contains(QLatin1Char(','))) {
+            m.amountHeight = w.yMax - w.yMin;
+            break;
+        }
+    return m;
+}
+
+} // namespace
+
+void LernhilfePdfTest::largePrintHasTallRowsAndBigText()
+{
+    Window w;
+    LearningAidWindow& aid = w.open();
+    std::map<bool, RowsMeasured> measured;
+    for (bool large : {false, true}) {
+        if (aid.largePrint->isChecked() != large)
+            mouseClickAt(&aid, globalPointOf(aid.largePrint));
+        settle();
+        QCOMPARE(aid.largePrint->isChecked(), large);
+        w.answer = w.dir.filePath(large ? QStringLiteral("gross.pdf") : QStringLiteral("normal.pdf"));
+        w.click(aid.saveWorksheetButton);
+        const auto pages = wordsOf(w.answer);
+        QVERIFY(!pages.empty());
+        measured[large] = measureRows(pages.front());
+        QCOMPARE(measured[large].numberTops.size(), 3u);
+        QVERIFY(measured[large].amountHeight > 0);
+    }
+    // Rows of at least 15 mm to write in, in large print.
+    const auto& rows = measured[true].numberTops;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const double pitch = (rows[i] - rows[i - 1]) * kMmPerPoint;
+        QVERIFY2(pitch >= 15.0, qPrintable(QStringLiteral("row %1 is %2 mm high").arg(i).arg(pitch)));
+    }
+    // Text of 14 pt against the 10 pt of normal print: the same font, 1.4 times as high.
+    const double ratio = measured[true].amountHeight / measured[false].amountHeight;
+    QVERIFY2(ratio >= 1.38 && ratio <= 1.42, qPrintable(QString::number(ratio)));
+}
+
+void LernhilfePdfTest::worksheetFromTheLearnersMistakes()
+{
+    Window w;
+    // Two mistakes and a right check of the learner "ohne Namen".
+    w.check(12.34, 20.0, {QStringLiteral("img1_5E")}, 5.0);
+    w.check(5.55, 10.0, {QStringLiteral("img2_2E"), QStringLiteral("img3_2E"), QStringLiteral("img4_20C"),
+                         QStringLiteral("img5_20C"), QStringLiteral("img6_5C")},
+            4.45);
+    w.check(66.8, 70.0, {QStringLiteral("img7_5E")}, 5.0);
+    w.aid.keeper().waitUntilTried();
+    LearningAidWindow& aid = w.open();
+    aid.worksheetSource->setCurrentIndex(1);
+    w.answer = w.dir.filePath(QStringLiteral("fehler.pdf"));
+    w.click(aid.saveWorksheetButton);
+    const QString text = pdfPages(w.answer).join(QLatin1Char('\n')).simplified();
+    QVERIFY2(text.contains(QStringLiteral("aus den Fehlern von ohne Namen")), qPrintable(text.left(300)));
+    QVERIFY(text.contains(QStringLiteral("12,34 €")));
+    QVERIFY(text.contains(QStringLiteral("66,80 €")));
+    QVERIFY(!text.contains(QStringLiteral("5,55 €")));
+}
+
+void LernhilfePdfTest::playMoneyAtRealSize()
+{
+    Window w;
+    LearningAidWindow& aid = w.open();
+    w.answer = w.dir.filePath(QStringLiteral("spielgeld.pdf"));
+    w.click(aid.savePlayMoneyButton);
+    const QStringList pages = pdfPages(w.answer);
+    QVERIFY(pages.size() >= 2);
+    QCOMPARE(pages.join(QLatin1Char('\n')).count(QStringLiteral("SPECIMEN")), 7);  // on every note
+
+    // The pages as pictures at 150 pixels per inch; every kind is filled with a colour of
+    // its own, so its extent is where that colour lies.
+    constexpr double kDpi = 150;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), w.answer,
+                                              w.dir.filePath(QStringLiteral("seite"))});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    QDir folder(w.dir.path());
+    const QStringList pictures = folder.entryList({QStringLiteral("seite*.png")}, QDir::Files, QDir::Name);
+    QCOMPARE(pictures.size(), pages.size());
+
+    // Real sizes in millimetres, coins across, notes wide × high.
+    const std::vector<std::pair<double, double>> kSizes{
+        {16.25, 16.25}, {18.75, 18.75}, {21.25, 21.25}, {19.75, 19.75}, {22.25, 22.25}, {24.25, 24.25},
+        {23.25, 23.25}, {25.75, 25.75}, {120, 62},      {127, 67},      {133, 72},      {140, 77},
+        {147, 77},      {153, 77},      {160, 82}};
+    const auto near = [](QRgb a, QColor b) {
+        return std::abs(qRed(a) - b.red()) <= 3 && std::abs(qGreen(a) - b.green()) <= 3 && std::abs(qBlue(a) - b.blue()) <= 3;
+    };
+    for (std::size_t row = 0; row < kSizes.size(); ++row) {
+        const QColor colour = quobel::playMoneyColour(row);
+        bool found = false;
+        for (const QString& file : pictures) {
+            const QImage page = QImage(folder.filePath(file)).convertToFormat(QImage::Format_RGB32);
+            int top = page.height(), bottom = -1, firstLeft = page.width();
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (near(page.pixel(x, y), colour)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        firstLeft = std::min(firstLeft, x);
+                    }
+            if (bottom < 0)
+                continue;
+            found = true;
+            // Across the first piece of the kind: the columns that hold its colour, one after
+            // another from the left (the coins of a kind lie in a row with gaps between them;
+            // the lettering only breaks rows, never a whole column).
+            const auto columnHasColour = [&](int x) {
+                for (int y = top; y <= bottom; ++y)
+                    if (near(page.pixel(x, y), colour))
+                        return true;
+                return false;
+            };
+            int right = firstLeft;
+            while (right + 1 < page.width() && columnHasColour(right + 1))
+                ++right;
+            const double width = (right - firstLeft + 1) * 25.4 / kDpi;
+            const double height = (bottom - top + 1) * 25.4 / kDpi;
+            QVERIFY2(std::abs(width - kSizes[row].first) <= 0.5 && std::abs(height - kSizes[row].second) <= 0.5,
+                     qPrintable(QStringLiteral("%1: %2 × %3 mm").arg(row).arg(width).arg(height)));
+            break;
+        }
+        QVERIFY2(found, qPrintable(QString::number(row)));
+    }
 }
 
 QTEST_MAIN(LernhilfePdfTest)

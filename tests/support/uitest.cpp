@@ -1,12 +1,15 @@
 #include "support/uitest.h"
 
 #include "app/trainerstate.h"
-#include "lernhilfe/change.h"
 #include "money/keyboardplay.h"
+#ifdef QUOBEL_WITH_LERNHILFE
+#include "lernhilfe/learningaid.h"
+#endif
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
@@ -15,16 +18,27 @@
 
 namespace quobel::test {
 
-Forms::Forms()
+Forms::Forms(const QString& dataFolder)
 {
     resetTrainerState();
     main = std::make_unique<TMainForm>();
     dialog = new TEinstellForm(main.get());
+#ifdef QUOBEL_WITH_LERNHILFE
+    // Attached as app/main.cpp attaches it.
+    data = std::make_unique<QTemporaryDir>();
+    const QDir folder(dataFolder.isEmpty() ? data->path() : dataFolder);
+    StoreLocation location;
+    location.file = folder.filePath(QStringLiteral("uebungen.sqlite"));
+    attachLernhilfe(*main, location, folder.filePath(QStringLiteral("warteschlange.sqlite")));
+#else
+    Q_UNUSED(dataFolder);
+#endif
 }
 
 Forms::~Forms()
 {
     main.reset();
+    data.reset();
 }
 
 void Forms::show()

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
@@ -20,12 +21,16 @@ namespace quobel::test {
 // A main window and its settings dialog, made the way the program makes them, the trainer
 // state reset to its start values first. show() waits until the first paint has happened.
 struct Forms {
-    Forms();
+    // `dataFolder`: where the learning aid keeps the practice; a fresh folder when empty, so
+    // that a second window on the same folder is the program started again.
+    explicit Forms(const QString& dataFolder = QString());
     ~Forms();
     void show();
 
     std::unique_ptr<TMainForm> main;
     TEinstellForm* dialog = nullptr;  // owned by main
+    // The learning aid's practice is kept here, a fresh SQLite file for every window.
+    std::unique_ptr<QTemporaryDir> data;
 };
 
 // The screen position of a point given in the main window's client coordinates.

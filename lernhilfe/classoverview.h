@@ -1,0 +1,51 @@
+#pragma once
+// The figures of the teacher's overview for one learner, from their kept checks, without
+// widgets: days practised, exercises, the share right per level, too much and too little,
+// the denominations most often wrong, and the share right day by day.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "lernhilfe/worksheet.h"
+
+namespace quobel {
+
+struct DatedCheck {
+    int day = 0;  // the learner's local day, as a running day number
+    CheckRecord record;
+};
+
+struct LevelShare {
+    int checks = 0;
+    int right = 0;
+};
+
+struct DayShare {
+    int day = 0;
+    int checks = 0;
+    int right = 0;
+};
+
+struct LearnerSummary {
+    int days = 0;
+    int exercises = 0;
+    std::array<LevelShare, 6> levels{};
+    int tooMuch = 0;
+    int tooLittle = 0;
+    // Rows of the denomination table, most often wrong first (at most three): in a wrong
+    // hand, each kind of which it held another count than the fewest pieces for the change.
+    std::vector<std::size_t> mostOftenWrong;
+    std::vector<DayShare> progress;  // by day, oldest first
+};
+
+// The checks in any order.
+LearnerSummary summarize(const std::vector<DatedCheck>& checks);
+
+// "1: 80 %  2: 50 %", levels without checks left out; "–" without any.
+std::string levelSharesText(const LearnerSummary& summary);
+// "20 ct, 2 €"; "–" without any.
+std::string mostOftenWrongText(const LearnerSummary& summary);
+
+} // namespace quobel

@@ -1,0 +1,88 @@
+#pragma once
+// The teacher's overview of the class: a row of figures for every learner, a chart of the
+// chosen learner's progress, their record as a PDF over a span of days, the whole class as a
+// CSV file, and renaming, merging and deleting learners. Opened by the learning aid behind
+// the teacher's password.
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+#include "lernhilfe/classoverview.h"
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace quobel {
+
+class LearningAid;
+
+// The share of right checks day by day, drawn with QPainter.
+class ProgressChart : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ProgressChart(QWidget* parent = nullptr);
+    void setProgress(const QString& learner, const std::vector<DayShare>& progress);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString learner_;
+    std::vector<DayShare> progress_;
+};
+
+class OverviewWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    OverviewWindow(LearningAid& aid, QWidget* parent);
+
+    // Reads the class again from the database.
+    void reload();
+    // The learner of the chosen row; empty when none is chosen.
+    QString chosenLearner() const;
+
+    QTableWidget* table;
+    ProgressChart* chart;
+    QDateEdit* fromDate;
+    QDateEdit* toDate;
+    QPushButton* pdfButton;
+    QPushButton* csvButton;
+    QPushButton* renameButton;
+    QPushButton* mergeButton;
+    QPushButton* deleteButton;
+    QPushButton* serverButton;
+    QLabel* status;
+
+    // The headings of the table and of the CSV file.
+    static QStringList headings();
+
+private:
+    void showChosen();
+    void savePdf();
+    void saveCsv();
+    void renameLearner();
+    void mergeLearner();
+    void deleteLearner();
+    // Where the class's practice is kept: this computer or a PostgreSQL server.
+    void chooseServer();
+    void tell(const QString& what, bool failed);
+
+    LearningAid& aid_;
+    std::map<QString, LearnerSummary> summaries_;
+    QStringList names_;
+};
+
+// The class as CSV for a spreadsheet: UTF-8 with a byte-order mark (so that umlauts come
+// out right when it is opened), semicolons between the fields, one learner a line.
+QByteArray classCsv(const QStringList& names, const std::map<QString, LearnerSummary>& summaries);
+
+} // namespace quobel

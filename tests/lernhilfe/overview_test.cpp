@@ -1,0 +1,89 @@
+// Guards the figures of the teacher's overview against a fixture of known checks: days, exercises, share right per level, too much and too little, the denominations most often wrong, the progress by day.
+
+#include "lernhilfe/classoverview.h"
+
+#include <gtest/gtest.h>
+
+using namespace quobel;
+
+namespace {
+
+// Rows of the denomination table.
+constexpr std::size_t c10 = 3, c20 = 4, c50 = 5, e1 = 6, e2 = 7, e5 = 8;
+
+DatedCheck check(int day, int level, Cents due, Cents given, std::vector<std::pair<std::size_t, int>> hand, Verdict verdict)
+{
+    DatedCheck c;
+    c.day = day;
+    c.record.level = level;
+    c.record.due = due;
+    c.record.given = given;
+    for (const auto& [row, n] : hand)
+        c.record.pieces.count[row] = n;
+    c.record.inHand = c.record.pieces.value();
+    c.record.verdict = verdict;
+    return c;
+}
+
+// Three days of one learner, worked out by hand:
+//   day 100: level 1 right (70 ct as 50+20), level 1 too little (20 ct for 70 ct),
+//            level 1 right with three 10s for 30 ct (not a mistake: right is right)
+//   day 101: level 2 too much (2 € for 1,50 €), level 2 right (5 € for 5 €)
+//   day 103: level 2 too little (1 € for 1,20 €), level 1 too much (2 × 20 ct for 20 ct)
+const std::vector<DatedCheck> kFixture{
+    check(100, 1, 930, 1000, {{c50, 1}, {c20, 1}}, Verdict::Right),
+    check(100, 1, 930, 1000, {{c20, 1}}, Verdict::TooLittle),
+    check(100, 1, 970, 1000, {{c10, 3}}, Verdict::Right),
+    check(101, 2, 1850, 2000, {{e2, 1}}, Verdict::TooMuch),
+    check(101, 2, 1500, 2000, {{e5, 1}}, Verdict::Right),
+    check(103, 2, 1880, 2000, {{e1, 1}}, Verdict::TooLittle),
+    check(103, 1, 480, 500, {{c20, 2}}, Verdict::TooMuch),
+};
+
+} // namespace
+
+TEST(ClassOverviewTest, FiguresOfAKnownRecord)
+{
+    const LearnerSummary s = summarize(kFixture);
+    EXPECT_EQ(s.days, 3);
+    EXPECT_EQ(s.exercises, 7);
+    EXPECT_EQ(s.levels[0].checks, 4);
+    EXPECT_EQ(s.levels[0].right, 2);
+    EXPECT_EQ(s.levels[1].checks, 3);
+    EXPECT_EQ(s.levels[1].right, 1);
+    EXPECT_EQ(s.levels[2].checks, 0);
+    EXPECT_EQ(s.tooMuch, 2);
+    EXPECT_EQ(s.tooLittle, 2);
+    EXPECT_EQ(levelSharesText(s), "1: 50 %  2: 33 %");
+    // Wrong hands against the fewest pieces: 20 ct (for 50+20) -> 50 ct; 2 € (for 1 € + 50 ct)
+    // -> 2 €, 1 €, 50 ct; 1 € (for 1 € + 20 ct) -> 20 ct; 2 × 20 ct (for 20 ct) -> 20 ct.
+    // 50 ct and 20 ct twice each, 2 € and 1 € once each; among equals the larger first.
+    EXPECT_EQ(s.mostOftenWrong, (std::vector<std::size_t>{c50, c20, e2}));
+    EXPECT_EQ(mostOftenWrongText(s), "50 ct, 20 ct, 2 €");
+    ASSERT_EQ(s.progress.size(), 3u);
+    EXPECT_EQ(s.progress[0].day, 100);
+    EXPECT_EQ(s.progress[0].checks, 3);
+    EXPECT_EQ(s.progress[0].right, 2);
+    EXPECT_EQ(s.progress[2].day, 103);
+    EXPECT_EQ(s.progress[2].right, 0);
+}
+
+TEST(ClassOverviewTest, OrderOfTheChecksDoesNotMatter)
+{
+    std::vector<DatedCheck> reversed(kFixture.rbegin(), kFixture.rend());
+    const LearnerSummary a = summarize(kFixture);
+    const LearnerSummary b = summarize(reversed);
+    EXPECT_EQ(levelSharesText(a), levelSharesText(b));
+    EXPECT_EQ(a.mostOftenWrong, b.mostOftenWrong);
+    EXPECT_EQ(a.progress.front().day, b.progress.front().day);
+}
+
+TEST(ClassOverviewTest, NoChecksNoFigures)
+{
+    const LearnerSummary s = summarize({});
+    EXPECT_EQ(s.days, 0);
+    EXPECT_EQ(s.exercises, 0);
+    EXPECT_EQ(levelSharesText(s), "–");
+    EXPECT_EQ(mostOftenWrongText(s), "–");
+    EXPECT_TRUE(s.progress.empty());
+}

@@ -1,0 +1,404 @@
+// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, the CSV file, one learner's record as a PDF over a span of days, renaming, merging and deleting with a question first.
+
+#include "app/trainerstate.h"
+#include "lernhilfe/learningaid.h"
+#include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/overviewwindow.h"
+#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/secrets.h"
+#include "lernhilfe/teacherpassword.h"
+#include "support/fakeplatform.h"
+#include "pdftext.h"
+#include "support/uitest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSettings>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace quobel::test;
+using quobel::LearningAid;
+using quobel::OverviewWindow;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 5, 17), QTime(10, 30));
+const QString kPassword = QStringLiteral("Kreide7");
+
+quobel::StoredCheck stored(const QString& learner, QDate day, int level, quobel::Cents due, quobel::Cents given,
+                           std::vector<std::pair<std::size_t, int>> hand, quobel::Verdict verdict)
+{
+    quobel::StoredCheck c;
+    c.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    c.learner = learner;
+    c.at = QDateTime(day, QTime(9, 15));
+    c.record.level = level;
+    c.record.due = due;
+    c.record.given = given;
+    for (const auto& [row, n] : hand)
+        c.record.pieces.count[row] = n;
+    c.record.inHand = c.record.pieces.value();
+    c.record.verdict = verdict;
+    const quobel::Cents change = given - due;
+    c.record.difference = c.record.inHand > change ? c.record.inHand - change : change - c.record.inHand;
+    return c;
+}
+
+// Rows of the denomination table.
+constexpr std::size_t c20 = 4, c50 = 5, e2 = 7, e5 = 8;
+
+// Jürgen: 13.05. level 1 right (50 + 20 ct for 0,70 €) and too little (20 ct for 0,70 €);
+// 15.05. level 2 too much (2 € for 1,50 €). Anna: 16.05. level 3 right (5 € for 5 €).
+const std::vector<quobel::StoredCheck> kClass{
+    stored(QStringLiteral("Jürgen"), QDate(2024, 5, 13), 1, 930, 1000, {{c50, 1}, {c20, 1}}, quobel::Verdict::Right),
+    stored(QStringLiteral("Jürgen"), QDate(2024, 5, 13), 1, 930, 1000, {{c20, 1}}, quobel::Verdict::TooLittle),
+    stored(QStringLiteral("Jürgen"), QDate(2024, 5, 15), 2, 1850, 2000, {{e2, 1}}, quobel::Verdict::TooMuch),
+    stored(QStringLiteral("Anna"), QDate(2024, 5, 16), 3, 9500, 10000, {{e5, 1}}, quobel::Verdict::Right),
+};
+
+QStringList rowTexts(const QTableWidget* table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+// Types into the line that has the keyboard in a box, then presses Enter there.
+std::function<void(QWidget*)> typeAndEnter(const QString& text)
+{
+    return [text](QWidget* modal) {
+        QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+        QTest::keyClicks(target, text);
+        QTest::keyClick(target, Qt::Key_Return);
+    };
+}
+
+struct Window {
+    FakePlatform platform;
+    Forms forms;
+    TMainForm& f;
+    LearningAid& aid;
+    QTemporaryDir dir;
+    QString answer;
+
+    explicit Window(const std::vector<quobel::StoredCheck>& checks = kClass)
+        : f(*forms.main), aid(*LearningAid::of(*forms.main))
+    {
+        forms.show();
+        aid.clock = [] { return kNow; };
+        aid.askFileName = [this](QWidget*, const QString&, const QString&) { return answer; };
+        aid.keeper().call([&checks](quobel::PracticeStore& s) { return s.save(checks); });
+        f.activateWindow();
+        QTest::qWaitFor([this] { return f.isActiveWindow(); }, 5000);
+        QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+        settle();
+    }
+
+    void click(QPushButton* button)
+    {
+        mouseClickAt(button->window(), globalPointOf(button));
+        settle();
+    }
+
+    // The overview, with the password set beforehand as the first use would have set it.
+    OverviewWindow* openWithPassword()
+    {
+        aid.keeper().call([](quobel::PracticeStore& s) {
+            return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword));
+        });
+        answerNextModal(typeAndEnter(kPassword));
+        click(aid.window()->teacherButton);
+        return aid.overview();
+    }
+
+    void choose(OverviewWindow* o, const QString& name)
+    {
+        const auto found = o->table->findItems(name, Qt::MatchExactly);
+        if (found.isEmpty())
+            return;
+        mouseClickAt(o, globalPointOf(o->table->viewport(), o->table->visualItemRect(found.first()).center()));
+        settle();
+    }
+};
+
+} // namespace
+
+class LernhilfeOverviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void passwordSetAtFirstUseThenAsked();
+    void figuresOfAKnownClass();
+    void classAsCsvKeepsUmlauts();
+    void learnersRecordAsPdfOverASpan();
+    void renameMergeAndDeleteAfterAQuestion();
+    void serverSettingsKeepThePasswordInTheKeyringOnly();
+    void checksOfOneRunAreInTheOverviewAfterARestart();
+};
+
+void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
+{
+    Window w;
+    quobel::LearningAidWindow& aid = *w.aid.window();
+    // First use: the password is set, twice the same.
+    answerNextModal([](QWidget* modal) {
+        auto* first = modal->findChild<QLineEdit*>(QStringLiteral("password"));
+        auto* second = modal->findChild<QLineEdit*>(QStringLiteral("repeated"));
+        if (!first || !second)
+            return modal->hide();
+        QTest::keyClicks(first, kPassword);
+        QTest::keyClicks(second, kPassword);
+        QTest::keyClick(second, Qt::Key_Return);
+    });
+    w.click(aid.teacherButton);
+    QVERIFY(w.aid.overview());
+    QTRY_VERIFY(w.aid.overview()->isVisible());
+    const QString hash = *w.aid.keeper().call([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); });
+    QVERIFY2(hash.startsWith(QStringLiteral("$argon2id$")) && !hash.contains(kPassword), qPrintable(hash));
+    w.aid.overview()->close();
+    settle();
+    QVERIFY(!w.aid.overview());
+
+    // A wrong password: told, and nothing opens.
+    std::shared_ptr<BoxAnswer> warning;
+    answerNextModal([&warning](QWidget* modal) {
+        warning = answerNextModal(pressKey(Qt::Key_Return));
+        typeAndEnter(QStringLiteral("kreide7"))(modal);
+    });
+    w.click(aid.teacherButton);
+    QTRY_VERIFY(warning && warning->answered);
+    QCOMPARE(warning->text, QStringLiteral("Das Passwort stimmt nicht."));
+    QVERIFY(!w.aid.overview());
+
+    // The right one opens it.
+    answerNextModal(typeAndEnter(kPassword));
+    w.click(aid.teacherButton);
+    QVERIFY(w.aid.overview());
+}
+
+void LernhilfeOverviewTest::figuresOfAKnownClass()
+{
+    Window w;
+    OverviewWindow* o = w.openWithPassword();
+    QVERIFY(o);
+    QCOMPARE(o->table->rowCount(), 2);
+    QCOMPARE(rowTexts(o->table, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
+                                                 QStringLiteral("3: 100 %"), QStringLiteral("0"), QStringLiteral("0"),
+                                                 QStringLiteral("–")}));
+    // Wrong kinds: 50 ct (20 ct for 50 + 20 ct), then 2 €, 1 €, 50 ct (2 € for 1 € + 50 ct).
+    QCOMPARE(rowTexts(o->table, 1), (QStringList{QStringLiteral("Jürgen"), QStringLiteral("2"), QStringLiteral("3"),
+                                                 QStringLiteral("1: 50 %  2: 0 %"), QStringLiteral("1"), QStringLiteral("1"),
+                                                 QStringLiteral("50 ct, 2 €, 1 €")}));
+    w.choose(o, QStringLiteral("Jürgen"));
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Jürgen"));
+    QCOMPARE(o->chart->accessibleName(),
+             QStringLiteral("Fortschritt von Jürgen: am ersten Tag 50 % richtig, am letzten Tag 0 % richtig"));
+}
+
+void LernhilfeOverviewTest::classAsCsvKeepsUmlauts()
+{
+    Window w;
+    OverviewWindow* o = w.openWithPassword();
+    w.answer = w.dir.filePath(QStringLiteral("klasse.csv"));
+    w.click(o->csvButton);
+    QFile file(w.answer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines, (QStringList{QStringLiteral("Name;Tage;Übungen;Richtig je Level;Zu viel;Zu wenig;Oft falsch"),
+                                 QStringLiteral("Anna;1;1;3: 100 %;0;0;–"),
+                                 QStringLiteral("Jürgen;2;3;1: 50 %  2: 0 %;1;1;50 ct, 2 €, 1 €")}));
+}
+
+void LernhilfeOverviewTest::learnersRecordAsPdfOverASpan()
+{
+    // Enough checks for several pages, and one before the span that must stay out.
+    std::vector<quobel::StoredCheck> many;
+    for (int n = 0; n < 70; ++n)
+        many.push_back(stored(QStringLiteral("Jürgen"), QDate(2024, 5, 14), 1, 100 + n, 1000, {{c20, 1}},
+                              quobel::Verdict::TooLittle));
+    many.push_back(stored(QStringLiteral("Jürgen"), QDate(2024, 4, 2), 6, 77777, 80000, {{e2, 1}}, quobel::Verdict::TooLittle));
+    Window w(many);
+    OverviewWindow* o = w.openWithPassword();
+    w.choose(o, QStringLiteral("Jürgen"));
+    o->fromDate->setDate(QDate(2024, 5, 1));
+    w.answer = w.dir.filePath(QStringLiteral("juergen.pdf"));
+    w.click(o->pdfButton);
+    const QStringList pages = pdfPages(w.answer);
+    QVERIFY(pages.size() >= 2);
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString text = pages[page].simplified();
+        QVERIFY2(text.contains(QStringLiteral("Protokoll der Lernhilfe – Jürgen – 01.05.2024 bis 17.05.2024")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages.size())), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Kunde muss zahlen")), qPrintable(text));
+    }
+    const QString all = pages.join(QLatin1Char('\n')).simplified();
+    QVERIFY(all.contains(QStringLiteral("70 Prüfungen")));
+    QVERIFY(!all.contains(QStringLiteral("777,77")));
+}
+
+void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
+{
+    Window w;
+    OverviewWindow* o = w.openWithPassword();
+    const auto names = [&w] { return *w.aid.keeper().call([](quobel::PracticeStore& s) { return s.learners(); }); };
+
+    w.choose(o, QStringLiteral("Anna"));
+    answerNextModal([](QWidget* modal) {
+        QWidget* edit = modal->focusWidget();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        typeAndEnter(QStringLiteral("Anna B."))(modal);
+    });
+    w.click(o->renameButton);
+    QCOMPARE(names(), (QStringList{QStringLiteral("Anna B."), QStringLiteral("Jürgen")}));
+
+    // Merged into the only other name, which the list offers first.
+    w.choose(o, QStringLiteral("Anna B."));
+    answerNextModal(pressKey(Qt::Key_Return));
+    w.click(o->mergeButton);
+    QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
+    QCOMPARE(o->table->rowCount(), 1);
+    QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("4"));
+
+    // Deleting asks first; "Nein" (also Enter, the default) keeps everything.
+    w.choose(o, QStringLiteral("Jürgen"));
+    auto question = answerNextModal(pressKey(Qt::Key_Return));
+    w.click(o->deleteButton);
+    QVERIFY(question->answered);
+    QVERIFY2(question->text.startsWith(QStringLiteral("Soll „Jürgen“ mit allen 4 Übungen gelöscht werden?")),
+             qPrintable(question->text));
+    QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
+    answerNextModal(clickButton(QStringLiteral("&Ja, löschen")));
+    w.click(o->deleteButton);
+    QCOMPARE(names(), QStringList());
+    QCOMPARE(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), 0);
+}
+
+namespace {
+
+// Stands in for the desktop's keyring.
+class MemoryKeyring : public quobel::SecretKeeper {
+public:
+    QString read(const QString& key) override { return secrets.value(key); }
+    bool write(const QString& key, const QString& secret, QString*) override
+    {
+        secrets.insert(key, secret);
+        return true;
+    }
+    QMap<QString, QString> secrets;
+};
+
+} // namespace
+
+void LernhilfeOverviewTest::serverSettingsKeepThePasswordInTheKeyringOnly()
+{
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    Window w;
+    auto keyring = std::make_unique<MemoryKeyring>();
+    MemoryKeyring& kept = *keyring;
+    w.aid.secrets = std::move(keyring);
+    OverviewWindow* o = w.openWithPassword();
+
+    const QString password = QStringLiteral("Tafelschwamm!9");
+    answerNextModal([&password](QWidget* modal) {
+        const auto type = [modal](const char* name, const QString& text) {
+            auto* edit = modal->findChild<QLineEdit*>(QLatin1String(name));
+            if (edit) {
+                edit->clear();
+                QTest::keyClicks(edit, text);
+            }
+        };
+        if (auto* use = modal->findChild<QCheckBox*>(QStringLiteral("useServer")))
+            QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        type("host", QStringLiteral("schulserver"));
+        type("database", QStringLiteral("quobel"));
+        type("user", QStringLiteral("klasse4b"));
+        type("password", password);
+        QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
+    });
+    w.click(o->serverButton);
+    QVERIFY2(o->status->text().startsWith(QStringLiteral("Gespeichert.")), qPrintable(o->status->text()));
+
+    QCOMPARE(kept.secrets.value(QStringLiteral("postgresql://klasse4b@schulserver/quobel")), password);
+    QFile file(QDir(settingsDir.path()).filePath(QStringLiteral("Quobel/Lernhilfe.conf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray settings = file.readAll();
+    QVERIFY(settings.contains("Rechner=schulserver"));
+    QVERIFY(settings.contains("Benutzer=klasse4b"));
+    QVERIFY(!settings.contains(password.toUtf8()));
+
+    const quobel::StoreLocation at = quobel::configuredStoreLocation(kept);
+    QVERIFY(at.engine == quobel::StoreLocation::Engine::PostgreSQL);
+    QCOMPARE(at.host, QStringLiteral("schulserver"));
+    QCOMPARE(at.port, 5432);
+    QCOMPARE(at.password, password);
+}
+
+void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
+{
+    QTemporaryDir kept;
+    {
+        // The first run: Mia picks her name and makes two checks, then the program ends.
+        FakePlatform platform;
+        Forms forms(kept.path());
+        forms.show();
+        TMainForm& f = *forms.main;
+        LearningAid& aid = *LearningAid::of(f);
+        f.activateWindow();
+        QVERIFY(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+        QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+        settle();
+        QVERIFY(aid.isOpen());
+        answerNextModal(typeAndEnter(QStringLiteral("Mia")));
+        mouseClickAt(aid.window(), globalPointOf(aid.window()->newLearnerButton));
+        settle();
+        QCOMPARE(aid.learner(), QStringLiteral("Mia"));
+        for (int check = 0; check < 2; ++check) {
+            // Some change due and an empty hand: too little.
+            quobel::trainer.Rechnungsbetrag = 9.78;
+            quobel::trainer.KundeGibtBetrag = 10.0;
+            answerNextModal(pressKey(Qt::Key_Return));
+            mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+            settle();
+        }
+        QCOMPARE(aid.records().size(), 2u);
+    }
+    // The second run on the same folder: the teacher sees Mia's two checks.
+    Forms forms(kept.path());
+    forms.show();
+    TMainForm& f = *forms.main;
+    LearningAid& aid = *LearningAid::of(f);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+    settle();
+    QCOMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
+    aid.keeper().call([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); });
+    answerNextModal(typeAndEnter(kPassword));
+    mouseClickAt(aid.window(), globalPointOf(aid.window()->teacherButton));
+    settle();
+    OverviewWindow* o = aid.overview();
+    QVERIFY(o);
+    QCOMPARE(o->table->rowCount(), 1);
+    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Mia"));
+    QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("2"));
+    QCOMPARE(o->table->item(0, 5)->text(), QStringLiteral("2"));  // both too little
+}
+
+QTEST_MAIN(LernhilfeOverviewTest)
+#include "tst_lernhilfe_overview.moc"
