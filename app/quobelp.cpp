@@ -422,13 +422,19 @@ quobel::TrainerView TMainForm::snapshot() const
             united |= QRect(mapToGlobal(part->pos()), part->size());
         return united;
     };
-    s.keepInSight = {onScreen({Label3, RechnungsbetragLabel}), onScreen({Label4, KundeGibtBetragLabel})};
+    // From the most needed to the least: the help panel of the maximised view is never covered;
+    // where the screen leaves no other room, the tray goes before the hand, the button and the
+    // amounts, and the logo first of all.
+    if (RichEdit1->isVisible())
+        s.keepInSight << onScreen({RichEdit1});
+    s.keepInSight << onScreen({Label3, RechnungsbetragLabel}) << onScreen({Label4, KundeGibtBetragLabel})
+                  << onScreen({Label2, BetragInHandLabel, Hand}) << onScreen({PruefenBtn});
     QRect tray;
     for (const ImageControl* piece : trayPictures())
         tray |= onScreen({piece});
-    s.keepInSight << tray << onScreen({Label2, BetragInHandLabel, Hand}) << onScreen({PruefenBtn});
-    if (RichEdit1->isVisible())
-        s.keepInSight << onScreen({RichEdit1});
+    s.keepInSight << tray;
+    if (LogoImage->isVisible())
+        s.keepInSight << onScreen({LogoImage});
     return s;
 }
 

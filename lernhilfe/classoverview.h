@@ -45,7 +45,7 @@ LearnerSummary summarize(const std::vector<DatedCheck>& checks);
 
 // "1: 80 %  2: 50 %", levels without checks left out; "–" without any.
 std::string levelSharesText(const LearnerSummary& summary);
-// "20 ct, 2 €"; "–" without any.
+// "20 Cent, 2 €"; "–" without any.
 std::string mostOftenWrongText(const LearnerSummary& summary);
 
 } // namespace quobel

@@ -169,9 +169,16 @@ void KeyboardAccessTest::everyPushButtonOfTheLearningAid()
     // The save buttons ask for a file name; the answer is no file.
     quobel::LearningAid::of(t.f)->askFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
     const QList<QPushButton*> buttons = aid.findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), 4);
+    QCOMPARE(buttons.size(), 8);
     for (QPushButton* button : buttons) {
+        // The right money can be shown only after a mistake.
+        if (button == aid.showMoneyButton) {
+            QVERIFY(!button->isEnabled());
+            continue;
+        }
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+        // A button that asks something (a new name, the teacher's password) is answered.
+        answerNextModal([](QWidget* dialog) { dialog->close(); }, 1000);
         button->setFocus(Qt::TabFocusReason);
         QSignalSpy clicked(button, &QPushButton::clicked);
         t.key(Qt::Key(key));

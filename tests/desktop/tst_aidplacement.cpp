@@ -56,10 +56,12 @@ void AidPlacementTest::checkClear(const TMainForm& f, const QWidget& aid, const 
     const QRect screen = f.screen()->availableGeometry();
     QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1: %2 off the screen %3").arg(when, text(frame), text(screen))));
     QList<QRect> parts = f.snapshot().keepInSight;
-    // A maximised trainer on a low screen leaves no room below its help panel, which is the
-    // least needed part: there the aid may cover it, and it alone.
-    if (f.RichEdit1->isVisible() && screen.bottom() - parts.last().bottom() < 200)
+    // A maximised trainer on a low screen leaves no room beside or below its help panel: there
+    // the aid may cover the least needed parts, the logo and the tray, and they alone.
+    if (f.RichEdit1->isVisible() && screen.height() < 800) {
         parts.removeLast();
+        parts.removeLast();
+    }
     for (const QRect& part : parts)
         QVERIFY2(!frame.intersects(part), qPrintable(QStringLiteral("%1: the aid %2 covers %3").arg(when, text(frame), text(part))));
     QVERIFY2(aid.windowHandle()->isExposed(), when);

@@ -26,10 +26,10 @@ DatedCheck check(int day, int level, Cents due, Cents given, std::vector<std::pa
 }
 
 // Three days of one learner, worked out by hand:
-//   day 100: level 1 right (70 ct as 50+20), level 1 too little (20 ct for 70 ct),
-//            level 1 right with three 10s for 30 ct (not a mistake: right is right)
+//   day 100: level 1 right (70 Cent as 50+20), level 1 too little (20 Cent for 70 Cent),
+//            level 1 right with three 10s for 30 Cent (not a mistake: right is right)
 //   day 101: level 2 too much (2 € for 1,50 €), level 2 right (5 € for 5 €)
-//   day 103: level 2 too little (1 € for 1,20 €), level 1 too much (2 × 20 ct for 20 ct)
+//   day 103: level 2 too little (1 € for 1,20 €), level 1 too much (2 × 20 Cent for 20 Cent)
 const std::vector<DatedCheck> kFixture{
     check(100, 1, 930, 1000, {{c50, 1}, {c20, 1}}, Verdict::Right),
     check(100, 1, 930, 1000, {{c20, 1}}, Verdict::TooLittle),
@@ -55,11 +55,11 @@ TEST(ClassOverviewTest, FiguresOfAKnownRecord)
     EXPECT_EQ(s.tooMuch, 2);
     EXPECT_EQ(s.tooLittle, 2);
     EXPECT_EQ(levelSharesText(s), "1: 50 %  2: 33 %");
-    // Wrong hands against the fewest pieces: 20 ct (for 50+20) -> 50 ct; 2 € (for 1 € + 50 ct)
-    // -> 2 €, 1 €, 50 ct; 1 € (for 1 € + 20 ct) -> 20 ct; 2 × 20 ct (for 20 ct) -> 20 ct.
-    // 50 ct and 20 ct twice each, 2 € and 1 € once each; among equals the larger first.
+    // Wrong hands against the fewest pieces: 20 Cent (for 50+20) -> 50 Cent; 2 € (for 1 € + 50 Cent)
+    // -> 2 €, 1 €, 50 Cent; 1 € (for 1 € + 20 Cent) -> 20 Cent; 2 × 20 Cent (for 20 Cent) -> 20 Cent.
+    // 50 Cent and 20 Cent twice each, 2 € and 1 € once each; among equals the larger first.
     EXPECT_EQ(s.mostOftenWrong, (std::vector<std::size_t>{c50, c20, e2}));
-    EXPECT_EQ(mostOftenWrongText(s), "50 ct, 20 ct, 2 €");
+    EXPECT_EQ(mostOftenWrongText(s), "50 Cent, 20 Cent, 2 €");
     ASSERT_EQ(s.progress.size(), 3u);
     EXPECT_EQ(s.progress[0].day, 100);
     EXPECT_EQ(s.progress[0].checks, 3);

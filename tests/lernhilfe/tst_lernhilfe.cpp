@@ -280,9 +280,9 @@ void LernhilfeTest::mistakeIsDiagnosed()
     settle();
     QVERIFY(aid.rightMoney->isVisible());
     QCOMPARE(aid.rightMoneyCaption->text(), QStringLiteral("Richtig (0,22 €):"));
-    QCOMPARE(pieceNames(aid.rightMoneyPieces), (QStringList{QStringLiteral("20 ct"), QStringLiteral("2 ct")}));
+    QCOMPARE(pieceNames(aid.rightMoneyPieces), (QStringList{QStringLiteral("20 Cent"), QStringLiteral("2 Cent")}));
     QCOMPARE(aid.handMoneyCaption->text(), QStringLiteral("Deine Hand (0,02 €):"));
-    QCOMPARE(pieceNames(aid.handMoneyPieces), QStringList{QStringLiteral("2 ct")});
+    QCOMPARE(pieceNames(aid.handMoneyPieces), QStringList{QStringLiteral("2 Cent")});
 
     // The next exercise has started: an empty hand, the comparison off again.
     QCOMPARE(aid.handList->count(), 0);
@@ -475,7 +475,7 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     QCOMPARE(r.difference, 20);
     QCOMPARE(r.due, 978);
     QCOMPARE(r.given, 1000);
-    QCOMPARE(QString::fromStdString(quobel::piecesText(r.pieces, quobel::CountStyle::Always)), QStringLiteral("1 × 2 ct"));
+    QCOMPARE(QString::fromStdString(quobel::piecesText(r.pieces, quobel::CountStyle::Always)), QStringLiteral("1 × 2 Cent"));
 
     // Back to "ohne Namen": the record shows that learner's day, which has no check.
     aid.learnerBox->setFocus();
@@ -537,12 +537,17 @@ void LernhilfeTest::followsTheTrainerAndLeavesItsPartsInSight()
     // Maximised: over the trainer, but none of what the learner works with is covered.
     w.f.showMaximized();
     QTRY_VERIFY(w.f.isMaximized() && w.f.RichEdit1->isVisible());
-    QTRY_VERIFY(aid.frameGeometry().top() > w.f.frameGeometry().top());
-    const QList<QRect> parts = w.f.snapshot().keepInSight;
-    QCOMPARE(parts.size(), 6);  // the amounts, the tray, the hand, the check button, the help panel
-    for (const QRect& part : parts)
-        QVERIFY2(!aid.frameGeometry().intersects(part),
-                 qPrintable(QStringLiteral("%1,%2 %3×%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())));
+    QCOMPARE(w.f.snapshot().keepInSight.size(), 7);  // the help panel, the amounts, the hand, the button, the tray, the logo
+    // The window manager maximises in steps; the aid follows once the trainer stands still.
+    const auto covered = [&] {
+        QStringList parts;
+        for (const QRect& part : w.f.snapshot().keepInSight)
+            if (aid.frameGeometry().intersects(part))
+                parts << QStringLiteral("%1,%2 %3×%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height());
+        return parts.join(QStringLiteral(", "));
+    };
+    QTRY_COMPARE(covered(), QString());
+    QVERIFY(aid.frameGeometry().top() > w.f.frameGeometry().top());
     QVERIFY(aid.isVisible());
     QVERIFY(w.f.screen()->availableGeometry().contains(aid.frameGeometry()));
 

@@ -59,7 +59,7 @@ quobel::StoredCheck stored(const QString& learner, QDate day, int level, quobel:
 // Rows of the denomination table.
 constexpr std::size_t c20 = 4, c50 = 5, e2 = 7, e5 = 8;
 
-// Jürgen: 13.05. level 1 right (50 + 20 ct for 0,70 €) and too little (20 ct for 0,70 €);
+// Jürgen: 13.05. level 1 right (50 + 20 Cent for 0,70 €) and too little (20 Cent for 0,70 €);
 // 15.05. level 2 too much (2 € for 1,50 €). Anna: 16.05. level 3 right (5 € for 5 €).
 const std::vector<quobel::StoredCheck> kClass{
     stored(QStringLiteral("Jürgen"), QDate(2024, 5, 13), 1, 930, 1000, {{c50, 1}, {c20, 1}}, quobel::Verdict::Right),
@@ -198,10 +198,10 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     QCOMPARE(rowTexts(o->table, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
                                                  QStringLiteral("3: 100 %"), QStringLiteral("0"), QStringLiteral("0"),
                                                  QStringLiteral("–")}));
-    // Wrong kinds: 50 ct (20 ct for 50 + 20 ct), then 2 €, 1 €, 50 ct (2 € for 1 € + 50 ct).
+    // Wrong kinds: 50 Cent (20 Cent for 50 + 20 Cent), then 2 €, 1 €, 50 Cent (2 € for 1 € + 50 Cent).
     QCOMPARE(rowTexts(o->table, 1), (QStringList{QStringLiteral("Jürgen"), QStringLiteral("2"), QStringLiteral("3"),
                                                  QStringLiteral("1: 50 %  2: 0 %"), QStringLiteral("1"), QStringLiteral("1"),
-                                                 QStringLiteral("50 ct, 2 €, 1 €")}));
+                                                 QStringLiteral("50 Cent, 2 €, 1 €")}));
     w.choose(o, QStringLiteral("Jürgen"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Jürgen"));
     QCOMPARE(o->chart->accessibleName(),
@@ -221,7 +221,7 @@ void LernhilfeOverviewTest::classAsCsvKeepsUmlauts()
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines, (QStringList{QStringLiteral("Name;Tage;Übungen;Richtig je Level;Zu viel;Zu wenig;Oft falsch"),
                                  QStringLiteral("Anna;1;1;3: 100 %;0;0;–"),
-                                 QStringLiteral("Jürgen;2;3;1: 50 %  2: 0 %;1;1;50 ct, 2 €, 1 €")}));
+                                 QStringLiteral("Jürgen;2;3;1: 50 %  2: 0 %;1;1;50 Cent, 2 €, 1 €")}));
 }
 
 void LernhilfeOverviewTest::learnersRecordAsPdfOverASpan()

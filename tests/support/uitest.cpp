@@ -1,6 +1,7 @@
 #include "support/uitest.h"
 
 #include "app/trainerstate.h"
+#include "money/denominations.h"
 #include "money/keyboardplay.h"
 #ifdef QUOBEL_WITH_LERNHILFE
 #include "lernhilfe/learningaid.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <cmath>
 
 namespace quobel::test {
 
@@ -152,10 +155,11 @@ void pressPieceKey(std::size_t row)
 
 void payByKeys(long long cents, const std::function<void(std::size_t row)>& afterEach)
 {
-    const Pieces pieces = fewestPieces(cents);
-    for (std::size_t i = 0; i < kDenominations; ++i) {
-        const std::size_t row = kDenominations - 1 - i;
-        for (int n = 0; n < pieces.count[row]; ++n) {
+    // The fewest pieces, the largest first: with euro pieces the largest that fits always
+    // belongs to a fewest set.
+    for (std::size_t row = Geldstuecke.size(); row-- > 0;) {
+        const long long value = std::llround(Geldstuecke[row].Wert * 100);
+        for (; cents >= value; cents -= value) {
             pressPieceKey(row);
             if (afterEach)
                 afterEach(row);
