@@ -6,6 +6,7 @@
 #include "components/announcer.h"
 #include "components/pushbutton.h"
 #include "components/imagecontrol.h"
+#include "components/keyboardaccess.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"
@@ -195,6 +196,12 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     auto* content = content_;
     content->setObjectName(QStringLiteral("content"));
     scroll->setWidget(content);
+    // Wherever the focus goes inside the aid (Tab, a key, the aid coming up with its focus on
+    // "Vergleichen"), the part with the focus and its frame are scrolled into sight.
+    connect(qApp, &QApplication::focusChanged, scroll, [scroll, content](QWidget*, QWidget* now) {
+        if (now && now != content && content->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now, kFocusFrameWidth + 6, kFocusFrameWidth + 6);
+    });
     auto* layout = new QVBoxLayout(content);
 
     // 0. Who practises.

@@ -178,10 +178,16 @@ void KeyboardAccessTest::everyPushButtonOfTheLearningAid()
         }
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
         // A button that asks something (a new name, the teacher's password) is answered.
-        answerNextModal([](QWidget* dialog) { dialog->close(); }, 1000);
+        auto question = answerNextModal([](QWidget* dialog) { dialog->close(); }, 1000);
+        // The window a closed question or a window a button opened leaves active comes back
+        // as it would under the learner's hand.
+        aid.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&aid));
         button->setFocus(Qt::TabFocusReason);
         QSignalSpy clicked(button, &QPushButton::clicked);
         t.key(Qt::Key(key));
+        // A question comes while the key is handled; a button that asks none leaves no watch behind.
+        question->withdrawn = true;
         QVERIFY2(clicked.count() == 1, qPrintable(button->objectName() + QStringLiteral(" pressed %1 times").arg(clicked.count())));
     }
 }

@@ -140,7 +140,9 @@ ActiveTrainer::ActiveTrainer(const std::function<void(ActiveTrainer&)>& beforeSh
 
 void ActiveTrainer::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(QApplication::activeWindow()->windowHandle(), key, modifiers);
+    QWidget* window = QApplication::activeWindow();
+    QVERIFY2(window, "no window of the program is active");
+    QTest::keyClick(window->windowHandle(), key, modifiers);
     settle();
 }
 
@@ -187,7 +189,10 @@ std::shared_ptr<BoxAnswer> answerNextModal(std::function<void(QWidget*)> answer,
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, result, answer, started, timeoutMs] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
+        if (result->withdrawn) {
+            poll->stop();
+            poll->deleteLater();
+        } else if (modal && modal->isVisible()) {
             poll->stop();
             poll->deleteLater();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {

@@ -83,6 +83,9 @@ struct BoxAnswer {
     QString text;
     int icon = 0;           // QMessageBox::Icon
     QStringList buttons;    // button texts, as shown
+    // Set by a test that expects no more box: the watch ends at its next look, so that it
+    // cannot answer a box of the next test.
+    bool withdrawn = false;
 };
 std::shared_ptr<BoxAnswer> answerNextModal(std::function<void(QWidget* modal)> answer, int timeoutMs = 5000);
 // Common answers: press a key in the box, or click the button whose text is `text`.
