@@ -138,6 +138,7 @@ private slots:
     void everyPushButtonOfTheLearningAid();
     void shiftF10OpensTheContextMenu();
     void theFocusIsFramedFromTheStartInEveryWindow();
+    void theFocusIsScrolledIntoSightOnALowScreen();
     void pieceKeysWorkInEveryWindow();
     void oneFocusedObjectAtATime();
     void keysComeFromTheTableOfCommands();
@@ -253,6 +254,20 @@ void KeyboardAccessTest::theFocusIsFramedFromTheStartInEveryWindow()
         QCOMPARE(fault, QString());
         t.f.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&t.f));
+    }
+}
+
+void KeyboardAccessTest::theFocusIsScrolledIntoSightOnALowScreen()
+{
+    Trainer t;
+    quobel::LearningAidWindow& aid = t.aidWithKeyboard();
+    // As low as the aid gets beside the trainer on a small screen: its parts scroll.
+    aid.resize(aid.width(), 320);
+    settle();
+    for (QPushButton* button : {aid.teacherButton, aid.compareButton}) {
+        button->setFocus(Qt::TabFocusReason);
+        settle();
+        QCOMPARE(frameFault(button), QString());
     }
 }
 

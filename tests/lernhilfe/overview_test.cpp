@@ -1,6 +1,7 @@
 // Guards the figures of the teacher's overview against a fixture of known checks: days, exercises, share right per level, too much and too little, the denominations most often wrong, the progress by day.
 
 #include "lernhilfe/classoverview.h"
+#include "checkrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@ constexpr std::size_t c10 = 3, c20 = 4, c50 = 5, e1 = 6, e2 = 7, e5 = 8;
 
 DatedCheck check(int day, int level, Cents due, Cents given, std::vector<std::pair<std::size_t, int>> hand, Verdict verdict)
 {
-    DatedCheck c;
-    c.day = day;
-    c.record.level = level;
-    c.record.due = due;
-    c.record.given = given;
-    for (const auto& [row, n] : hand)
-        c.record.pieces.count[row] = n;
-    c.record.inHand = c.record.pieces.value();
-    c.record.verdict = verdict;
-    return c;
+    return DatedCheck{day, test::checkRecord(level, due, given, hand, verdict)};
 }
 
 // Three days of one learner, worked out by hand:

@@ -8,6 +8,7 @@
 #include "lernhilfe/secrets.h"
 #include "lernhilfe/teacherpassword.h"
 #include "support/fakeplatform.h"
+#include "checkrecord.h"
 #include "pdftext.h"
 #include "support/uitest.h"
 
@@ -44,15 +45,7 @@ quobel::StoredCheck stored(const QString& learner, QDate day, int level, quobel:
     c.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     c.learner = learner;
     c.at = QDateTime(day, QTime(9, 15));
-    c.record.level = level;
-    c.record.due = due;
-    c.record.given = given;
-    for (const auto& [row, n] : hand)
-        c.record.pieces.count[row] = n;
-    c.record.inHand = c.record.pieces.value();
-    c.record.verdict = verdict;
-    const quobel::Cents change = given - due;
-    c.record.difference = c.record.inHand > change ? c.record.inHand - change : change - c.record.inHand;
+    c.record = checkRecord(level, due, given, hand, verdict);
     return c;
 }
 
@@ -352,18 +345,24 @@ void LernhilfeOverviewTest::serverSettingsKeepThePasswordInTheKeyringOnly()
 void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
 {
     QTemporaryDir kept;
+    // A run starts: the trainer shown and active, the aid opened with F2.
+    const auto start = [](Forms& forms) {
+        forms.show();
+        TMainForm& f = *forms.main;
+        f.activateWindow();
+        if (!QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000))
+            return false;
+        QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+        settle();
+        return LearningAid::of(f)->isOpen();
+    };
     {
         // The first run: Mia picks her name and makes two checks, then the program ends.
         FakePlatform platform;
         Forms forms(kept.path());
-        forms.show();
+        QVERIFY(start(forms));
         TMainForm& f = *forms.main;
         LearningAid& aid = *LearningAid::of(f);
-        f.activateWindow();
-        QVERIFY(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
-        QTest::keyClick(f.focusWidget(), Qt::Key_F2);
-        settle();
-        QVERIFY(aid.isOpen());
         answerNextModal(typeAndEnter(QStringLiteral("Mia")));
         mouseClickAt(aid.window(), globalPointOf(aid.window()->newLearnerButton));
         settle();
@@ -380,13 +379,9 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     }
     // The second run on the same folder: the teacher sees Mia's two checks.
     Forms forms(kept.path());
-    forms.show();
+    QVERIFY(start(forms));
     TMainForm& f = *forms.main;
     LearningAid& aid = *LearningAid::of(f);
-    f.activateWindow();
-    QVERIFY(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
-    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
-    settle();
     QCOMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
     aid.keeper().call([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); });
     answerNextModal(typeAndEnter(kPassword));
