@@ -95,7 +95,8 @@ struct Window {
         aid.askFileName = [this](QWidget*, const QString&, const QString&) { return answer; };
         aid.keeper().call([&checks](quobel::PracticeStore& s) { return s.save(checks); });
         f.activateWindow();
-        QTest::qWaitFor([this] { return f.isActiveWindow(); }, 5000);
+        if (!QTest::qWaitFor([this] { return f.isActiveWindow(); }, 5000))
+            qWarning("the trainer did not become active: its F2 goes nowhere");
         QTest::keyClick(f.focusWidget(), Qt::Key_F2);
         settle();
     }

@@ -278,8 +278,9 @@ TEST(SettleInHandTest, RandomHandsUpToTenPiecesKeepEveryPieceRecognisable)
             const std::size_t lost = unrecognisable(hand);
             hidden += lost;
             complete += lost == 0 ? 1 : 0;
-            if (size <= 10)
+            if (size <= 10) {
                 EXPECT_EQ(lost, 0u) << size << " pieces, hand " << n;
+            }
         }
         std::printf("%2zu random pieces: every piece recognisable in %d of %d hands, %.2f hidden a hand\n", size,
                     complete, kHands, static_cast<double>(hidden) / kHands);
