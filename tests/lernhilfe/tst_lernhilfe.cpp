@@ -10,6 +10,7 @@
 #include "support/uitest.h"
 
 #include <QAbstractScrollArea>
+#include <cmath>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -375,7 +376,10 @@ void LernhilfeTest::newExerciseStartsTheAidAfresh()
     QVERIFY(!aid.compareButton->isChecked());
     QCOMPARE(aid.comparison->text(), QString());
     QCOMPARE(aid.countingSteps->count(), 1);
-    const QString due = QString::number(trainer.Rechnungsbetrag, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    // Whole euros without cents, as the trainer writes them ("9 €", "9,05 €").
+    const long long cents = std::llround(trainer.Rechnungsbetrag * 100);
+    const QString due = cents % 100 == 0 ? QString::number(cents / 100)
+                                         : QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
     QCOMPARE(itemTexts(aid.countingSteps).first(), QStringLiteral("Start: ") + due + QStringLiteral(" €"));
 }
 
