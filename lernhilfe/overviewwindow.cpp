@@ -242,16 +242,21 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     reload();
 }
 
+PracticeKeeper& OverviewWindow::keeper() const
+{
+    return aid_.keeper();
+}
+
 void OverviewWindow::reload()
 {
     const QString chosen = chosenLearner();
-    const auto [names, checks] = aid_.keeper().call([](PracticeStore& store) {
+    const auto [names, checks] = keeper().call([](PracticeStore& store) {
         return std::make_pair(store.learners(), store.checks());
     });
     summaries_.clear();
     names_ = names ? *names : QStringList();
     if (!names || !checks) {
-        tell(aid_.keeper().call([](PracticeStore& store) { return store.lastResult().message; }), true);
+        tell(keeper().call([](PracticeStore& store) { return store.lastResult().message; }), true);
         return;
     }
     std::map<QString, std::vector<DatedCheck>> byLearner;
@@ -304,7 +309,7 @@ void OverviewWindow::savePdf()
         return;
     const QDate from = fromDate->date();
     const QDate to = toDate->date();
-    const auto kept = aid_.keeper().call([&](PracticeStore& store) { return store.checks(name, from, to); });
+    const auto kept = keeper().call([&](PracticeStore& store) { return store.checks(name, from, to); });
     if (!kept)
         return tell(QStringLiteral("Das Protokoll kann nicht gelesen werden."), true);
     std::vector<CheckRecord> records;
@@ -346,7 +351,7 @@ void OverviewWindow::renameLearner()
                            .simplified();
     if (!ok || to.isEmpty() || to == name)
         return;
-    const StoreResult r = aid_.keeper().call([&](PracticeStore& store) { return store.renameLearner(name, to); });
+    const StoreResult r = keeper().call([&](PracticeStore& store) { return store.renameLearner(name, to); });
     if (!r.ok())
         return tell(r.message, true);
     reload();
@@ -366,7 +371,7 @@ void OverviewWindow::mergeLearner()
                                                false, &ok);
     if (!ok || into.isEmpty())
         return;
-    const StoreResult r = aid_.keeper().call([&](PracticeStore& store) { return store.mergeLearners(name, into); });
+    const StoreResult r = keeper().call([&](PracticeStore& store) { return store.mergeLearners(name, into); });
     if (!r.ok())
         return tell(r.message, true);
     reload();
@@ -389,7 +394,7 @@ void OverviewWindow::deleteLearner()
     question.exec();
     if (question.clickedButton() != yes)
         return;
-    const StoreResult r = aid_.keeper().call([&](PracticeStore& store) { return store.deleteLearner(name); });
+    const StoreResult r = keeper().call([&](PracticeStore& store) { return store.deleteLearner(name); });
     if (!r.ok())
         return tell(r.message, true);
     reload();

@@ -21,6 +21,7 @@ class QTableWidget;
 namespace quobel {
 
 class LearningAid;
+class PracticeKeeper;
 
 // The share of right checks day by day, drawn with QPainter.
 class ProgressChart : public QWidget {
@@ -75,6 +76,8 @@ private:
     // Where the class's practice is kept: this computer or a PostgreSQL server.
     void chooseServer();
     void tell(const QString& what, bool failed);
+    // Where the overview reads and changes the class's practice.
+    PracticeKeeper& keeper() const;
 
     LearningAid& aid_;
     std::map<QString, LearnerSummary> summaries_;

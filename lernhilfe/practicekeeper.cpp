@@ -151,6 +151,12 @@ void PracticeKeeper::runBlocking(const std::function<void(PracticeStore&)>& work
     QMetaObject::invokeMethod(worker_, [this, &work] { work(worker_->store()); }, Qt::BlockingQueuedConnection);
 }
 
+void PracticeKeeper::post(std::function<void(PracticeStore&)> work)
+{
+    QMetaObject::invokeMethod(worker_, [worker = worker_, work = std::move(work)] { work(worker->store()); },
+                              Qt::QueuedConnection);
+}
+
 void PracticeKeeper::waitUntilTried()
 {
     // Queued calls run in order: once this one has run, every save before it has been tried.

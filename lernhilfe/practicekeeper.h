@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 
 #include "lernhilfe/practicestore.h"
@@ -33,6 +34,11 @@ public:
     // Runs `work` with the store on its thread and waits for it: the teacher's reads and changes.
     template <typename Work>
     auto call(Work work) -> std::invoke_result_t<Work, PracticeStore&>;
+    // Runs `work` with the store on its thread and hands its result to `done` on the thread of
+    // `context`, once the GUI's event loop gets there; returns at once. `done` is not called when
+    // `context` is gone by then. The window never waits for the database.
+    template <typename Work, typename Done>
+    void request(QObject* context, Work work, Done done);
     // Waits until every check handed over has been tried once.
     void waitUntilTried();
     // Checks not yet written where they belong: in memory and in the queue for the server.
@@ -48,6 +54,8 @@ signals:
 
 private:
     void runBlocking(const std::function<void(PracticeStore&)>& work);
+    // Queues `work` on the keeper's thread; returns at once.
+    void post(std::function<void(PracticeStore&)> work);
 
     QThread thread_;
     KeeperWorker* worker_ = nullptr;
@@ -64,6 +72,30 @@ auto PracticeKeeper::call(Work work) -> std::invoke_result_t<Work, PracticeStore
         runBlocking([&](PracticeStore& store) { result.emplace(work(store)); });
         return std::move(*result);
     }
+}
+
+template <typename Work, typename Done>
+void PracticeKeeper::request(QObject* context, Work work, Done done)
+{
+    // The answer is posted to the keeper, which lives on the GUI's thread as long as its worker,
+    // and handed on there only if `context` still exists.
+    QPointer<QObject> receiver(context);
+    post([this, receiver, work = std::move(work), done = std::move(done)](PracticeStore& store) mutable {
+        using Result = std::invoke_result_t<Work, PracticeStore&>;
+        if constexpr (std::is_void_v<Result>) {
+            work(store);
+            QMetaObject::invokeMethod(this, [receiver, done = std::move(done)]() mutable {
+                if (receiver)
+                    done();
+            }, Qt::QueuedConnection);
+        } else {
+            auto result = std::make_shared<Result>(work(store));
+            QMetaObject::invokeMethod(this, [receiver, result, done = std::move(done)]() mutable {
+                if (receiver)
+                    done(std::move(*result));
+            }, Qt::QueuedConnection);
+        }
+    });
 }
 
 } // namespace quobel

@@ -34,6 +34,9 @@ struct CheckRecord {
     Pieces pieces;         // the pieces in the hand
     Verdict verdict = Verdict::Right;
     Cents difference = 0;  // without sign
+    // A further check of an exercise already judged (the learner answered "Nein" and pressed
+    // the check again): kept in the record, counted once in the figures.
+    bool repeat = false;
 };
 
 // "14:03:27"
