@@ -274,6 +274,7 @@ std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count)
         w.given = c->record.given;
         w.change = w.given - w.due;
         w.pieces = fewestPieces(w.change);
+        w.level = c->record.level;
         exercises.push_back(w);
     }
     return exercises;

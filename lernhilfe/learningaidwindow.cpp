@@ -9,6 +9,7 @@
 #include "components/keyboardaccess.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
+#include "lernhilfe/savefolder.h"
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/placement.h"
 #include "money/denominations.h"
@@ -771,6 +772,7 @@ void LearningAidWindow::saveWorksheet()
     const bool large = largePrint->isChecked();
     std::vector<WorksheetExercise> exercises;
     QString source;
+    QString fileName = QStringLiteral("Arbeitsblatt-Level%1-%2.pdf").arg(level).arg(today.toString(QStringLiteral("yyyy-MM-dd")));
     if (worksheetSource->currentIndex() == 1) {
         // The learner's own mistakes, the latest first: the exercises they got wrong.
         exercises = aid_.mistakeExercises(count);
@@ -779,14 +781,17 @@ void LearningAidWindow::saveWorksheet()
             return;
         }
         source = QStringLiteral("aus den Fehlern von %1").arg(learnerText(aid_.learner()));
+        // The mistakes come from the levels they were made at, not from the one chosen here.
+        fileName = QStringLiteral("Arbeitsblatt-Fehler-%1.pdf").arg(today.toString(QStringLiteral("yyyy-MM-dd")));
     } else {
         const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
         exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
+        for (WorksheetExercise& w : exercises)
+            w.level = level;
     }
-    savePdf(QStringLiteral("Arbeitsblatt speichern"),
-            QStringLiteral("Arbeitsblatt-Level%1-%2.pdf").arg(level).arg(today.toString(QStringLiteral("yyyy-MM-dd"))),
-            QStringLiteral("Das Arbeitsblatt"), [exercises, level, large, source] {
-                return pdfOfHtml(worksheetHtml(exercises, level, large, source), QStringLiteral("Quobel – Arbeitsblatt"),
+    savePdf(QStringLiteral("Arbeitsblatt speichern"), fileName, QStringLiteral("Das Arbeitsblatt"),
+            [exercises, large, source] {
+                return pdfOfHtml(worksheetHtml(exercises, large, source), QStringLiteral("Quobel – Arbeitsblatt"),
                                  QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ______________________________"),
                                  large ? kLargePrint : kNormalPrint);
             });
@@ -801,10 +806,7 @@ void LearningAidWindow::savePlayMoney()
 void LearningAidWindow::savePdf(const QString& caption, const QString& suggestedName, const QString& what,
                                 const std::function<QByteArray()>& makePdf)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    const QString chosen = aid_.askFileName(this, caption, QDir(folder).filePath(suggestedName));
+    const QString chosen = aid_.askFileName(this, caption, proposedSavePath(suggestedName));
     if (chosen.isEmpty())
         return;
     // The dialog has added the suffix, so that its question before overwriting was about this file.

@@ -23,13 +23,15 @@ namespace quobel {
 class LearningAid;
 class PracticeKeeper;
 
-// The share of right checks day by day, drawn with QPainter.
+// The share of right checks day by day over the chosen span, drawn with QPainter: dates under
+// the time axis, the number of checks at every point, and a break in the line where the
+// learner did not practise for long (progresschart.h computes all of it).
 class ProgressChart : public QWidget {
     Q_OBJECT
 
 public:
     explicit ProgressChart(QWidget* parent = nullptr);
-    void setProgress(const QString& learner, const std::vector<DayShare>& progress);
+    void setProgress(const QString& learner, const std::vector<DayShare>& progress, QDate from, QDate to);
     QSize sizeHint() const override;
 
 protected:
@@ -38,6 +40,8 @@ protected:
 private:
     QString learner_;
     std::vector<DayShare> progress_;
+    QDate from_;
+    QDate to_;
 };
 
 class OverviewWindow : public QWidget {
@@ -46,8 +50,12 @@ class OverviewWindow : public QWidget {
 public:
     OverviewWindow(LearningAid& aid, QWidget* parent);
 
-    // Reads the class again from the database.
+    // Reads the class again from the database, in the background: the table shows what it
+    // had until the answer comes.
     void reload();
+    // True while the overview waits for an answer from the database; its buttons that read or
+    // change the class wait too.
+    bool isWaiting() const { return waiting_ > 0; }
     // The learner of the chosen row; empty when none is chosen.
     QString chosenLearner() const;
 
@@ -61,12 +69,21 @@ public:
     QPushButton* mergeButton;
     QPushButton* deleteButton;
     QPushButton* serverButton;
+    QPushButton* closeButton;
     QLabel* status;
 
     // The headings of the table and of the CSV file.
     static QStringList headings();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // Runs `work` on the keeper's thread and `done` with its result here, with the buttons
+    // held meanwhile.
+    template <typename Work, typename Done>
+    void ask(Work work, Done done);
+    void updateButtons();
     void showChosen();
     void savePdf();
     void saveCsv();
@@ -82,6 +99,8 @@ private:
     LearningAid& aid_;
     std::map<QString, LearnerSummary> summaries_;
     QStringList names_;
+    int waiting_ = 0;  // answers of the database not yet come
+    QString chooseAfterReload_;  // a renamed or merged learner stays the chosen one
 };
 
 // The class as CSV for a spreadsheet: UTF-8 with a byte-order mark (so that umlauts come

@@ -11,12 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace quobel {
 
@@ -42,11 +45,14 @@ QString dateText(const QDate& date)
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString levelText(int level)
+// One level with its caption ("Level 2 – …"), several by their numbers ("Level 2 und 3").
+QString levelsHeading(const std::vector<int>& levels)
 {
-    if (level < 1 || level > static_cast<int>(kLevels.size()))
-        return QStringLiteral("ohne Level");
-    return QStringLiteral("Level %1 – %2").arg(level).arg(toQString(kLevels[static_cast<std::size_t>(level - 1)].caption));
+    if (levels.size() == 1 && levels.front() <= static_cast<int>(kLevels.size()))
+        return QStringLiteral("Level %1 – %2")
+            .arg(levels.front())
+            .arg(toQString(kLevels[static_cast<std::size_t>(levels.front() - 1)].caption));
+    return toQString(levelsText(levels));
 }
 
 // Underscores for the name (about 9 cm in normal print) and the date to be written in.
@@ -71,25 +77,28 @@ QString learnerText(const QString& learner)
     return learner.isEmpty() ? QStringLiteral("ohne Namen") : learner;
 }
 
-QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt, const QString& learner)
+QString recordHtml(const std::vector<DatedCheck>& checks, const QDateTime& savedAt, const QString& learner)
 {
     int right = 0;
     int tooMuch = 0;
     int tooLittle = 0;
-    for (const CheckRecord& r : records) {
-        right += r.verdict == Verdict::Right;
-        tooMuch += r.verdict == Verdict::TooMuch;
-        tooLittle += r.verdict == Verdict::TooLittle;
+    for (const DatedCheck& c : checks) {
+        right += c.record.verdict == Verdict::Right;
+        tooMuch += c.record.verdict == Verdict::TooMuch;
+        tooLittle += c.record.verdict == Verdict::TooLittle;
     }
+    // A record of one day has its date in the heading; over several days each row needs one.
+    const bool severalDays = std::any_of(checks.begin(), checks.end(),
+                                         [&](const DatedCheck& c) { return c.day != checks.front().day; });
 
     QString html = QStringLiteral("<h2>Protokoll der Lernhilfe: %1</h2>").arg(learnerText(learner).toHtmlEscaped());
     html += QStringLiteral("<p>Quobel – Wechselgeld Rückgabe üben<br/>Datum: %1, gespeichert um %2 Uhr</p>")
                 .arg(dateText(savedAt.date()), savedAt.time().toString(QStringLiteral("HH:mm")));
-    if (records.empty())
+    if (checks.empty())
         return html + QStringLiteral("<p>Noch keine Prüfung.</p>");
     html += QStringLiteral("<p>%1 %2: %3 richtig, %4 zu viel, %5 zu wenig.</p>")
-                .arg(records.size())
-                .arg(records.size() == 1 ? QStringLiteral("Prüfung") : QStringLiteral("Prüfungen"))
+                .arg(checks.size())
+                .arg(checks.size() == 1 ? QStringLiteral("Prüfung") : QStringLiteral("Prüfungen"))
                 .arg(right)
                 .arg(tooMuch)
                 .arg(tooLittle);
@@ -98,24 +107,40 @@ QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& sav
     for (const std::string& h : recordHeadings())
         headings << toQString(h);
     html += kTable + headingRow(headings);
+    const QLocale german(QLocale::German, QLocale::Germany);
     int number = 0;
-    for (const CheckRecord& r : records) {
+    std::optional<int> day;
+    for (const DatedCheck& c : checks) {
+        if (severalDays && c.day != day) {
+            day = c.day;
+            html += QStringLiteral("<tr><td colspan=\"%1\"><b>%2</b></td></tr>")
+                        .arg(headings.size())
+                        .arg(german.toString(QDate::fromJulianDay(c.day), QStringLiteral("dddd, dd.MM.yyyy")));
+        }
         html += QStringLiteral("<tr><td>%1</td>").arg(++number);
-        for (const std::string& cell : recordRow(r))
+        for (const std::string& cell : recordRow(c.record))
             html += QStringLiteral("<td>") + text(cell) + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
 }
 
-QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level, bool largePrint,
-                      const QString& source)
+QString recordHtml(const std::vector<CheckRecord>& records, const QDateTime& savedAt, const QString& learner)
 {
+    std::vector<DatedCheck> checks;
+    for (const CheckRecord& r : records)
+        checks.push_back({static_cast<int>(savedAt.date().toJulianDay()), r});
+    return recordHtml(checks, savedAt, learner);
+}
+
+QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, bool largePrint, const QString& source)
+{
+    const QString levels = levelsHeading(levelsOf(exercises));
     // The date is left for the lesson the sheet is used in, with room to write it; the
     // name line takes a long name in a child's hand.
     QString html = QStringLiteral("<h2>Arbeitsblatt: Wechselgeld</h2>");
     html += QStringLiteral("<p>%1%2</p><p>Name: %3&nbsp;&nbsp;&nbsp;Datum: %4</p>")
-                .arg(levelText(level).toHtmlEscaped(), source.isEmpty() ? QString() : QStringLiteral(" · ") + source.toHtmlEscaped(),
+                .arg(levels.toHtmlEscaped(), source.isEmpty() ? QString() : QStringLiteral(" · ") + source.toHtmlEscaped(),
                      QString(kNameLine, QLatin1Char('_')), QString(kDateLine, QLatin1Char('_')));
     html += QStringLiteral("<p>Der Kunde muss zahlen und gibt dir Geld. Wie viel Rückgeld bekommt er? "
                            "Schreibe das Rückgeld auf und die Münzen und Scheine, die du ihm gibst. "
@@ -136,7 +161,7 @@ QString worksheetHtml(const std::vector<WorksheetExercise>& exercises, int level
     html += QStringLiteral("</table>");
 
     html += QStringLiteral("<h2 style=\"page-break-before: always\">Lösungen</h2>");
-    html += QStringLiteral("<p>%1</p>").arg(levelText(level).toHtmlEscaped());
+    html += QStringLiteral("<p>%1</p>").arg(levels.toHtmlEscaped());
     html += kTable
             + headingRow({QStringLiteral("Nr."), QStringLiteral("Kunde muss zahlen"), QStringLiteral("Kunde gibt"),
                           QStringLiteral("Rückgeld"), QStringLiteral("Wenigste Stücke"), QStringLiteral("Hochzählen")});
@@ -224,10 +249,78 @@ constexpr int kCoinsOfAKind = 5;
 
 } // namespace
 
+namespace {
+
+// The colours of the trainer's own pictures of the pieces (their generator, tools/picturegen):
+// a light and a full tone of each metal and of each note, and the ink of their lettering.
+struct Tones {
+    QColor light, base, ink;
+};
+const Tones kCopper{{246, 184, 138}, {200, 116, 64}, {88, 36, 14}};
+const Tones kGold{{252, 232, 150}, {222, 182, 70}, {98, 66, 10}};
+const Tones kSilver{{238, 240, 244}, {190, 193, 199}, {50, 52, 60}};
+
+Tones noteTones(std::size_t row)
+{
+    switch (row) {
+    case 8:
+        return {{220, 222, 224}, {146, 150, 154}, {66, 70, 76}};
+    case 9:
+        return {{250, 208, 206}, {204, 70, 76}, {118, 24, 32}};
+    case 10:
+        return {{206, 222, 248}, {68, 112, 196}, {24, 48, 112}};
+    case 11:
+        return {{254, 222, 180}, {236, 138, 54}, {146, 66, 10}};
+    case 12:
+        return {{204, 238, 210}, {60, 156, 94}, {18, 88, 44}};
+    case 13:
+        return {{246, 232, 186}, {202, 160, 64}, {118, 82, 16}};
+    default:
+        return {{228, 206, 238}, {140, 84, 164}, {72, 32, 96}};
+    }
+}
+
+QColor between(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+// The coins of one metal a step apart in shade, so that every kind has a colour of its own
+// on the sheet (and a child still tells them by size and value, as with the real ones).
+struct CoinLook {
+    const Tones* metal;
+    double shade;  // from the light tone (0) to the full one (1)
+    const Tones* centre = nullptr;
+    double centreShade = 0;
+};
+const std::array<CoinLook, 8> kCoinLooks{{
+    {&kCopper, 0.2}, {&kCopper, 0.4}, {&kCopper, 0.6},
+    {&kGold, 0.2}, {&kGold, 0.4}, {&kGold, 0.6},
+    {&kGold, 0.8, &kSilver, 0.3},  // 1 €: a silver centre in a gold ring
+    {&kSilver, 0.6, &kGold, 0.0},  // 2 €: a gold centre in a silver ring
+}};
+
+QColor inkColour(std::size_t row)
+{
+    return row < kCoinLooks.size() ? kCoinLooks[row].metal->ink : noteTones(row).ink;
+}
+
+} // namespace
+
 QColor playMoneyColour(std::size_t row)
 {
-    // A pale colour of its own for every kind, light enough to print and to write on.
-    return QColor::fromHsv(static_cast<int>(row) * 24 % 360, 70 + static_cast<int>(row % 3) * 20, 250);
+    if (row < kCoinLooks.size())
+        return between(kCoinLooks[row].metal->light, kCoinLooks[row].metal->base, kCoinLooks[row].shade);
+    // The notes in their light tone, which prints pale enough to write on.
+    return noteTones(row).light;
+}
+
+QColor playMoneyCentreColour(std::size_t row)
+{
+    if (row >= kCoinLooks.size() || !kCoinLooks[row].centre)
+        return {};
+    return between(kCoinLooks[row].centre->light, kCoinLooks[row].centre->base, kCoinLooks[row].centreShade);
 }
 
 QByteArray playMoneyPdf()
@@ -269,10 +362,16 @@ QByteArray playMoneyPdf()
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(playMoneyColour(p.row));
                 painter.drawEllipse(at);
+                if (const QColor centre = playMoneyCentreColour(p.row); centre.isValid()) {
+                    // The centre takes 70 % of the diameter, as on the trainer's pictures.
+                    const double inset = at.width() * 0.15;
+                    painter.setBrush(centre);
+                    painter.drawEllipse(at.adjusted(inset, inset, -inset, -inset));
+                }
                 font.setPointSizeF(9);
                 font.setBold(true);
                 painter.setFont(font);
-                painter.setPen(QColor(60, 60, 60));
+                painter.setPen(inkColour(p.row));
                 painter.drawText(at, Qt::AlignCenter, toQString(denominationText(p.row)));
             }
             y += p.height + kGap;
@@ -292,7 +391,11 @@ QByteArray playMoneyPdf()
             painter.setPen(Qt::NoPen);
             painter.setBrush(playMoneyColour(p.row));
             painter.drawRect(at);
-            painter.setPen(QColor(60, 60, 60));
+            // A frame in the note's full tone, inside its edge so that the size stays true.
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(noteTones(p.row).base, 0.8 * mm));
+            painter.drawRect(at.adjusted(3 * mm, 3 * mm, -3 * mm, -3 * mm));
+            painter.setPen(inkColour(p.row));
             font.setPointSizeF(28);
             font.setBold(true);
             painter.setFont(font);

@@ -1,4 +1,4 @@
-// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, the CSV file, one learner's record as a PDF over a span of days, renaming, merging and deleting with a question first.
+// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
@@ -13,11 +13,14 @@
 #include "support/uitest.h"
 
 #include <QCheckBox>
+#include <QSemaphore>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QSettings>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -107,7 +110,8 @@ struct Window {
         settle();
     }
 
-    // The overview, with the password set beforehand as the first use would have set it.
+    // The overview, with the password set beforehand as the first use would have set it, once
+    // it has read the class.
     OverviewWindow* openWithPassword()
     {
         aid.keeper().call([](quobel::PracticeStore& s) {
@@ -115,7 +119,10 @@ struct Window {
         });
         answerNextModal(typeAndEnter(kPassword));
         click(aid.window()->teacherButton);
-        return aid.overview();
+        OverviewWindow* o = aid.overview();
+        if (o && !QTest::qWaitFor([o] { return !o->isWaiting(); }, 10000))
+            qWarning("the overview got no answer from the database");
+        return o;
     }
 
     void choose(OverviewWindow* o, const QString& name)
@@ -136,9 +143,19 @@ class LernhilfeOverviewTest : public QObject {
 private slots:
     void passwordSetAtFirstUseThenAsked();
     void figuresOfAKnownClass();
+    void csvKeepsFormulasAsText_data();
+    void csvKeepsFormulasAsText();
     void classAsCsvKeepsUmlauts();
     void learnersRecordAsPdfOverASpan();
+    void recordOverSeveralDaysHasTheDates_data();
+    void recordOverSeveralDaysHasTheDates();
     void renameMergeAndDeleteAfterAQuestion();
+    void deleteQuestionCountsTheExercises_data();
+    void deleteQuestionCountsTheExercises();
+    void actionsAnswerWhileTheDatabaseIsBusy();
+    void saveDialogsProposeAFolderThatExists();
+    void escapeOrCloseButtonClosesTheOverview_data();
+    void escapeOrCloseButtonClosesTheOverview();
     void serverSettingsKeepThePasswordInTheKeyringOnly();
     void checksOfOneRunAreInTheOverviewAfterARestart();
 };
@@ -199,21 +216,82 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     w.choose(o, QStringLiteral("Jürgen"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Jürgen"));
     QCOMPARE(o->chart->accessibleName(),
-             QStringLiteral("Fortschritt von Jürgen: am ersten Tag 50 % richtig, am letzten Tag 0 % richtig"));
+             QStringLiteral("Fortschritt von Jürgen vom 17.04.2024 bis 17.05.2024: am ersten Tag 50 % richtig (2 Prüfungen), "
+                            "am letzten Tag 0 % richtig (1 Prüfung)"));
+    // The chart follows the span: from 14.05. on, the first day is the 15.05.
+    o->fromDate->setFocus();
+    o->fromDate->setDate(QDate(2024, 5, 14));
+    QCOMPARE(o->chart->accessibleName(),
+             QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 17.05.2024: am ersten Tag 0 % richtig (1 Prüfung), "
+                            "am letzten Tag 0 % richtig (1 Prüfung)"));
+    o->toDate->setDate(QDate(2024, 5, 14));
+    QCOMPARE(o->chart->accessibleName(), QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 14.05.2024: keine Prüfung"));
+}
+
+void LernhilfeOverviewTest::csvKeepsFormulasAsText_data()
+{
+    // The name as a pupil typed it, and the first field of its line in the file.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("a plain name") << QStringLiteral("Anna") << QStringLiteral("Anna");
+    QTest::newRow("a dash inside") << QStringLiteral("Jan-Ole") << QStringLiteral("Jan-Ole");
+    QTest::newRow("an apostrophe already") << QStringLiteral("'Anna") << QStringLiteral("'Anna");
+    QTest::newRow("a semicolon, quoted only") << QStringLiteral("Anna;Ben") << QStringLiteral("\"Anna;Ben\"");
+    QTest::newRow("=") << QStringLiteral("=1+1") << QStringLiteral("\"'=1+1\"");
+    QTest::newRow("+") << QStringLiteral("+49 170") << QStringLiteral("\"'+49 170\"");
+    QTest::newRow("-") << QStringLiteral("-Ben") << QStringLiteral("\"'-Ben\"");
+    QTest::newRow("@") << QStringLiteral("@SUMME(A1)") << QStringLiteral("\"'@SUMME(A1)\"");
+    QTest::newRow("blanks before =") << QStringLiteral("  =1+1") << QStringLiteral("\"'  =1+1\"");
+    QTest::newRow("a no-break space before @") << QStringLiteral("\u00A0@A1") << QStringLiteral("\"'\u00A0@A1\"");
+    QTest::newRow("tab") << QStringLiteral("\tA1") << QStringLiteral("\"'\tA1\"");
+    QTest::newRow("carriage return") << QStringLiteral("\rA1") << QStringLiteral("\"'\rA1\"");
+    QTest::newRow("fullwidth =") << QStringLiteral("\uFF1D1+1") << QStringLiteral("\"'\uFF1D1+1\"");
+    QTest::newRow("fullwidth +") << QStringLiteral("\uFF0B1") << QStringLiteral("\"'\uFF0B1\"");
+    QTest::newRow("fullwidth -") << QStringLiteral("\uFF0D1") << QStringLiteral("\"'\uFF0D1\"");
+    QTest::newRow("fullwidth @") << QStringLiteral("\uFF20A1") << QStringLiteral("\"'\uFF20A1\"");
+    QTest::newRow("a formula with quotes and a semicolon")
+        << QStringLiteral("=HYPERLINK(\"http://x\";\"Klick\")") << QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"Klick\"\")\"");
+    // A negative number is a number to a spreadsheet, not a formula: it stays one.
+    QTest::newRow("a negative number") << QStringLiteral("-3") << QStringLiteral("-3");
+    QTest::newRow("a number with a comma") << QStringLiteral("-2,5") << QStringLiteral("-2,5");
+}
+
+void LernhilfeOverviewTest::csvKeepsFormulasAsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    quobel::LearnerSummary s;
+    s.days = 2;
+    s.exercises = 12;
+    s.levels[1] = {4, 3};
+    s.tooMuch = 1;
+    s.tooLittle = 2;
+    const QByteArray csv = quobel::classCsv({name}, {{name, s}});
+    // The rest of the line, the numbers as numbers, byte for byte as without a guard.
+    QCOMPARE(csv, QByteArray("\xEF\xBB\xBF")
+                      + (QStringLiteral("Name;Tage;Übungen;Richtig je Level;Zu viel;Zu wenig;Oft falsch\r\n") + field
+                         + QStringLiteral(";2;12;2: 75 %;1;2;–\r\n"))
+                            .toUtf8());
 }
 
 void LernhilfeOverviewTest::classAsCsvKeepsUmlauts()
 {
-    Window w;
+    // A pupil who named themselves as a formula, beside the class.
+    std::vector<quobel::StoredCheck> checks = kClass;
+    checks.push_back(stored(QStringLiteral("=HYPERLINK(\"http://x\";\"Klick\")"), QDate(2024, 5, 16), 3, 9500, 10000,
+                            {{e5, 1}}, quobel::Verdict::Right));
+    Window w(checks);
     OverviewWindow* o = w.openWithPassword();
     w.answer = w.dir.filePath(QStringLiteral("klasse.csv"));
     w.click(o->csvButton);
+    QTRY_VERIFY(QFileInfo::exists(w.answer));
     QFile file(w.answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines, (QStringList{QStringLiteral("Name;Tage;Übungen;Richtig je Level;Zu viel;Zu wenig;Oft falsch"),
+                                 QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"Klick\"\")\";1;1;3: 100 %;0;0;–"),
                                  QStringLiteral("Anna;1;1;3: 100 %;0;0;–"),
                                  QStringLiteral("Jürgen;2;3;1: 50 %  2: 0 %;1;1;50 Cent, 2 €, 1 €")}));
 }
@@ -232,6 +310,7 @@ void LernhilfeOverviewTest::learnersRecordAsPdfOverASpan()
     o->fromDate->setDate(QDate(2024, 5, 1));
     w.answer = w.dir.filePath(QStringLiteral("juergen.pdf"));
     w.click(o->pdfButton);
+    QTRY_VERIFY(QFileInfo::exists(w.answer));
     const QStringList pages = pdfPages(w.answer);
     QVERIFY(pages.size() >= 2);
     for (int page = 0; page < pages.size(); ++page) {
@@ -243,6 +322,46 @@ void LernhilfeOverviewTest::learnersRecordAsPdfOverASpan()
     const QString all = pages.join(QLatin1Char('\n')).simplified();
     QVERIFY(all.contains(QStringLiteral("70 Prüfungen")));
     QVERIFY(!all.contains(QStringLiteral("777,77")));
+}
+
+void LernhilfeOverviewTest::recordOverSeveralDaysHasTheDates_data()
+{
+    QTest::addColumn<QString>("learner");
+    QTest::addColumn<QStringList>("inOrder");   // what the record shows, in this order
+    QTest::addColumn<QStringList>("absent");
+    // Jürgen: two checks on Monday 13.05. (9,30 €), one on Wednesday 15.05. (18,50 €).
+    QTest::newRow("two days, each under its date")
+        << QStringLiteral("Jürgen")
+        << QStringList{QStringLiteral("Montag, 13.05.2024"), QStringLiteral("1 09:15:00 1 9,30 €"),
+                       QStringLiteral("2 09:15:00 1 9,30 €"), QStringLiteral("Mittwoch, 15.05.2024"),
+                       QStringLiteral("3 09:15:00 2 18,50 €")}
+        << QStringList{QStringLiteral("Freitag")};
+    // One day: its date is in the heading already, the rows need none.
+    QTest::newRow("one day, no date between the rows")
+        << QStringLiteral("Anna") << QStringList{QStringLiteral("1 Prüfung"), QStringLiteral("1 09:15:00 3 95 €")}
+        << QStringList{QStringLiteral("Donnerstag"), QStringLiteral("16.05.2024")};
+}
+
+void LernhilfeOverviewTest::recordOverSeveralDaysHasTheDates()
+{
+    QFETCH(QString, learner);
+    QFETCH(QStringList, inOrder);
+    QFETCH(QStringList, absent);
+    Window w;
+    OverviewWindow* o = w.openWithPassword();
+    w.choose(o, learner);
+    w.answer = w.dir.filePath(QStringLiteral("protokoll.pdf"));
+    w.click(o->pdfButton);
+    QTRY_VERIFY(QFileInfo::exists(w.answer));
+    const QString text = pdfPages(w.answer).join(QLatin1Char('\n')).simplified();
+    qsizetype from = 0;
+    for (const QString& part : inOrder) {
+        const qsizetype at = text.indexOf(part, from);
+        QVERIFY2(at >= 0, qPrintable(part + QStringLiteral(" not after position %1 in:\n").arg(from) + text));
+        from = at + part.size();
+    }
+    for (const QString& part : absent)
+        QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" in:\n") + text));
 }
 
 void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
@@ -258,12 +377,15 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
         typeAndEnter(QStringLiteral("Anna B."))(modal);
     });
     w.click(o->renameButton);
+    QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), (QStringList{QStringLiteral("Anna B."), QStringLiteral("Jürgen")}));
+    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna B."));
 
     // Merged into the only other name, which the list offers first.
     w.choose(o, QStringLiteral("Anna B."));
     answerNextModal(pressKey(Qt::Key_Return));
     w.click(o->mergeButton);
+    QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
     QCOMPARE(o->table->rowCount(), 1);
     QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("4"));
@@ -278,8 +400,145 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
     answerNextModal(clickButton(QStringLiteral("&Ja, löschen")));
     w.click(o->deleteButton);
+    QTRY_VERIFY(!o->isWaiting());
+    QCOMPARE(o->table->rowCount(), 0);
     QCOMPARE(names(), QStringList());
     QCOMPARE(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), 0);
+}
+
+void LernhilfeOverviewTest::deleteQuestionCountsTheExercises_data()
+{
+    QTest::addColumn<QString>("learner");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("none") << QStringLiteral("Paul")
+                          << QStringLiteral("Soll „Paul“ gelöscht werden? Es gibt noch keine Übung unter diesem Namen.");
+    QTest::newRow("one") << QStringLiteral("Anna") << QStringLiteral("Soll „Anna“ mit der 1 Übung gelöscht werden?");
+    QTest::newRow("three") << QStringLiteral("Jürgen") << QStringLiteral("Soll „Jürgen“ mit allen 3 Übungen gelöscht werden?");
+}
+
+void LernhilfeOverviewTest::deleteQuestionCountsTheExercises()
+{
+    QFETCH(QString, learner);
+    QFETCH(QString, question);
+    Window w;
+    w.aid.keeper().call([](quobel::PracticeStore& s) { return s.addLearner(QStringLiteral("Paul")); });
+    OverviewWindow* o = w.openWithPassword();
+    w.choose(o, learner);
+    QCOMPARE(o->chosenLearner(), learner);
+    const auto asked = answerNextModal(pressKey(Qt::Key_Escape));
+    w.click(o->deleteButton);
+    QVERIFY(asked->answered);
+    QCOMPARE(asked->text, question + QStringLiteral(" Das kann nicht rückgängig gemacht werden."));
+}
+
+void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
+{
+    Window w;
+    OverviewWindow* o = w.openWithPassword();
+    QVERIFY(o);
+    // The keeper the overview reads through (its own, if it has one) is held by a long piece
+    // of work, as a server that does not answer holds it. The hold ends by itself after a
+    // while, so that a window that waits for it shows as a failure here, not as a hang.
+    quobel::PracticeKeeper* keeper = o->findChild<quobel::PracticeKeeper*>();
+    if (!keeper)
+        keeper = &w.aid.keeper();
+    auto hold = std::make_shared<QSemaphore>();
+    auto held = std::make_shared<QSemaphore>();
+    keeper->request(o, [hold, held](quobel::PracticeStore&) {
+        held->release();
+        hold->tryAcquire(1, 20000);
+    }, [] {});
+    QVERIFY(held->tryAcquire(1, 10000));
+
+    w.choose(o, QStringLiteral("Anna"));
+    answerNextModal([](QWidget* modal) {
+        QTest::keyClick(modal->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeAndEnter(QStringLiteral("Anna B."))(modal);
+    });
+    w.click(o->renameButton);
+    // Back in the event loop at once: the rename waits for the database, and so do the
+    // buttons that read or change the class; a second click does nothing.
+    QVERIFY(o->isWaiting());
+    QVERIFY(!o->renameButton->isEnabled());
+    QVERIFY(!o->deleteButton->isEnabled());
+    QVERIFY(!o->pdfButton->isEnabled());
+    QVERIFY(!o->csvButton->isEnabled());
+    const auto second = answerNextModal(pressKey(Qt::Key_Escape), 300);
+    w.click(o->renameButton);
+    w.click(o->deleteButton);
+    QTest::qWait(400);  // the watch for a box that must not come
+    QVERIFY(!second->answered);
+    QVERIFY(o->closeButton->isEnabled());
+    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna"));
+
+    hold->release();
+    QTRY_VERIFY(!o->isWaiting());
+    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna B."));
+    QCOMPARE(o->status->text(), QStringLiteral("„Anna“ heißt jetzt „Anna B.“."));
+    QVERIFY(o->renameButton->isEnabled());
+    QVERIFY(o->csvButton->isEnabled());
+}
+
+void LernhilfeOverviewTest::saveDialogsProposeAFolderThatExists()
+{
+    // An account without a documents folder: the home folder, never the working folder.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral(".config")).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    Window w;
+    QStringList suggested;
+    w.aid.askFileName = [&suggested](QWidget*, const QString&, const QString& path) {
+        suggested << path;
+        return QString();
+    };
+    OverviewWindow* o = w.openWithPassword();
+    w.choose(o, QStringLiteral("Jürgen"));
+    w.click(o->pdfButton);
+    w.click(o->csvButton);
+    QCOMPARE(suggested, (QStringList{QDir(home.path()).filePath(QStringLiteral("Protokoll-Jürgen.pdf")),
+                                     QDir(home.path()).filePath(QStringLiteral("Klasse.csv"))}));
+}
+
+void LernhilfeOverviewTest::escapeOrCloseButtonClosesTheOverview_data()
+{
+    QTest::addColumn<QString>("keyboardOn");  // the control that has the keyboard
+    QTest::addColumn<bool>("escape");         // Escape, or a click on "Schließen"
+    QTest::newRow("Escape in the table") << QStringLiteral("classTable") << true;
+    QTest::newRow("Escape in a date") << QStringLiteral("fromDate") << true;
+    QTest::newRow("Escape on a button") << QStringLiteral("csvButton") << true;
+    QTest::newRow("Schließen") << QStringLiteral("classTable") << false;
+}
+
+void LernhilfeOverviewTest::escapeOrCloseButtonClosesTheOverview()
+{
+    QFETCH(QString, keyboardOn);
+    QFETCH(bool, escape);
+    Window w;
+    OverviewWindow* o = w.openWithPassword();
+    QVERIFY(o);
+    QTRY_VERIFY(o->isVisible());
+    QCOMPARE(o->closeButton->text(), QStringLiteral("Schließen"));
+    auto* control = o->findChild<QWidget*>(keyboardOn);
+    QVERIFY(control);
+    o->activateWindow();
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    if (escape)
+        QTest::keyClick(control, Qt::Key_Escape);
+    else
+        w.click(o->closeButton);
+    QTRY_VERIFY(!w.aid.overview());
+    // The aid goes on.
+    QVERIFY(w.aid.isOpen());
 }
 
 namespace {
