@@ -1,6 +1,7 @@
-// Guards the teacher's PDF files: the record and worksheets as written (pages, date, amounts) and a write that fails.
+// Guards the teacher's PDF files: the record and worksheets as written (pages, date, amounts, the levels a worksheet from mistakes comes from), play money at real size in the colours of the trainer's own pictures, the folder the save dialogs propose, and a write that fails.
 
 #include "app/trainerstate.h"
+#include "assets/pictures.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/learningaid.h"
@@ -20,6 +21,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QCheckBox>
 #include <QImage>
 #include <map>
@@ -111,7 +114,12 @@ private slots:
     void cancelledDialogWritesNothing();
     void largePrintHasTallRowsAndBigText();
     void worksheetFromTheLearnersMistakes();
+    void mistakesOfSeveralLevelsHeadTheWorksheet_data();
+    void mistakesOfSeveralLevelsHeadTheWorksheet();
     void playMoneyAtRealSize();
+    void playMoneyInTheColoursOfTheTrainersPictures();
+    void saveDialogsProposeAFolderThatExists_data();
+    void saveDialogsProposeAFolderThatExists();
 };
 
 void LernhilfePdfTest::initTestCase()
@@ -418,6 +426,47 @@ void LernhilfePdfTest::worksheetFromTheLearnersMistakes()
     QVERIFY(!text.contains(QStringLiteral("5,55 €")));
 }
 
+void LernhilfePdfTest::mistakesOfSeveralLevelsHeadTheWorksheet_data()
+{
+    QTest::addColumn<QList<int>>("levels");  // of the mistakes kept, one each
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("one level, with its name") << QList<int>{3, 3} << QStringLiteral("Level 3 – ");
+    QTest::newRow("two levels") << QList<int>{3, 2, 3} << QStringLiteral("Level 2 und 3 · aus den Fehlern von ohne Namen");
+    QTest::newRow("three levels") << QList<int>{4, 1, 2} << QStringLiteral("Level 1, 2 und 4 · aus den Fehlern von ohne Namen");
+}
+
+void LernhilfePdfTest::mistakesOfSeveralLevelsHeadTheWorksheet()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(QString, heading);
+    Window w;
+    std::vector<quobel::StoredCheck> mistakes;
+    for (int level : levels) {
+        quobel::StoredCheck c;
+        c.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        c.at = QDateTime(kNow.date(), QTime(9, 0));
+        c.record.level = level;
+        c.record.due = 1234;
+        c.record.given = 2000;
+        c.record.verdict = quobel::Verdict::TooLittle;
+        c.record.difference = 766;
+        mistakes.push_back(c);
+    }
+    QVERIFY(w.aid.keeper().call([&](quobel::PracticeStore& s) { return s.save(mistakes); }).ok());
+    LearningAidWindow& aid = w.open();
+    aid.worksheetLevel->setCurrentIndex(0);  // the level chosen for random sheets plays no part
+    aid.worksheetSource->setCurrentIndex(1);
+    w.answer = w.dir.filePath(QStringLiteral("fehler.pdf"));
+    w.click(aid.saveWorksheetButton);
+    const QStringList pages = pdfPages(w.answer);
+    QVERIFY(!pages.isEmpty());
+    const QString first = pages.first().simplified();
+    QVERIFY2(first.contains(heading), qPrintable(first.left(300)));
+    QVERIFY2(!first.contains(QStringLiteral("Level 1 –")), qPrintable(first.left(300)));
+    const QString all = pages.join(QLatin1Char('\n')).simplified();
+    QVERIFY2(all.contains(QStringLiteral("Lösungen ") + heading.section(QStringLiteral(" · "), 0, 0)), qPrintable(all));
+}
+
 void LernhilfePdfTest::playMoneyAtRealSize()
 {
     Window w;
@@ -449,11 +498,15 @@ void LernhilfePdfTest::playMoneyAtRealSize()
     };
     for (std::size_t row = 0; row < kSizes.size(); ++row) {
         const QColor colour = quobel::playMoneyColour(row);
+        // The coins lie on the first page, the notes on those after it.
+        const bool note = quobel::Geldstuecke[row].Schein;
         bool found = false;
-        for (const QString& file : pictures) {
+        for (const QString& file : note ? pictures.mid(1) : pictures.mid(0, 1)) {
             const QImage page = QImage(folder.filePath(file)).convertToFormat(QImage::Format_RGB32);
             int top = page.height(), bottom = -1, firstLeft = page.width();
-            for (int y = 0; y < page.height(); ++y)
+            // Below the heading, whose black lettering has greys at its edges as pale as the
+            // grey of the 5 € note; the pieces begin 12 mm below the page's 10 mm margin.
+            for (int y = int(21 / 25.4 * kDpi); y < page.height(); ++y)
                 for (int x = 0; x < page.width(); ++x)
                     if (near(page.pixel(x, y), colour)) {
                         top = std::min(top, y);
@@ -482,6 +535,136 @@ void LernhilfePdfTest::playMoneyAtRealSize()
             break;
         }
         QVERIFY2(found, qPrintable(QString::number(row)));
+    }
+}
+
+namespace {
+
+// The average colour of a picture where it is not white: over a ring just inside the edge
+// of a coin (`inner` and `outer` as shares of its radius), or over the whole of a note.
+QColor averageColour(const QImage& picture, double inner, double outer)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) < 250 || qGreen(image.pixel(x, y)) < 250 || qBlue(image.pixel(x, y)) < 250)
+                box |= QRect(x, y, 1, 1);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    const QPointF centre = QRectF(box).center();
+    const double radius = std::min(box.width(), box.height()) / 2.0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const double d = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) / radius;
+            if (outer > 0 && (d < inner || d > outer))
+                continue;
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+            ++n;
+        }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+// Of one family of colour: both nearly grey (silver, the 5 € note), or of hues close together.
+bool sameFamily(const QColor& a, const QColor& b)
+{
+    constexpr double kGrey = 0.12;
+    if (a.hsvSaturationF() < kGrey || b.hsvSaturationF() < kGrey)
+        return a.hsvSaturationF() < kGrey && b.hsvSaturationF() < kGrey;
+    const double apart = std::abs(a.hsvHueF() - b.hsvHueF()) * 360;
+    return std::min(apart, 360 - apart) <= 15;
+}
+
+} // namespace
+
+void LernhilfePdfTest::playMoneyInTheColoursOfTheTrainersPictures()
+{
+    const QStringList files{QStringLiteral("cent1.bmp"),  QStringLiteral("cent2.bmp"),   QStringLiteral("cent5.bmp"),
+                            QStringLiteral("cent10.bmp"), QStringLiteral("cent20.bmp"),  QStringLiteral("cent50.bmp"),
+                            QStringLiteral("euro1.bmp"),  QStringLiteral("euro2.bmp"),   QStringLiteral("euro5.jpg"),
+                            QStringLiteral("euro10.jpg"), QStringLiteral("euro20.jpg"),  QStringLiteral("euro50.jpg"),
+                            QStringLiteral("euro100.jpg"), QStringLiteral("euro200.jpg"), QStringLiteral("euro500.jpg")};
+    QCOMPARE(files.size(), qsizetype(quobel::Geldstuecke.size()));
+    for (std::size_t row = 0; row < quobel::Geldstuecke.size(); ++row) {
+        const quobel::Picture picture = quobel::loadPicture(files[qsizetype(row)]);
+        QVERIFY2(!picture.image.isNull(), qPrintable(files[qsizetype(row)]));
+        const bool note = quobel::Geldstuecke[row].Schein;
+        // A coin's ring; the 1 € and 2 € coins have a centre of the other metal.
+        const QColor outside = averageColour(picture.image, note ? 0 : 0.8, note ? 0 : 0.92);
+        const QColor sheet = quobel::playMoneyColour(row);
+        QVERIFY2(sameFamily(outside, sheet), qPrintable(QStringLiteral("%1: picture %2, sheet %3")
+                                                            .arg(files[qsizetype(row)], outside.name(), sheet.name())));
+        const QColor centre = quobel::playMoneyCentreColour(row);
+        QCOMPARE(centre.isValid(), row == 6 || row == 7);
+        if (centre.isValid()) {
+            const QColor pictured = averageColour(picture.image, 0.15, 0.4);
+            QVERIFY2(sameFamily(pictured, centre), qPrintable(QStringLiteral("%1 centre: picture %2, sheet %3")
+                                                                  .arg(files[qsizetype(row)], pictured.name(), centre.name())));
+        }
+        // Every kind a colour of its own on the sheet, so that it can be told by colour too.
+        for (std::size_t other = 0; other < row; ++other)
+            QVERIFY(quobel::playMoneyColour(other) != sheet);
+    }
+}
+
+void LernhilfePdfTest::saveDialogsProposeAFolderThatExists_data()
+{
+    QTest::addColumn<QString>("documentsDir");  // user-dirs.dirs' documents folder; empty: none named
+    QTest::addColumn<QStringList>("folders");   // made under the home folder
+    QTest::addColumn<QString>("proposed");      // under the home folder; "." the home folder itself
+    QTest::newRow("no documents folder") << QString() << QStringList() << QStringLiteral(".");
+    QTest::newRow("Documents") << QString() << QStringList{QStringLiteral("Documents")} << QStringLiteral("Documents");
+    QTest::newRow("the desktop's own name") << QStringLiteral("Dokumente")
+                                            << QStringList{QStringLiteral("Dokumente"), QStringLiteral("Documents")}
+                                            << QStringLiteral("Dokumente");
+    QTest::newRow("named but missing") << QStringLiteral("Dokumente") << QStringList() << QStringLiteral(".");
+}
+
+void LernhilfePdfTest::saveDialogsProposeAFolderThatExists()
+{
+    QFETCH(QString, documentsDir);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, proposed);
+    QTemporaryDir home;
+    QDir homeDir(home.path());
+    for (const QString& folder : folders)
+        QVERIFY(homeDir.mkpath(folder));
+    QVERIFY(homeDir.mkpath(QStringLiteral(".config")));
+    if (!documentsDir.isEmpty()) {
+        QFile dirs(homeDir.filePath(QStringLiteral(".config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/" + documentsDir.toUtf8() + "\"\n");
+    }
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", homeDir.filePath(QStringLiteral(".config")).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+
+    Window w;
+    QStringList suggested;
+    w.aid.askFileName = [&suggested](QWidget*, const QString&, const QString& path) {
+        suggested << path;
+        return QString();
+    };
+    LearningAidWindow& aid = w.open();
+    w.click(aid.saveRecordButton);
+    w.click(aid.saveWorksheetButton);
+    w.click(aid.savePlayMoneyButton);
+    QCOMPARE(suggested.size(), 3);
+    const QString folder = QDir::cleanPath(homeDir.filePath(proposed));
+    for (const QString& path : suggested) {
+        QCOMPARE(QFileInfo(path).absolutePath(), folder);
+        QVERIFY(QFileInfo(QFileInfo(path).absolutePath()).isDir());
     }
 }
 
