@@ -103,6 +103,9 @@ ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("progressChart"));
     setMinimumHeight(160);
     describe(this, QStringLiteral("Fortschritt"), QStringLiteral("Anteil richtiger Prüfungen an jedem Übungstag"));
+    setToolTip(QStringLiteral("Jeder Punkt ist ein Übungstag im gewählten Zeitraum; die Zahl über ihm sagt, wie viele "
+                              "Prüfungen er hat. Nach mehr als %1 Tagen ohne Übung setzt die Linie aus.")
+                   .arg(kChartGapDays));
 }
 
 QSize ProgressChart::sizeHint() const
