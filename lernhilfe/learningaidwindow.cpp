@@ -9,9 +9,9 @@
 #include "components/keyboardaccess.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
-#include "lernhilfe/savefolder.h"
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/placement.h"
+#include "lernhilfe/savefolder.h"
 #include "money/denominations.h"
 
 #include <QApplication>

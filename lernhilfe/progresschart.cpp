@@ -99,7 +99,12 @@ ChartData progressChart(const std::vector<DayShare>& progress, int fromDay, int 
     }
 
     const bool crossesYear = civil(chart.firstDay).year() != civil(chart.lastDay).year();
+    // Steps that would give far too many dates are not laid out at all: a span of centuries
+    // (the dates' widest) stays as quick as one of a week.
+    const int span = chart.lastDay - chart.firstDay;
     for (int step : {1, 2, 7, 14}) {
+        if (span / step > mostLabels + 1)
+            continue;
         auto labels = dayLabels(chart.firstDay, chart.lastDay, step, crossesYear);
         if (static_cast<int>(labels.size()) <= mostLabels && !labels.empty()) {
             chart.labels = std::move(labels);
@@ -107,6 +112,8 @@ ChartData progressChart(const std::vector<DayShare>& progress, int fromDay, int 
         }
     }
     for (int months : {1, 2, 3, 6, 12}) {
+        if (span / (31 * months) > mostLabels + 1)
+            continue;
         auto labels = monthLabels(chart.firstDay, chart.lastDay, months);
         if (static_cast<int>(labels.size()) <= mostLabels && !labels.empty()) {
             chart.labels = std::move(labels);
@@ -114,7 +121,7 @@ ChartData progressChart(const std::vector<DayShare>& progress, int fromDay, int 
         }
     }
     // A span of years on a very narrow chart: its first day alone.
-    chart.labels = {{chart.firstDay, formatted(chart.firstDay, true)}};
+    chart.labels = {{chart.firstDay, dayText(chart.firstDay)}};
     return chart;
 }
 

@@ -118,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   {{"05.02.2024 3/6", "06.02.2024 4/4"}},
                   {"Jan. 2024", "Apr. 2024", "Juli 2024", "Okt. 2024"}},
+        // The widest span the date fields allow: no date fits but the first.
+        ChartCase{"centuries on a narrow chart",
+                  {1752, 9, 14, 0, 0}, {9999, 12, 31, 0, 0},
+                  {{2024, 5, 6, 1, 1}},
+                  2,
+                  {{"06.05.2024 1/1"}},
+                  {"14.09.1752"}},
         ChartCase{"by months from the first whole one",
                   {2024, 1, 15, 0, 0}, {2024, 6, 20, 0, 0},
                   {},
