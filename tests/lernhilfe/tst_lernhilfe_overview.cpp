@@ -463,10 +463,11 @@ void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
     QVERIFY(!o->deleteButton->isEnabled());
     QVERIFY(!o->pdfButton->isEnabled());
     QVERIFY(!o->csvButton->isEnabled());
-    const auto second = answerNextModal(pressKey(Qt::Key_Escape), 300);
+    // A click that got through would show its box inside the click, where the watch answers it.
+    const auto second = answerNextModal(pressKey(Qt::Key_Escape));
     w.click(o->renameButton);
     w.click(o->deleteButton);
-    QTest::qWait(400);  // the watch for a box that must not come
+    second->withdrawn = true;
     QVERIFY(!second->answered);
     QVERIFY(o->closeButton->isEnabled());
     QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna"));
