@@ -353,11 +353,13 @@ StoreResult PracticeStore::inspectServer(int targetVersion, bool* mayMigrate)
                                        "Verwaltung des Servers richtet sie mit klassenserver.sql ein (siehe Anleitung); "
                                        "bis dahin speichert Quobel dort nichts.")
                             .arg(where)};
+    // Neither the table nor the set-up's function: the server was never set up for such logins.
     if (!readsMeta_ && !hasVersionFunction)
-        return last_ = {StoreProblem::Denied,
-                        QStringLiteral("„%1“ hat auf dem Server „%2“ kein Recht, die Übungsdatenbank zu lesen. Die "
-                                       "Verwaltung des Servers richtet die Rechte mit klassenserver.sql ein.")
-                            .arg(login, where)};
+        return last_ = {StoreProblem::NotSetUp,
+                        QStringLiteral("Die Übungsdatenbank auf dem Server „%1“ ist für die Anmeldung „%2“ noch nicht "
+                                       "eingerichtet. Die Verwaltung des Servers richtet sie mit klassenserver.sql ein "
+                                       "(siehe Anleitung); bis dahin speichert Quobel dort nichts.")
+                            .arg(where, login)};
     if (!q.exec(readsMeta_ ? QStringLiteral("SELECT value FROM quobel_meta WHERE key = 'schema_version'")
                            : QStringLiteral("SELECT quobel_schema_version()")))
         return fail(q.lastError(), QString());
@@ -711,10 +713,11 @@ StoreResult PracticeStore::save(const std::vector<StoredCheck>& checks)
 {
     return reconnecting([&]() -> StoreResult {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        // Freed after the rollback: PostgreSQL frees no statement inside a failed transaction.
+        QSqlQuery q(db);
         Transaction t(db, isSqlite());
         if (!t.begun())
             return fail(t.error(), QString());
-        QSqlQuery q(db);
         const bool throughFunctions = access_ == Access::Functions;
         if (!q.prepare(throughFunctions
                            ? QStringLiteral("SELECT quobel_add_check(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
