@@ -182,6 +182,7 @@ StoreResult PracticeStore::open(const StoreLocation& location, int targetVersion
     keptAside_.clear();
     access_ = Access::Owner;
     readsMeta_ = true;
+    changesLearners_ = false;
     unnamed_ = withoutNameText();
     last_ = isSqlite() ? openSqlite(targetVersion) : openPostgres(targetVersion);
     if (!last_.ok() && last_.problem != StoreProblem::Damaged)
@@ -376,6 +377,7 @@ StoreResult PracticeStore::inspectServer(int targetVersion, bool* mayMigrate)
                             .arg(version)
                             .arg(targetVersion)};
     access_ = insertsChecks ? Access::Direct : Access::Functions;
+    changesLearners_ = changesLearners;
     if (access_ == Access::Direct && !changesLearners)
         unnamed_ = login;
     return last_ = {};

@@ -135,6 +135,8 @@ public:
         Functions, // adds checks and lists names through the set-up's functions only (a class login)
     };
     Access access() const { return access_; }
+    // True for a login that may rename, merge and delete learners (the owner, a teacher).
+    bool changesLearners() const { return access_ == Access::Owner || changesLearners_; }
     // True when the connection to the server is encrypted; nullopt when that cannot be read.
     std::optional<bool> isEncrypted();
 
@@ -171,6 +173,7 @@ private:
     int targetVersion_ = kSchemaVersion;
     Access access_ = Access::Owner;
     bool readsMeta_ = true;     // may read quobel_meta itself, not only through the functions
+    bool changesLearners_ = false;
     QString unnamed_;           // see storedName()
 };
 
