@@ -785,13 +785,6 @@ std::optional<QStringList> PracticeStore::learners()
 std::optional<std::vector<StoredCheck>> PracticeStore::checks(const std::optional<QString>& learner, QDate from,
                                                               QDate to)
 {
-    if (isOpen() && access_ == Access::Functions) {
-        last_ = {StoreProblem::Denied,
-                 QStringLiteral("Mit der gemeinsamen Anmeldung der Klasse gibt der Server „%1“ keine Übungen heraus; "
-                                "die Übersicht liest sie mit der Anmeldung der Lehrkraft.")
-                     .arg(serverName(location_))};
-        return std::nullopt;
-    }
     QString sql = QStringLiteral("SELECT c.uid, l.name, c.checked_at, c.utc_offset, c.level, c.due, c.given, "
                                  "c.in_hand, c.pieces, c.verdict, c.difference, %1 FROM checks c "
                                  "JOIN learners l ON l.id = c.learner_id WHERE 1 = 1")
@@ -811,6 +804,14 @@ std::optional<std::vector<StoredCheck>> PracticeStore::checks(const std::optiona
     }
     sql += QStringLiteral(" ORDER BY c.checked_at, c.id");
     return reconnecting([&]() -> std::optional<std::vector<StoredCheck>> {
+        // The class login has no right to any check: said as it is, not as a refusal of SQL.
+        if (access_ == Access::Functions) {
+            last_ = {StoreProblem::Denied,
+                     QStringLiteral("Mit der gemeinsamen Anmeldung der Klasse gibt der Server „%1“ keine Übungen "
+                                    "heraus; die Übersicht liest sie mit der Anmeldung der Lehrkraft.")
+                         .arg(serverName(location_))};
+            return std::nullopt;
+        }
         if (learner)
             values[0] = storedName(*learner);
         QSqlQuery q(QSqlDatabase::database(connection_, false));
@@ -841,13 +842,13 @@ std::optional<std::vector<StoredCheck>> PracticeStore::checks(const std::optiona
 
 qint64 PracticeStore::checkCount()
 {
-    if (isOpen() && access_ == Access::Functions) {
-        last_ = {StoreProblem::Denied,
-                 QStringLiteral("Mit der gemeinsamen Anmeldung der Klasse zählt der Server „%1“ keine Übungen.")
-                     .arg(serverName(location_))};
-        return -1;
-    }
     const auto count = reconnecting([this]() -> std::optional<qint64> {
+        if (access_ == Access::Functions) {
+            last_ = {StoreProblem::Denied,
+                     QStringLiteral("Mit der gemeinsamen Anmeldung der Klasse zählt der Server „%1“ keine Übungen.")
+                         .arg(serverName(location_))};
+            return std::nullopt;
+        }
         QSqlQuery q(QSqlDatabase::database(connection_, false));
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM checks")) || !q.next()) {
             fail(q.lastError(), QString());
