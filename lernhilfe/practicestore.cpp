@@ -259,6 +259,10 @@ StoreResult PracticeStore::openSqlite(int targetVersion)
 
 StoreResult PracticeStore::openPostgres(int targetVersion)
 {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return {StoreProblem::Other,
+                QStringLiteral("Quobel kann keinen PostgreSQL-Server ansprechen: Es fehlt der PostgreSQL-Treiber von Qt "
+                               "(Debian-Paket libqt6sql6-psql). Die Verwaltung des Computers installiert ihn.")};
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
     // With a service, what the service says counts unless it is given here.
     if (!location_.host.isEmpty())
@@ -551,6 +555,24 @@ StoreResult PracticeStore::migrate(int targetVersion)
     if (q.next())
         version = q.value(0).toInt();
     q.finish();
+    // A file of another program with tables of our names: left as it was (the server's
+    // catalogue told this before the transaction began).
+    if (version == 0 && isSqlite()) {
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('learners', "
+                                   "'checks')"))
+            || !q.next())
+            return failed(q.lastError());
+        const bool foreign = q.value(0).toInt() > 0;
+        q.finish();
+        if (foreign) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return last_ = {StoreProblem::NotOurs,
+                            QStringLiteral("In der Datei „%1“ liegen Tabellen eines anderen Programms (learners oder "
+                                           "checks ohne quobel_meta). Quobel lässt sie unberührt; wähle für die Übungen "
+                                           "eine eigene Datei.")
+                                .arg(QDir::toNativeSeparators(location_.file))};
+        }
+    }
     if (version > kSchemaVersion) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         last_ = {StoreProblem::Newer, newerSchemaMessage(version)};

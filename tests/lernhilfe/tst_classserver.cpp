@@ -92,6 +92,7 @@ private slots:
     void initTestCase();
     void setUpFileGivesTheProgramsOwnTables();
     void setUpFileLeavesAnotherProgramsTablesAlone();
+    void anotherProgramsFileIsLeftAlone();
     void eachLoginMayExactlyItsPart_data();
     void eachLoginMayExactlyItsPart();
     void pupilsLoginKeepsItsOwnRecord();
@@ -227,6 +228,35 @@ void ClassServerTest::setUpFileLeavesAnotherProgramsTablesAlone()
     QVERIFY2(server_.error().contains(QStringLiteral("eines anderen Programms")), qPrintable(server_.error()));
     QCOMPARE(runAs(owner(QStringLiteral("fremd")), QStringLiteral("SELECT to_regclass('quobel_meta') IS NULL")),
              QStringLiteral("true"));
+}
+
+void ClassServerTest::anotherProgramsFileIsLeftAlone()
+{
+    // The same on this computer: an SQLite file of another program is told, not changed.
+    StoreLocation file;
+    file.file = dir_.filePath(QStringLiteral("fremd.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fremd"));
+        db.setDatabaseName(file.file);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE checks (nummer INTEGER)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fremd"));
+    PracticeStore store;
+    const StoreResult opened = store.open(file);
+    QVERIFY(opened.problem == StoreProblem::NotOurs);
+    QVERIFY2(opened.message.contains(QStringLiteral("Tabellen eines anderen Programms")), qPrintable(opened.message));
+    store.close();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fremd"));
+        db.setDatabaseName(file.file);
+        QVERIFY(db.open());
+        QSqlQuery q(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'"), db);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("checks"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fremd"));
 }
 
 void ClassServerTest::eachLoginMayExactlyItsPart_data()
