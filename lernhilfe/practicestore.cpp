@@ -100,7 +100,7 @@ QString serverName(const StoreLocation& location)
 
 // Why a connection to the server failed. libpq says it in text only (in English or, on a
 // German desktop, in German; the server's part in the server's language), so both are read.
-enum class Refusal { None, Password, NoPassword, NoRight, TlsMissing, TlsNeeded, Certificate, NoDatabase };
+enum class Refusal { None, Password, NoPassword, NoRight, TlsMissing, TlsNeeded, Certificate, CertificateFile, NoDatabase };
 
 Refusal refusalOf(const QString& text)
 {
@@ -112,6 +112,10 @@ Refusal refusalOf(const QString& text)
         return Refusal::TlsMissing;
     if (has({"no encryption", "keine verschlüsselung"}))
         return Refusal::TlsNeeded;
+    // This computer's own files first: a root certificate, client certificate or key that is
+    // missing or unreadable.
+    if (has({"certificate file", "zertifikatdatei", "zertifikat-datei", "private key file", "schlüsseldatei"}))
+        return Refusal::CertificateFile;
     if (has({"certificate", "zertifikat"}))
         return Refusal::Certificate;
     if (has({"no password supplied", "kein passwort"}))
@@ -482,6 +486,12 @@ StoreResult PracticeStore::fail(const QSqlError& error, const QString& doing)
                                  "Rechners oder das Stammzertifikat passen nicht). Quobel verbindet sich nicht mit ihm; "
                                  "die Verwaltung des Servers prüft Zertifikat und Rechnernamen.")
                       .arg(where);
+        break;
+    case Refusal::CertificateFile:
+        message = QStringLiteral("Quobel kann ein Zertifikat oder einen Schlüssel auf diesem Computer nicht lesen "
+                                 "(Stammzertifikat „%1“, Client-Zertifikat „%2“, Schlüssel „%3“). Die Verwaltung prüft "
+                                 "die Dateien und ihre Rechte unter „Klassen-Server …“.")
+                      .arg(location_.rootCertificate, location_.clientCertificate, location_.clientKey);
         break;
     case Refusal::NoDatabase:
         message = QStringLiteral("Die Datenbank „%1“ gibt es auf dem Server „%2“ nicht. Die Verwaltung des Servers legt "

@@ -504,6 +504,7 @@ void ClassServerTest::messagesNameTheCause_data()
     row("no server", StoreProblem::Unreachable, QStringLiteral("ist nicht erreichbar"));
     row("plain connection", StoreProblem::Denied, QStringLiteral("nur verschlüsselte Verbindungen"));
     row("certificate of another name", StoreProblem::Denied, QStringLiteral("nicht mit dem erwarteten Zertifikat"));
+    row("root certificate missing", StoreProblem::Denied, QStringLiteral("kann ein Zertifikat oder einen Schlüssel"));
     row("no such database", StoreProblem::NotSetUp, QStringLiteral("gibt es auf dem Server „localhost“ nicht"));
     row("schema not set up", StoreProblem::NotSetUp, QStringLiteral("noch nicht eingerichtet"));
     row("schema older", StoreProblem::NotSetUp, QStringLiteral("ältere Version (2)"));
@@ -545,6 +546,8 @@ void ClassServerTest::messagesNameTheCause()
         at.sslMode = QStringLiteral("disable");
     else if (situation == QLatin1String("certificate of another name"))
         at.host = QStringLiteral("127.0.0.1");
+    else if (situation == QLatin1String("root certificate missing"))
+        at.rootCertificate = dir_.filePath(QStringLiteral("fehlt.pem"));
     else if (situation == QLatin1String("no such database"))
         at.database = QStringLiteral("gibtsnicht");
     else if (situation == QLatin1String("schema not set up"))
