@@ -482,9 +482,10 @@ StoreResult PracticeStore::fail(const QSqlError& error, const QString& doing)
                       .arg(where);
         break;
     case Refusal::Certificate:
-        message = QStringLiteral("Der Server „%1“ weist sich nicht mit dem erwarteten Zertifikat aus (der Name des "
-                                 "Rechners oder das Stammzertifikat passen nicht). Quobel verbindet sich nicht mit ihm; "
-                                 "die Verwaltung des Servers prüft Zertifikat und Rechnernamen.")
+        message = QStringLiteral("Zwischen Quobel und dem Server „%1“ passen die Zertifikate nicht: Das Zertifikat des "
+                                 "Servers nennt einen anderen Rechner oder stammt nicht vom Stammzertifikat, oder der "
+                                 "Server nimmt das Client-Zertifikat nicht an. Quobel verbindet sich so nicht; die "
+                                 "Verwaltung des Servers prüft Zertifikate und Rechnernamen.")
                       .arg(where);
         break;
     case Refusal::CertificateFile:

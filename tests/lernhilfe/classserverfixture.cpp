@@ -117,6 +117,27 @@ bool ClassServer::makeCertificates()
     return giveToUnprivileged(path(QStringLiteral("server.key"))) && giveToUnprivileged(path(QStringLiteral("server.crt")));
 }
 
+bool ClassServer::makeClientCertificate(const QString& login, QString* certificate, QString* key)
+{
+    *certificate = path(login + QStringLiteral(".crt"));
+    *key = path(login + QStringLiteral(".key"));
+    if (!run(QStringLiteral("openssl"),
+             {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+              QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), *key,
+              QStringLiteral("-out"), path(login + QStringLiteral(".csr")), QStringLiteral("-subj"),
+              QStringLiteral("/CN=") + login},
+             false)
+        || !run(QStringLiteral("openssl"),
+                {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), path(login + QStringLiteral(".csr")),
+                 QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                 QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), *certificate, QStringLiteral("-days"),
+                 QStringLiteral("2")},
+                false))
+        return false;
+    // libpq uses a key that only its owner may read.
+    return QFile::setPermissions(*key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 bool ClassServer::start()
 {
     const QStringList versions =
@@ -149,9 +170,12 @@ bool ClassServer::start()
         error_ = QStringLiteral("pg_hba.conf cannot be written");
         return false;
     }
-    hba.write("local     all all              trust\n"
-              "hostssl   all all 127.0.0.1/32 scram-sha-256\n"
-              "hostnossl all all 127.0.0.1/32 reject\n");
+    hba.write(QStringLiteral("local     all all              trust\n"
+                             "hostssl   all %1 127.0.0.1/32 cert\n"
+                             "hostssl   all all 127.0.0.1/32 scram-sha-256\n"
+                             "hostnossl all all 127.0.0.1/32 reject\n")
+                  .arg(QLatin1String(kCertificateLogin))
+                  .toUtf8());
     hba.close();
     port_ = freePort();
     if (!port_ || !restart())
@@ -165,7 +189,7 @@ bool ClassServer::restart()
 {
     const QString options =
         QStringLiteral("-k %1 -c listen_addresses=127.0.0.1 -p %2 -c ssl=on -c ssl_cert_file=%1/server.crt "
-                       "-c ssl_key_file=%1/server.key -c fsync=off -c unix_socket_permissions=0700")
+                       "-c ssl_key_file=%1/server.key -c ssl_ca_file=%1/ca.crt -c fsync=off -c unix_socket_permissions=0700")
             .arg(dir_->path())
             .arg(port_);
     return run(bin(QStringLiteral("pg_ctl")),
@@ -193,7 +217,7 @@ StoreLocation ClassServer::location(const QString& user, const QString& password
     at.user = user;
     at.password = password;
     at.rootCertificate = rootCertificate();
-    at.busyTimeoutMs = 2000;
+    at.busyTimeoutMs = 5000;
     return at;
 }
 

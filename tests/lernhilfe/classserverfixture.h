@@ -21,6 +21,8 @@ public:
     static constexpr const char* kDatabase = "quobel";
     static constexpr const char* kOwner = "quobel";
     static constexpr const char* kOwnerPassword = "Besitzer-Passwort-1";
+    // The login that the server lets in by its client certificate alone.
+    static constexpr const char* kCertificateLogin = "carla";
 
     ClassServer();
     ~ClassServer();
@@ -33,6 +35,9 @@ public:
     // The certificate authority that signed the server's certificate.
     QString rootCertificate() const;
     QString path(const QString& name) const;
+    // A client certificate for this login signed by the root certificate, and its key;
+    // false with the reason in error().
+    bool makeClientCertificate(const QString& login, QString* certificate, QString* key);
 
     // A login over TCP with TLS, verified against the root certificate (host "localhost").
     StoreLocation location(const QString& user, const QString& password,

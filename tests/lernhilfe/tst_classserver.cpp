@@ -100,6 +100,7 @@ private slots:
     void teachersLoginReadsAllAndChanges();
     void connectionIsEncryptedAndTheServerVerified();
     void serviceAndPasswordFileNeedNoKeyring();
+    void clientCertificateNeedsNoPassword();
     void readsReconnectAfterTheServerRestarted();
     void messagesNameTheCause_data();
     void messagesNameTheCause();
@@ -440,7 +441,7 @@ void ClassServerTest::connectionIsEncryptedAndTheServerVerified()
     PracticeStore refused;
     const StoreResult opened = refused.open(otherName);
     QVERIFY(opened.problem == StoreProblem::Denied);
-    QVERIFY2(opened.message.contains(QStringLiteral("Zertifikat")), qPrintable(opened.message));
+    QVERIFY2(opened.message.contains(QStringLiteral("nennt einen anderen Rechner")), qPrintable(opened.message));
     QVERIFY(!refused.isOpen());
 }
 
@@ -473,6 +474,24 @@ void ClassServerTest::serviceAndPasswordFileNeedNoKeyring()
     QCOMPARE(store.checks()->size(), 3u);
 }
 
+void ClassServerTest::clientCertificateNeedsNoPassword()
+{
+    // The server lets this login in by its certificate (pg_hba "cert"), with no password at all.
+    const QString login = QLatin1String(ClassServer::kCertificateLogin);
+    QVERIFY2(server_.psql(QLatin1String(ClassServer::kOwner), QLatin1String(ClassServer::kOwnerPassword),
+                          {QStringLiteral("-c"), QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE quobel_schueler").arg(login)}),
+             qPrintable(server_.error()));
+    StoreLocation at = server_.location(login, QString());
+    PracticeStore refused;
+    QVERIFY(!refused.open(at).ok());
+    QVERIFY2(server_.makeClientCertificate(login, &at.clientCertificate, &at.clientKey), qPrintable(server_.error()));
+    PracticeStore store;
+    QVERIFY2(store.open(at).ok(), qPrintable(store.lastResult().message));
+    QVERIFY(store.save({makeCheck(QStringLiteral("Carla K."), 11)}).ok());
+    QCOMPARE(*store.learners(), QStringList{QStringLiteral("Carla K.")});
+    QCOMPARE(store.isEncrypted(), std::optional<bool>(true));
+}
+
 void ClassServerTest::readsReconnectAfterTheServerRestarted()
 {
     PracticeStore store;
@@ -503,11 +522,12 @@ void ClassServerTest::messagesNameTheCause_data()
     row("no right to change", StoreProblem::Denied, QStringLiteral("kein Recht"));
     row("no server", StoreProblem::Unreachable, QStringLiteral("ist nicht erreichbar"));
     row("plain connection", StoreProblem::Denied, QStringLiteral("nur verschlüsselte Verbindungen"));
-    row("certificate of another name", StoreProblem::Denied, QStringLiteral("nicht mit dem erwarteten Zertifikat"));
+    row("certificate of another name", StoreProblem::Denied, QStringLiteral("passen die Zertifikate nicht"));
     row("root certificate missing", StoreProblem::Denied, QStringLiteral("kann ein Zertifikat oder einen Schlüssel"));
     row("no such database", StoreProblem::NotSetUp, QStringLiteral("gibt es auf dem Server „localhost“ nicht"));
     row("schema not set up", StoreProblem::NotSetUp, QStringLiteral("noch nicht eingerichtet"));
     row("schema older", StoreProblem::NotSetUp, QStringLiteral("ältere Version (2)"));
+    row("schema newer", StoreProblem::Newer, QStringLiteral("neueren Version von Quobel (Version 99"));
     row("set-up file not run", StoreProblem::NotSetUp, QStringLiteral("für die Anmeldung „weber“ noch nicht eingerichtet"));
     row("not our tables", StoreProblem::NotOurs, QStringLiteral("Tabellen eines anderen Programms"));
 }
@@ -526,6 +546,12 @@ void ClassServerTest::messagesNameTheCause()
         QVERIFY(old.open(owner(QStringLiteral("alt")), 2).ok());
         // Pupils may read the version there, as an older set-up file allowed.
         QVERIFY(server_.superuser(QStringLiteral("GRANT SELECT ON quobel_meta TO quobel_schueler"), QStringLiteral("alt")));
+        QVERIFY(server_.superuser(QStringLiteral("CREATE DATABASE neu OWNER quobel")));
+        PracticeStore future;
+        QVERIFY(future.open(owner(QStringLiteral("neu"))).ok());
+        QVERIFY(server_.superuser(QStringLiteral("UPDATE quobel_meta SET value = '99' WHERE key = 'schema_version'; "
+                                                 "GRANT SELECT ON quobel_meta TO quobel_schueler"),
+                                  QStringLiteral("neu")));
         prepared = true;
     }
     StoreLocation at = as(kAnna);
@@ -554,6 +580,8 @@ void ClassServerTest::messagesNameTheCause()
         at.database = QStringLiteral("leer");
     else if (situation == QLatin1String("schema older"))
         at.database = QStringLiteral("alt");
+    else if (situation == QLatin1String("schema newer"))
+        at.database = QStringLiteral("neu");
     else if (situation == QLatin1String("set-up file not run"))
         at = as(kTeacher, QStringLiteral("alt"));
     else if (situation == QLatin1String("not our tables"))
