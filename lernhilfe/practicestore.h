@@ -66,7 +66,7 @@ enum class StoreProblem {
     NetworkShare, // an SQLite file on a network share: refused
     Denied,       // PostgreSQL: the server's roles do not allow it (or refuse the login)
     NotSetUp,     // PostgreSQL: the schema is missing or older, and this login may not make it
-    NotOurs,      // PostgreSQL: tables of the same names that are not Quobel's
+    NotOurs,      // tables of the same names that are not Quobel's (left alone)
     Other,
 };
 
