@@ -1,10 +1,13 @@
 #include "lernhilfe/learningaid.h"
 
 #include "app/quobelp.h"
+#include "lernhilfe/aidsettings.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/secrets.h"
+#include "lernhilfe/serverdialog.h"
+#include "lernhilfe/teacherlogin.h"
 #include "lernhilfe/teacherpassword.h"
 #include "money/denominations.h"
 #include "platform/platform.h"
@@ -338,7 +341,7 @@ void LearningAid::openOverview(QWidget* parent)
 {
     const auto hash = keeper_->call([](PracticeStore& store) { return store.teacherPasswordHash(); });
     if (!hash) {
-        warn(parent, keeper_->call([](PracticeStore& store) { return store.lastResult().message; }));
+        warnWithServerSettings(parent, keeper_->call([](PracticeStore& store) { return store.lastResult().message; }), *secrets);
         return;
     }
     if (hash->isEmpty()) {
@@ -350,7 +353,7 @@ void LearningAid::openOverview(QWidget* parent)
         const StoreResult kept = made.isEmpty() ? StoreResult{StoreProblem::Other, QStringLiteral("Das Passwort kann nicht gespeichert werden.")}
                                                 : keeper_->call([&made](PracticeStore& store) { return store.setTeacherPasswordHash(made); });
         if (!kept.ok()) {
-            warn(parent, kept.message);
+            warnWithServerSettings(parent, kept.message, *secrets);
             return;
         }
     } else {
@@ -365,10 +368,15 @@ void LearningAid::openOverview(QWidget* parent)
             return;
         }
     }
-    if (!overview_)
+    // On a class server the overview reads with the teacher's own login.
+    if (!overview_ && !signInTeacher(parent, *this))
+        return;
+    if (!overview_) {
         overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &form_);
-    else
+        endTeacherSessionWith(*overview_, *this);
+    } else {
         overview_->reload();
+    }
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
@@ -387,16 +395,25 @@ void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QStri
 
 StoreLocation configuredStoreLocation(SecretKeeper& secrets)
 {
-    QSettings settings = aidSettings();
+    // Read through aidSetting(): what an administrator set system-wide holds over the user's file.
+    const auto text = [](const char* key) { return aidSetting(QLatin1String(key)).toString().trimmed(); };
     StoreLocation location;
-    location.file = settings.value(QStringLiteral("Speicher/Datei"), defaultDatabaseFile()).toString();
-    if (settings.value(QStringLiteral("Speicher/Art")).toString() == QLatin1String("PostgreSQL")) {
+    location.file = aidSetting(QStringLiteral("Speicher/Datei"), defaultDatabaseFile()).toString();
+    if (text("Speicher/Art") == QLatin1String("PostgreSQL")) {
         location.engine = StoreLocation::Engine::PostgreSQL;
-        location.host = settings.value(QStringLiteral("Server/Rechner")).toString();
-        location.port = settings.value(QStringLiteral("Server/Port"), 5432).toInt();
-        location.database = settings.value(QStringLiteral("Server/Datenbank")).toString();
-        location.user = settings.value(QStringLiteral("Server/Benutzer")).toString();
-        location.password = secrets.read(serverPasswordKey(location.user, location.host, location.database));
+        location.host = text("Server/Rechner");
+        location.service = text("Server/Dienst");
+        // With a service, its own port counts unless one is set here.
+        location.port = aidSetting(QStringLiteral("Server/Port"), location.service.isEmpty() ? 5432 : 0).toInt();
+        location.database = text("Server/Datenbank");
+        location.user = text("Server/Benutzer");
+        location.sslMode = text("Server/SSL");
+        location.rootCertificate = text("Server/Stammzertifikat");
+        location.clientCertificate = text("Server/Zertifikat");
+        location.clientKey = text("Server/Schluessel");
+        location.passwordFile = text("Server/Passwortdatei");
+        // Nothing in the keyring (or no keyring at all): libpq reads the password file.
+        location.password = secrets.read(serverPasswordKey(location));
     }
     return location;
 }
@@ -405,21 +422,48 @@ std::optional<QString> configureStoreLocation(const StoreLocation& location, Sec
 {
     QSettings settings = aidSettings();
     if (location.engine == StoreLocation::Engine::PostgreSQL) {
-        // The password goes to the keyring only; the settings file never holds it.
-        QString error;
-        if (!secrets.write(serverPasswordKey(location.user, location.host, location.database), location.password, &error))
-            return error;
         settings.setValue(QStringLiteral("Speicher/Art"), QStringLiteral("PostgreSQL"));
-        settings.setValue(QStringLiteral("Server/Rechner"), location.host);
-        settings.setValue(QStringLiteral("Server/Port"), location.port);
-        settings.setValue(QStringLiteral("Server/Datenbank"), location.database);
-        settings.setValue(QStringLiteral("Server/Benutzer"), location.user);
+        const auto keep = [&settings](const char* key, const QString& value) {
+            if (value.isEmpty())
+                settings.remove(QLatin1String(key));
+            else
+                settings.setValue(QLatin1String(key), value);
+        };
+        keep("Server/Rechner", location.host);
+        if (location.port > 0)
+            settings.setValue(QStringLiteral("Server/Port"), location.port);
+        else
+            settings.remove(QStringLiteral("Server/Port"));
+        keep("Server/Datenbank", location.database);
+        keep("Server/Benutzer", location.user);
+        keep("Server/Dienst", location.service);
+        keep("Server/SSL", location.sslMode);
+        keep("Server/Stammzertifikat", location.rootCertificate);
+        keep("Server/Zertifikat", location.clientCertificate);
+        keep("Server/Schluessel", location.clientKey);
+        keep("Server/Passwortdatei", location.passwordFile);
     } else {
         settings.setValue(QStringLiteral("Speicher/Art"), QStringLiteral("SQLite"));
     }
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return QStringLiteral("Die Einstellungen der Lernhilfe können nicht gespeichert werden.");
+    // The password goes to the keyring only, and only when one was typed: an empty field keeps
+    // the one stored. The settings are kept first, so that a desktop without a keyring loses
+    // none of them.
+    if (location.engine == StoreLocation::Engine::PostgreSQL && !location.password.isEmpty()) {
+        QString error;
+        if (!secrets.write(serverPasswordKey(location), location.password, &error))
+            return QStringLiteral("Die Einstellungen sind gespeichert, das Passwort aber nicht. %1\n\nOhne Schlüsselbund "
+                                  "liest Quobel das Passwort aus der Passwortdatei ~/.pgpass: eine Zeile "
+                                  "„%2:%3:%4:%5:PASSWORT“, die nur du lesen darfst (chmod 600 ~/.pgpass). Oder die "
+                                  "Verwaltung des Servers richtet einen Dienst in pg_service.conf oder ein "
+                                  "Client-Zertifikat ein.")
+                .arg(error, location.host.isEmpty() ? QStringLiteral("*") : location.host,
+                     location.port > 0 ? QString::number(location.port) : QStringLiteral("*"),
+                     location.database.isEmpty() ? QStringLiteral("*") : location.database,
+                     location.user.isEmpty() ? QStringLiteral("*") : location.user);
+    }
     return std::nullopt;
 }
 

@@ -8,6 +8,8 @@
 #include "lernhilfe/progresschart.h"
 #include "lernhilfe/savefolder.h"
 #include "lernhilfe/secrets.h"
+#include "lernhilfe/serverdialog.h"
+#include "lernhilfe/teacherlogin.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -358,6 +360,9 @@ void OverviewWindow::keyPressEvent(QKeyEvent* event)
 
 PracticeKeeper& OverviewWindow::keeper() const
 {
+    // On a class server the teacher's own login reads and changes the class, not the aid's.
+    if (PracticeKeeper* teacher = teacherKeeper(aid_))
+        return *teacher;
     return aid_.keeper();
 }
 
@@ -577,50 +582,8 @@ void OverviewWindow::deleteLearner()
 
 void OverviewWindow::chooseServer()
 {
-    const StoreLocation now = configuredStoreLocation(*aid_.secrets);
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("serverDialog"));
-    dialog.setWindowTitle(QStringLiteral("Klassen-Server"));
-    auto* form = new QFormLayout(&dialog);
-    auto* useServer = new QCheckBox(QStringLiteral("Eine Datenbank für die ganze Klasse auf einem &PostgreSQL-Server"), &dialog);
-    useServer->setObjectName(QStringLiteral("useServer"));
-    useServer->setChecked(now.engine == StoreLocation::Engine::PostgreSQL);
-    form->addRow(useServer);
-    const auto line = [&](const char* name, const QString& label, const QString& value) {
-        auto* edit = new QLineEdit(value, &dialog);
-        edit->setObjectName(QLatin1String(name));
-        edit->setAccessibleName(QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
-        form->addRow(label, edit);
-        return edit;
-    };
-    QLineEdit* host = line("host", QStringLiteral("&Rechner:"), now.host);
-    auto* port = new QSpinBox(&dialog);
-    port->setObjectName(QStringLiteral("port"));
-    port->setRange(1, 65535);
-    port->setValue(now.port);
-    port->setAccessibleName(QStringLiteral("Port"));
-    form->addRow(QStringLiteral("P&ort:"), port);
-    QLineEdit* database = line("database", QStringLiteral("&Datenbank:"), now.database);
-    QLineEdit* user = line("user", QStringLiteral("&Benutzer:"), now.user);
-    QLineEdit* password = line("password", QStringLiteral("Pass&wort:"), QString());
-    password->setEchoMode(QLineEdit::Password);
-    form->addRow(new QLabel(QStringLiteral("Das Passwort kommt in den Schlüsselbund des Desktops, nie in eine Datei."), &dialog));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    StoreLocation chosen = now;
-    chosen.engine = useServer->isChecked() ? StoreLocation::Engine::PostgreSQL : StoreLocation::Engine::SQLite;
-    chosen.host = host->text().trimmed();
-    chosen.port = port->value();
-    chosen.database = database->text().trimmed();
-    chosen.user = user->text().trimmed();
-    chosen.password = password->text();
-    if (const auto failure = configureStoreLocation(chosen, *aid_.secrets))
-        return tell(*failure, true);
-    tell(QStringLiteral("Gespeichert. Die Lernhilfe nutzt die neue Datenbank ab dem nächsten Start von Quobel."), false);
+    if (const auto choice = editServerSettings(this, *aid_.secrets))
+        tell(choice->message, choice->failed);
 }
 
 } // namespace quobel

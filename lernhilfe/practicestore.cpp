@@ -92,6 +92,44 @@ QString keepAside(const QString& file)
     return aside;
 }
 
+// How the server is named in messages: its host, or the service that names it.
+QString serverName(const StoreLocation& location)
+{
+    return location.host.isEmpty() ? location.service : location.host;
+}
+
+// Why a connection to the server failed. libpq says it in text only (in English or, on a
+// German desktop, in German; the server's part in the server's language), so both are read.
+enum class Refusal { None, Password, NoPassword, NoRight, TlsMissing, TlsNeeded, Certificate, CertificateFile, NoDatabase };
+
+Refusal refusalOf(const QString& text)
+{
+    const QString t = text.toLower();
+    const auto has = [&t](std::initializer_list<const char*> parts) {
+        return std::any_of(parts.begin(), parts.end(), [&t](const char* p) { return t.contains(QString::fromUtf8(p)); });
+    };
+    if (has({"does not support ssl", "unterstützt kein ssl"}))
+        return Refusal::TlsMissing;
+    if (has({"no encryption", "keine verschlüsselung"}))
+        return Refusal::TlsNeeded;
+    // This computer's own files first: a root certificate, client certificate or key that is
+    // missing or unreadable.
+    if (has({"certificate file", "zertifikatdatei", "zertifikat-datei", "private key file", "schlüsseldatei"}))
+        return Refusal::CertificateFile;
+    if (has({"certificate", "zertifikat"}))
+        return Refusal::Certificate;
+    if (has({"no password supplied", "kein passwort"}))
+        return Refusal::NoPassword;
+    if (has({"password authentication failed", "passwort-authentifizierung", "authentication failed",
+             "authentifizierung"}))
+        return Refusal::Password;
+    if (has({"does not exist", "existiert nicht"}))
+        return has({"database", "datenbank"}) ? Refusal::NoDatabase : Refusal::Password;
+    if (has({"permission denied", "keine berechtigung", "pg_hba.conf"}))
+        return Refusal::NoRight;
+    return Refusal::None;
+}
+
 } // namespace
 
 QString withoutNameText()
@@ -144,7 +182,12 @@ StoreResult PracticeStore::open(const StoreLocation& location, int targetVersion
 {
     close();
     location_ = location;
+    targetVersion_ = targetVersion;
     keptAside_.clear();
+    access_ = Access::Owner;
+    readsMeta_ = true;
+    changesLearners_ = false;
+    unnamed_ = withoutNameText();
     last_ = isSqlite() ? openSqlite(targetVersion) : openPostgres(targetVersion);
     if (!last_.ok() && last_.problem != StoreProblem::Damaged)
         close();
@@ -220,25 +263,149 @@ StoreResult PracticeStore::openSqlite(int targetVersion)
 
 StoreResult PracticeStore::openPostgres(int targetVersion)
 {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return {StoreProblem::Other,
+                QStringLiteral("Quobel kann keinen PostgreSQL-Server ansprechen: Es fehlt der PostgreSQL-Treiber von Qt "
+                               "(Debian-Paket libqt6sql6-psql). Die Verwaltung des Computers installiert ihn.")};
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
-    db.setHostName(location_.host);
-    db.setPort(location_.port);
-    db.setDatabaseName(location_.database);
-    db.setUserName(location_.user);
+    // With a service, what the service says counts unless it is given here.
+    if (!location_.host.isEmpty())
+        db.setHostName(location_.host);
+    if (location_.port > 0)
+        db.setPort(location_.port);
+    if (!location_.database.isEmpty())
+        db.setDatabaseName(location_.database);
+    if (!location_.user.isEmpty())
+        db.setUserName(location_.user);
+    // Without a password here, libpq takes it from the password file (~/.pgpass).
     db.setPassword(location_.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(1, location_.busyTimeoutMs / 1000)));
+    db.setConnectOptions(postgresOptions(location_));
     if (!db.open())
         return fail(db.lastError(), QString());
     // A table that another connection holds locked is waited for as long as an SQLite file.
     QSqlQuery(db).exec(QStringLiteral("SET lock_timeout = %1").arg(location_.busyTimeoutMs));
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
+    // A service or an admin's file may leave TLS out; over the network the store still wants it.
+    const QString mode = location_.sslMode.toLower();
+    if (mode != QLatin1String("disable") && mode != QLatin1String("allow") && mode != QLatin1String("prefer")) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT inet_server_addr() IS NOT NULL, COALESCE((SELECT ssl FROM pg_stat_ssl "
+                                   "WHERE pid = pg_backend_pid()), false)"))
+            || !q.next())
+            return fail(q.lastError(), QString());
+        if (q.value(0).toBool() && !q.value(1).toBool())
+            return last_ = {StoreProblem::Denied,
+                            QStringLiteral("Die Verbindung zum Server „%1“ ist nicht verschlüsselt. Quobel schickt die "
+                                           "Übungen nicht unverschlüsselt durch das Netz; die Verwaltung des Servers "
+                                           "schaltet TLS ein (siehe Anleitung).")
+                                .arg(serverName(location_))};
+    }
+    bool mayMigrate = false;
+    if (const StoreResult inspected = inspectServer(targetVersion, &mayMigrate); !inspected.ok() || !mayMigrate)
+        return inspected;
     return migrate(targetVersion);
+}
+
+namespace {
+
+QString newerSchemaMessage(int version)
+{
+    return QStringLiteral("Die Übungsdatenbank stammt von einer neueren Version von Quobel (Version %1 der Daten). Sie "
+                          "bleibt, wie sie ist; bitte installiere die neue Version von Quobel.")
+        .arg(version);
+}
+
+} // namespace
+
+StoreResult PracticeStore::inspectServer(int targetVersion, bool* mayMigrate)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery q(db);
+    // Only the catalogue is read here, which every login may: nothing is made or changed.
+    if (!q.exec(QStringLiteral(
+            "SELECT to_regclass('quobel_meta') IS NOT NULL, "
+            "to_regclass('learners') IS NOT NULL OR to_regclass('checks') IS NOT NULL, "
+            "COALESCE((SELECT pg_has_role(relowner, 'MEMBER') FROM pg_class WHERE oid = to_regclass('quobel_meta')), false), "
+            "COALESCE((SELECT pg_has_role(nspowner, 'MEMBER') FROM pg_namespace WHERE nspname = current_schema()), false), "
+            "COALESCE(has_table_privilege(to_regclass('checks'), 'INSERT'), false), "
+            "COALESCE(has_table_privilege(to_regclass('quobel_meta'), 'SELECT'), false), "
+            "to_regprocedure('quobel_schema_version()') IS NOT NULL, "
+            "COALESCE(has_table_privilege(to_regclass('learners'), 'UPDATE'), false), session_user"))
+        || !q.next())
+        return fail(q.lastError(), QString());
+    const bool hasMeta = q.value(0).toBool();
+    const bool hasTables = q.value(1).toBool();
+    const bool ownsMeta = q.value(2).toBool();
+    const bool ownsSchema = q.value(3).toBool();
+    const bool insertsChecks = q.value(4).toBool();
+    readsMeta_ = q.value(5).toBool();
+    const bool hasVersionFunction = q.value(6).toBool();
+    const bool changesLearners = q.value(7).toBool();
+    const QString login = q.value(8).toString();
+    q.finish();
+    const QString where = serverName(location_);
+    if (!hasMeta && hasTables)
+        return last_ = {StoreProblem::NotOurs,
+                        QStringLiteral("In der Datenbank „%1“ auf dem Server „%2“ liegen Tabellen eines anderen "
+                                       "Programms (learners oder checks ohne quobel_meta). Quobel lässt sie unberührt; "
+                                       "die Verwaltung des Servers legt für Quobel eine eigene Datenbank an.")
+                            .arg(location_.database, where)};
+    // Only the owner's login makes and migrates the schema; every other one reads what it finds.
+    if (ownsMeta || (!hasMeta && ownsSchema)) {
+        *mayMigrate = true;
+        readsMeta_ = true;
+        return last_ = {};
+    }
+    if (!hasMeta)
+        return last_ = {StoreProblem::NotSetUp,
+                        QStringLiteral("Die Übungsdatenbank auf dem Server „%1“ ist noch nicht eingerichtet. Die "
+                                       "Verwaltung des Servers richtet sie mit klassenserver.sql ein (siehe Anleitung); "
+                                       "bis dahin speichert Quobel dort nichts.")
+                            .arg(where)};
+    // Neither the table nor the set-up's function: the server was never set up for such logins.
+    if (!readsMeta_ && !hasVersionFunction)
+        return last_ = {StoreProblem::NotSetUp,
+                        QStringLiteral("Die Übungsdatenbank auf dem Server „%1“ ist für die Anmeldung „%2“ noch nicht "
+                                       "eingerichtet. Die Verwaltung des Servers richtet sie mit klassenserver.sql ein "
+                                       "(siehe Anleitung); bis dahin speichert Quobel dort nichts.")
+                            .arg(where, login)};
+    if (!q.exec(readsMeta_ ? QStringLiteral("SELECT value FROM quobel_meta WHERE key = 'schema_version'")
+                           : QStringLiteral("SELECT quobel_schema_version()")))
+        return fail(q.lastError(), QString());
+    const int version = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    if (version > kSchemaVersion)
+        return last_ = {StoreProblem::Newer, newerSchemaMessage(version)};
+    if (version < targetVersion)
+        return last_ = {StoreProblem::NotSetUp,
+                        QStringLiteral("Die Übungsdatenbank auf dem Server „%1“ hat eine ältere Version (%2) als dieses "
+                                       "Quobel (%3). Die Verwaltung des Servers bringt sie mit klassenserver.sql auf den "
+                                       "neuen Stand; bis dahin speichert Quobel dort nichts.")
+                            .arg(where)
+                            .arg(version)
+                            .arg(targetVersion)};
+    access_ = insertsChecks ? Access::Direct : Access::Functions;
+    changesLearners_ = changesLearners;
+    if (access_ == Access::Direct && !changesLearners)
+        unnamed_ = login;
+    return last_ = {};
+}
+
+std::optional<bool> PracticeStore::isEncrypted()
+{
+    if (isSqlite() || !isOpen())
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) || !q.next())
+        return std::nullopt;
+    return q.value(0).toBool();
 }
 
 StoreResult PracticeStore::fail(const QSqlError& error, const QString& doing)
 {
     const QString native = error.nativeErrorCode();
     StoreProblem problem = StoreProblem::Other;
+    Refusal refusal = Refusal::None;
     if (isSqlite()) {
         switch (native.toInt() & 0xff) {
         case kBusy:
@@ -259,58 +426,116 @@ StoreResult PracticeStore::fail(const QSqlError& error, const QString& doing)
         default:
             break;
         }
+    } else if (native == QLatin1String("28P01")) {
+        refusal = Refusal::Password;
+    } else if (native == QLatin1String("42501") || native == QLatin1String("28000")) {
+        refusal = Refusal::NoRight;
+    } else if (native == QLatin1String("3D000")) {
+        refusal = Refusal::NoDatabase;
     } else if (error.type() == QSqlError::ConnectionError || native.startsWith(QLatin1String("08"))
                || native.startsWith(QLatin1String("57P")) || native.isEmpty()) {
-        // A connection that broke in the middle of a statement says so without a state.
-        problem = StoreProblem::Unreachable;
-    } else if (native == QLatin1String("42501") || native == QLatin1String("28P01")
-               || native == QLatin1String("28000")) {
-        problem = StoreProblem::Denied;
+        // A refused login has no state of its own; a connection that broke in the middle of a
+        // statement says so without a state too.
+        refusal = refusalOf(error.databaseText() + QLatin1Char(' ') + error.driverText());
+        if (refusal == Refusal::None)
+            problem = StoreProblem::Unreachable;
     } else if (native == QLatin1String("55P03") || native == QLatin1String("40P01")) {
         problem = StoreProblem::Busy;
     } else if (native == QLatin1String("53100")) {
         problem = StoreProblem::Full;
+    } else if (native == QLatin1String("25006")) {
+        problem = StoreProblem::ReadOnly;
     }
+    if (refusal != Refusal::None)
+        problem = refusal == Refusal::NoDatabase ? StoreProblem::NotSetUp : StoreProblem::Denied;
 
-    const QString where = isSqlite() ? QDir::toNativeSeparators(location_.file) : location_.host;
+    const QString where = isSqlite() ? QDir::toNativeSeparators(location_.file) : serverName(location_);
+    const QString login = location_.user.isEmpty() ? QStringLiteral("diese Anmeldung") : QStringLiteral("„%1“").arg(location_.user);
     QString message;
-    switch (problem) {
-    case StoreProblem::Busy:
-        message = QStringLiteral("Die Übungsdatenbank wird gerade von einem anderen Programm benutzt. Die Übung "
-                                 "wird gespeichert, sobald sie wieder frei ist.");
+    switch (refusal) {
+    case Refusal::Password:
+        message = QStringLiteral("Der Server „%1“ lässt %2 nicht herein: Benutzername oder Passwort stimmen nicht. Die "
+                                 "Lehrkraft trägt unter „Für Lehrkräfte …“ → „Klassen-Server …“ das richtige Passwort ein.")
+                      .arg(where, login);
         break;
-    case StoreProblem::ReadOnly:
-        message = QStringLiteral("Quobel darf die Übungsdatenbank „%1“ nicht schreiben. Die Übung wird "
-                                 "gespeichert, sobald das wieder geht.")
+    case Refusal::NoPassword:
+        message = QStringLiteral("Der Server „%1“ verlangt für %2 ein Passwort, und Quobel kennt keines: weder im "
+                                 "Schlüsselbund noch in der Passwortdatei (~/.pgpass). Die Lehrkraft trägt es unter "
+                                 "„Klassen-Server …“ ein.")
+                      .arg(where, login);
+        break;
+    case Refusal::NoRight:
+        message = QStringLiteral("%1 hat auf dem Server „%2“ kein Recht dazu. Umbenennen, Zusammenlegen und Löschen darf "
+                                 "nur eine Lehrkraft mit ihrer eigenen Anmeldung; fehlende Rechte richtet die Verwaltung "
+                                 "des Servers mit klassenserver.sql ein.")
+                      .arg(login.left(1).toUpper() + login.mid(1), where);
+        break;
+    case Refusal::TlsMissing:
+        message = QStringLiteral("Der Server „%1“ bietet keine verschlüsselte Verbindung (TLS) an. Quobel schickt die "
+                                 "Übungen nicht unverschlüsselt durch das Netz; die Verwaltung des Servers schaltet TLS "
+                                 "ein (siehe Anleitung).")
                       .arg(where);
         break;
-    case StoreProblem::Full:
-        message = QStringLiteral("Der Speicherplatz für die Übungen ist voll. Die Übung wird gespeichert, sobald "
-                                 "wieder Platz ist.");
-        break;
-    case StoreProblem::Damaged:
-        message = QStringLiteral("Die Übungsdatenbank „%1“ ist beschädigt.").arg(where);
-        break;
-    case StoreProblem::Unreachable:
-        message = QStringLiteral("Der Server „%1“ ist nicht erreichbar. Die Übung bleibt auf diesem Computer und "
-                                 "wird übertragen, sobald der Server wieder antwortet.")
+    case Refusal::TlsNeeded:
+        message = QStringLiteral("Der Server „%1“ nimmt nur verschlüsselte Verbindungen (TLS) an. Unter „Klassen-Server …“ "
+                                 "darf die Verschlüsselung nicht ausgeschaltet sein.")
                       .arg(where);
         break;
-    case StoreProblem::Denied:
-        message = QStringLiteral("Der Server „%1“ erlaubt das nicht. Frag die Lehrkraft nach den Rechten für die "
-                                 "Übungsdatenbank.")
+    case Refusal::Certificate:
+        message = QStringLiteral("Zwischen Quobel und dem Server „%1“ passen die Zertifikate nicht: Das Zertifikat des "
+                                 "Servers nennt einen anderen Rechner oder stammt nicht vom Stammzertifikat, oder der "
+                                 "Server nimmt das Client-Zertifikat nicht an. Quobel verbindet sich so nicht; die "
+                                 "Verwaltung des Servers prüft Zertifikate und Rechnernamen.")
                       .arg(where);
         break;
-    default:
-        message = QStringLiteral("Die Übungsdatenbank meldet einen Fehler.");
+    case Refusal::CertificateFile:
+        message = QStringLiteral("Quobel kann ein Zertifikat oder einen Schlüssel auf diesem Computer nicht lesen "
+                                 "(Stammzertifikat „%1“, Client-Zertifikat „%2“, Schlüssel „%3“). Die Verwaltung prüft "
+                                 "die Dateien und ihre Rechte unter „Klassen-Server …“.")
+                      .arg(location_.rootCertificate, location_.clientCertificate, location_.clientKey);
         break;
+    case Refusal::NoDatabase:
+        message = QStringLiteral("Die Datenbank „%1“ gibt es auf dem Server „%2“ nicht. Die Verwaltung des Servers legt "
+                                 "sie an (siehe Anleitung).")
+                      .arg(location_.database, where);
+        break;
+    case Refusal::None:
+        break;
+    }
+    if (refusal == Refusal::None) {
+        switch (problem) {
+        case StoreProblem::Busy:
+            message = QStringLiteral("Die Übungsdatenbank wird gerade von einem anderen Programm benutzt. Die Übung "
+                                     "wird gespeichert, sobald sie wieder frei ist.");
+            break;
+        case StoreProblem::ReadOnly:
+            message = QStringLiteral("Quobel darf die Übungsdatenbank „%1“ nicht schreiben. Die Übung wird "
+                                     "gespeichert, sobald das wieder geht.")
+                          .arg(where);
+            break;
+        case StoreProblem::Full:
+            message = QStringLiteral("Der Speicherplatz für die Übungen ist voll. Die Übung wird gespeichert, sobald "
+                                     "wieder Platz ist.");
+            break;
+        case StoreProblem::Damaged:
+            message = QStringLiteral("Die Übungsdatenbank „%1“ ist beschädigt.").arg(where);
+            break;
+        case StoreProblem::Unreachable:
+            message = QStringLiteral("Der Server „%1“ ist nicht erreichbar. Die Übung bleibt auf diesem Computer und "
+                                     "wird übertragen, sobald der Server wieder antwortet.")
+                          .arg(where);
+            break;
+        default:
+            message = QStringLiteral("Die Übungsdatenbank meldet einen Fehler.");
+            break;
+        }
     }
     if (!doing.isEmpty())
         message = doing + QLatin1Char(' ') + message;
     const QString detail = error.text().trimmed();
     if (!detail.isEmpty())
         message += QStringLiteral(" (Meldung der Datenbank: %1)").arg(detail);
-    // Reopened at the next write; not here, where queries on the connection still exist.
+    // Reopened at the next use; not here, where queries on the connection still exist.
     reopen_ = problem == StoreProblem::Unreachable;
     last_ = {problem, message};
     return last_;
@@ -341,12 +566,27 @@ StoreResult PracticeStore::migrate(int targetVersion)
     if (q.next())
         version = q.value(0).toInt();
     q.finish();
+    // A file of another program with tables of our names: left as it was (the server's
+    // catalogue told this before the transaction began).
+    if (version == 0 && isSqlite()) {
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('learners', "
+                                   "'checks')"))
+            || !q.next())
+            return failed(q.lastError());
+        const bool foreign = q.value(0).toInt() > 0;
+        q.finish();
+        if (foreign) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return last_ = {StoreProblem::NotOurs,
+                            QStringLiteral("In der Datei „%1“ liegen Tabellen eines anderen Programms (learners oder "
+                                           "checks ohne quobel_meta). Quobel lässt sie unberührt; wähle für die Übungen "
+                                           "eine eigene Datei.")
+                                .arg(QDir::toNativeSeparators(location_.file))};
+        }
+    }
     if (version > kSchemaVersion) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        last_ = {StoreProblem::Newer,
-                 QStringLiteral("Die Übungsdatenbank stammt von einer neueren Version von Quobel (Version %1 der "
-                                "Daten). Sie bleibt, wie sie ist; bitte installiere die neue Version von Quobel.")
-                     .arg(version)};
+        last_ = {StoreProblem::Newer, newerSchemaMessage(version)};
         return last_;
     }
 
@@ -361,6 +601,13 @@ StoreResult PracticeStore::migrate(int targetVersion)
                         "verdict INTEGER NOT NULL, difference BIGINT NOT NULL)")
              .arg(id)},
         {QStringLiteral("CREATE INDEX checks_by_learner ON checks (learner_id, checked_at)")},
+        // A check of an exercise already judged, and whose learner row it is: the login that
+        // made it, on a server (klassenserver.sql makes the same columns).
+        isSqlite() ? QStringList{QStringLiteral("ALTER TABLE checks ADD COLUMN repeat INTEGER NOT NULL DEFAULT 0"),
+                                 QStringLiteral("ALTER TABLE learners ADD COLUMN login TEXT")}
+                   : QStringList{QStringLiteral("ALTER TABLE checks ADD COLUMN repeat INTEGER NOT NULL DEFAULT 0"),
+                                 QStringLiteral("ALTER TABLE learners ADD COLUMN login TEXT"),
+                                 QStringLiteral("ALTER TABLE learners ALTER COLUMN login SET DEFAULT session_user")},
     };
     for (int v = version + 1; v <= targetVersion && v <= static_cast<int>(steps.size()); ++v) {
         for (const QString& statement : steps[static_cast<std::size_t>(v - 1)])
@@ -379,29 +626,6 @@ StoreResult PracticeStore::migrate(int targetVersion)
         return failed(q.lastError());
     last_ = {};
     return last_;
-}
-
-int PracticeStore::schemaVersion()
-{
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("SELECT value FROM quobel_meta WHERE key = ?"));
-    q.addBindValue(kSchemaKey);
-    return q.exec() && q.next() ? q.value(0).toInt() : 0;
-}
-
-std::optional<qint64> PracticeStore::learnerId(const QString& name, bool create)
-{
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    const QString shown = name.isEmpty() ? withoutNameText() : name;
-    if (create && !run(q, QStringLiteral("INSERT INTO learners (name) VALUES (?) ON CONFLICT (name) DO NOTHING"), {shown}))
-        return std::nullopt;
-    if (!run(q, QStringLiteral("SELECT id FROM learners WHERE name = ?"), {shown}))
-        return std::nullopt;
-    if (!q.next()) {
-        last_ = {StoreProblem::Other, QStringLiteral("„%1“ gibt es nicht.").arg(shown)};
-        return std::nullopt;
-    }
-    return q.value(0).toLongLong();
 }
 
 namespace {
@@ -439,62 +663,155 @@ private:
     QSqlError error_;
 };
 
+bool succeeded(const StoreResult& result)
+{
+    return result.ok();
+}
+
+template <typename T>
+bool succeeded(const std::optional<T>& result)
+{
+    return result.has_value();
+}
+
+template <typename T>
+T failedWith(const StoreResult&, T*)
+{
+    return T();
+}
+
+StoreResult failedWith(const StoreResult& last, StoreResult*)
+{
+    return last;
+}
+
 } // namespace
+
+bool PracticeStore::ensureOpen()
+{
+    if (!reopen_ && isOpen())
+        return true;
+    reopen_ = false;
+    const StoreResult reopened = open(location_, targetVersion_);
+    return reopened.ok() || reopened.problem == StoreProblem::Damaged;
+}
+
+template <typename Read>
+auto PracticeStore::reconnecting(Read read) -> decltype(read())
+{
+    using Result = decltype(read());
+    // A server that restarted cut the connection; the first statement on it finds out.
+    const bool wasOpen = !reopen_ && isOpen();
+    if (!ensureOpen())
+        return failedWith(last_, static_cast<Result*>(nullptr));
+    Result result = read();
+    if (succeeded(result) || !reopen_ || !wasOpen || !ensureOpen())
+        return result;
+    return read();
+}
+
+QString PracticeStore::storedName(const QString& learner) const
+{
+    return learner.isEmpty() || learner == withoutNameText() ? unnamed_ : learner;
+}
+
+int PracticeStore::schemaVersion()
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!readsMeta_)
+        return q.exec(QStringLiteral("SELECT quobel_schema_version()")) && q.next() ? q.value(0).toInt() : 0;
+    q.prepare(QStringLiteral("SELECT value FROM quobel_meta WHERE key = ?"));
+    q.addBindValue(kSchemaKey);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+std::optional<qint64> PracticeStore::learnerId(const QString& name, bool create)
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    const QString shown = storedName(name);
+    if (create && !run(q, QStringLiteral("INSERT INTO learners (name) VALUES (?) ON CONFLICT (name) DO NOTHING"), {shown}))
+        return std::nullopt;
+    if (!run(q, QStringLiteral("SELECT id FROM learners WHERE name = ?"), {shown}))
+        return std::nullopt;
+    if (!q.next()) {
+        // A pupil's own login sees only its own rows: the name is another login's.
+        last_ = {StoreProblem::Other, create ? QStringLiteral("Den Namen „%1“ führt auf dem Server schon eine andere "
+                                                              "Anmeldung. Wähle einen anderen Namen.")
+                                                   .arg(shown)
+                                             : QStringLiteral("„%1“ gibt es nicht.").arg(shown)};
+        return std::nullopt;
+    }
+    return q.value(0).toLongLong();
+}
 
 StoreResult PracticeStore::save(const std::vector<StoredCheck>& checks)
 {
-    if (reopen_ || !isOpen()) {
-        reopen_ = false;
-        const StoreResult reopened = open(location_);
-        if (!reopened.ok() && reopened.problem != StoreProblem::Damaged)
-            return reopened;
-    }
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    Transaction t(db, isSqlite());
-    if (!t.begun())
-        return fail(t.error(), QString());
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO checks (uid, learner_id, checked_at, utc_offset, level, due, given, "
-                             "in_hand, pieces, verdict, difference) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                             "ON CONFLICT (uid) DO NOTHING")))
-        return fail(q.lastError(), QString());
-    for (const StoredCheck& c : checks) {
-        const auto learner = learnerId(c.learner, true);
-        if (!learner)
-            return last_;
-        q.addBindValue(c.uid);
-        q.addBindValue(*learner);
-        q.addBindValue(c.at.toString(kTimeFormat));
-        q.addBindValue(c.at.offsetFromUtc());
-        q.addBindValue(c.record.level);
-        q.addBindValue(static_cast<qint64>(c.record.due));
-        q.addBindValue(static_cast<qint64>(c.record.given));
-        q.addBindValue(static_cast<qint64>(c.record.inHand));
-        q.addBindValue(piecesColumn(c.record.pieces));
-        q.addBindValue(verdictColumn(c.record.verdict));
-        q.addBindValue(static_cast<qint64>(c.record.difference));
-        if (!q.exec())
+    return reconnecting([&]() -> StoreResult {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        // Freed after the rollback: PostgreSQL frees no statement inside a failed transaction.
+        QSqlQuery q(db);
+        Transaction t(db, isSqlite());
+        if (!t.begun())
+            return fail(t.error(), QString());
+        const bool throughFunctions = access_ == Access::Functions;
+        if (!q.prepare(throughFunctions
+                           ? QStringLiteral("SELECT quobel_add_check(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           : QStringLiteral("INSERT INTO checks (uid, learner_id, checked_at, utc_offset, level, due, "
+                                            "given, in_hand, pieces, verdict, difference%1) VALUES (?, ?, ?, ?, ?, "
+                                            "?, ?, ?, ?, ?, ?%2) ON CONFLICT (uid) DO NOTHING")
+                                 .arg(hasRepeat() ? QStringLiteral(", repeat") : QString(),
+                                      hasRepeat() ? QStringLiteral(", ?") : QString())))
             return fail(q.lastError(), QString());
-    }
-    if (!t.commit())
-        return fail(t.error(), QString());
-    last_ = {};
-    return last_;
+        for (const StoredCheck& c : checks) {
+            q.addBindValue(c.uid);
+            if (throughFunctions) {
+                q.addBindValue(storedName(c.learner));
+            } else {
+                const auto learner = learnerId(c.learner, true);
+                if (!learner)
+                    return last_;
+                q.addBindValue(*learner);
+            }
+            q.addBindValue(c.at.toString(kTimeFormat));
+            q.addBindValue(c.at.offsetFromUtc());
+            q.addBindValue(c.record.level);
+            q.addBindValue(static_cast<qint64>(c.record.due));
+            q.addBindValue(static_cast<qint64>(c.record.given));
+            q.addBindValue(static_cast<qint64>(c.record.inHand));
+            q.addBindValue(piecesColumn(c.record.pieces));
+            q.addBindValue(verdictColumn(c.record.verdict));
+            q.addBindValue(static_cast<qint64>(c.record.difference));
+            if (throughFunctions || hasRepeat())
+                q.addBindValue(c.record.repeat ? 1 : 0);
+            if (!q.exec())
+                return fail(q.lastError(), QString());
+        }
+        if (!t.commit())
+            return fail(t.error(), QString());
+        last_ = {};
+        return last_;
+    });
 }
 
 std::optional<QStringList> PracticeStore::learners()
 {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec(QStringLiteral("SELECT name FROM learners"))) {
-        fail(q.lastError(), QString());
-        return std::nullopt;
-    }
-    QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
+    auto names = reconnecting([this]() -> std::optional<QStringList> {
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        if (!q.exec(access_ == Access::Functions ? QStringLiteral("SELECT n FROM quobel_learner_names() AS n")
+                                                 : QStringLiteral("SELECT name FROM learners"))) {
+            fail(q.lastError(), QString());
+            return std::nullopt;
+        }
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    });
+    if (!names)
+        return names;
     QCollator german{QLocale(QLocale::German, QLocale::Germany)};
     german.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), german);
+    std::sort(names->begin(), names->end(), german);
     return names;
 }
 
@@ -502,12 +819,13 @@ std::optional<std::vector<StoredCheck>> PracticeStore::checks(const std::optiona
                                                               QDate to)
 {
     QString sql = QStringLiteral("SELECT c.uid, l.name, c.checked_at, c.utc_offset, c.level, c.due, c.given, "
-                                 "c.in_hand, c.pieces, c.verdict, c.difference FROM checks c "
-                                 "JOIN learners l ON l.id = c.learner_id WHERE 1 = 1");
+                                 "c.in_hand, c.pieces, c.verdict, c.difference, %1 FROM checks c "
+                                 "JOIN learners l ON l.id = c.learner_id WHERE 1 = 1")
+                      .arg(hasRepeat() ? QStringLiteral("c.repeat") : QStringLiteral("0"));
     QVariantList values;
     if (learner) {
         sql += QStringLiteral(" AND l.name = ?");
-        values << (learner->isEmpty() ? withoutNameText() : *learner);
+        values << QVariant();  // bound below: the stored name depends on the login, known once open
     }
     if (from.isValid()) {
         sql += QStringLiteral(" AND c.checked_at >= ?");
@@ -518,46 +836,60 @@ std::optional<std::vector<StoredCheck>> PracticeStore::checks(const std::optiona
         values << to.addDays(1).toString(Qt::ISODate);
     }
     sql += QStringLiteral(" ORDER BY c.checked_at, c.id");
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        fail(q.lastError(), QString());
-        return std::nullopt;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        fail(q.lastError(), QString());
-        return std::nullopt;
-    }
-    std::vector<StoredCheck> result;
-    while (q.next()) {
-        StoredCheck c;
-        c.uid = q.value(0).toString();
-        c.learner = q.value(1).toString();
-        const auto [date, time] = localTimeOfColumn(q.value(2).toString());
-        c.at = QDateTime(date, time, Qt::OffsetFromUTC, q.value(3).toInt());
-        c.record.secondsOfDay = time.msecsSinceStartOfDay() / 1000;
-        c.record.level = q.value(4).toInt();
-        c.record.due = q.value(5).toLongLong();
-        c.record.given = q.value(6).toLongLong();
-        c.record.inHand = q.value(7).toLongLong();
-        c.record.pieces = piecesOfColumn(q.value(8).toString());
-        c.record.verdict = verdictOfColumn(q.value(9).toInt());
-        c.record.difference = q.value(10).toLongLong();
-        result.push_back(std::move(c));
-    }
-    return result;
+    return reconnecting([&]() -> std::optional<std::vector<StoredCheck>> {
+        // The class login has no right to any check: said as it is, not as a refusal of SQL.
+        if (access_ == Access::Functions) {
+            last_ = {StoreProblem::Denied,
+                     QStringLiteral("Mit der gemeinsamen Anmeldung der Klasse gibt der Server „%1“ keine Übungen "
+                                    "heraus; die Übersicht liest sie mit der Anmeldung der Lehrkraft.")
+                         .arg(serverName(location_))};
+            return std::nullopt;
+        }
+        if (learner)
+            values[0] = storedName(*learner);
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        q.setForwardOnly(true);
+        if (!run(q, sql, values))
+            return std::nullopt;
+        std::vector<StoredCheck> result;
+        while (q.next()) {
+            StoredCheck c;
+            c.uid = q.value(0).toString();
+            c.learner = q.value(1).toString();
+            const auto [date, time] = localTimeOfColumn(q.value(2).toString());
+            c.at = QDateTime(date, time, Qt::OffsetFromUTC, q.value(3).toInt());
+            c.record.secondsOfDay = time.msecsSinceStartOfDay() / 1000;
+            c.record.level = q.value(4).toInt();
+            c.record.due = q.value(5).toLongLong();
+            c.record.given = q.value(6).toLongLong();
+            c.record.inHand = q.value(7).toLongLong();
+            c.record.pieces = piecesOfColumn(q.value(8).toString());
+            c.record.verdict = verdictOfColumn(q.value(9).toInt());
+            c.record.difference = q.value(10).toLongLong();
+            c.record.repeat = q.value(11).toInt() != 0;
+            result.push_back(std::move(c));
+        }
+        return result;
+    });
 }
 
 qint64 PracticeStore::checkCount()
 {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM checks")) || !q.next()) {
-        fail(q.lastError(), QString());
-        return -1;
-    }
-    return q.value(0).toLongLong();
+    const auto count = reconnecting([this]() -> std::optional<qint64> {
+        if (access_ == Access::Functions) {
+            last_ = {StoreProblem::Denied,
+                     QStringLiteral("Mit der gemeinsamen Anmeldung der Klasse zählt der Server „%1“ keine Übungen.")
+                         .arg(serverName(location_))};
+            return std::nullopt;
+        }
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM checks")) || !q.next()) {
+            fail(q.lastError(), QString());
+            return std::nullopt;
+        }
+        return q.value(0).toLongLong();
+    });
+    return count ? *count : -1;
 }
 
 bool PracticeStore::run(QSqlQuery& q, const QString& sql, const QVariantList& values)
@@ -577,25 +909,31 @@ bool PracticeStore::run(QSqlQuery& q, const QString& sql, const QVariantList& va
 
 StoreResult PracticeStore::inTransaction(const std::function<bool(QSqlQuery&)>& work)
 {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    Transaction t(db, isSqlite());
-    if (!t.begun())
-        return fail(t.error(), QString());
-    last_ = {};
-    {
-        QSqlQuery q(db);
-        if (!work(q))
-            return last_.ok() ? last_ = {StoreProblem::Other, QStringLiteral("Die Übungsdatenbank meldet einen Fehler.")}
-                              : last_;
-    }
-    if (!t.commit())
-        return fail(t.error(), QString());
-    return last_ = {};
+    return reconnecting([&]() -> StoreResult {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        Transaction t(db, isSqlite());
+        if (!t.begun())
+            return fail(t.error(), QString());
+        last_ = {};
+        {
+            QSqlQuery q(db);
+            if (!work(q))
+                return last_.ok() ? last_ = {StoreProblem::Other, QStringLiteral("Die Übungsdatenbank meldet einen Fehler.")}
+                                  : last_;
+        }
+        if (!t.commit())
+            return fail(t.error(), QString());
+        return last_ = {};
+    });
 }
 
 StoreResult PracticeStore::addLearner(const QString& name)
 {
-    return inTransaction([&](QSqlQuery&) { return learnerId(name, true).has_value(); });
+    return inTransaction([&](QSqlQuery& q) {
+        if (access_ == Access::Functions)
+            return run(q, QStringLiteral("SELECT quobel_add_learner(?)"), {storedName(name)});
+        return learnerId(name, true).has_value();
+    });
 }
 
 StoreResult PracticeStore::renameLearner(const QString& from, const QString& to)
@@ -637,10 +975,14 @@ StoreResult PracticeStore::deleteLearner(const QString& name)
 
 std::optional<QString> PracticeStore::teacherPasswordHash()
 {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!run(q, QStringLiteral("SELECT value FROM quobel_meta WHERE key = ?"), {kTeacherKey}))
-        return std::nullopt;
-    return q.next() ? q.value(0).toString() : QString();
+    return reconnecting([this]() -> std::optional<QString> {
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        // A login without rights on quobel_meta reads the hash through the set-up's function.
+        if (!(readsMeta_ ? run(q, QStringLiteral("SELECT value FROM quobel_meta WHERE key = ?"), {kTeacherKey})
+                         : run(q, QStringLiteral("SELECT quobel_teacher_password_hash()"), {})))
+            return std::nullopt;
+        return q.next() ? q.value(0).toString() : QString();
+    });
 }
 
 StoreResult PracticeStore::setMeta(const QString& key, const QString& value)
@@ -666,6 +1008,42 @@ StoreResult PracticeStore::forget(const QStringList& uids)
 StoreResult PracticeStore::setTeacherPasswordHash(const QString& hash)
 {
     return setMeta(kTeacherKey, hash);
+}
+
+QString postgresOptions(const StoreLocation& location)
+{
+    // libpq's own quoting: the value in single quotes, a quote or backslash escaped.
+    const auto quoted = [](QString value) {
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        return QLatin1Char('\'') + value + QLatin1Char('\'');
+    };
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(std::max(1, location.busyTimeoutMs / 1000))};
+    if (!location.service.isEmpty())
+        options << QStringLiteral("service=") + quoted(location.service);
+    // Encrypted over the network unless the admin says otherwise; a local socket needs no TLS
+    // (libpq never speaks it there). A service's own sslmode counts when none is set here.
+    QString mode = location.sslMode;
+    if (mode.isEmpty() && !location.rootCertificate.isEmpty())
+        mode = QStringLiteral("verify-full");
+    else if (mode.isEmpty() && overNetwork(location))
+        mode = QStringLiteral("require");
+    if (!mode.isEmpty())
+        options << QStringLiteral("sslmode=") + quoted(mode);
+    if (!location.rootCertificate.isEmpty())
+        options << QStringLiteral("sslrootcert=") + quoted(location.rootCertificate);
+    if (!location.clientCertificate.isEmpty())
+        options << QStringLiteral("sslcert=") + quoted(location.clientCertificate);
+    if (!location.clientKey.isEmpty())
+        options << QStringLiteral("sslkey=") + quoted(location.clientKey);
+    if (!location.passwordFile.isEmpty())
+        options << QStringLiteral("passfile=") + quoted(location.passwordFile);
+    return options.join(QLatin1Char(' '));
+}
+
+bool overNetwork(const StoreLocation& location)
+{
+    return !location.host.isEmpty() && !location.host.startsWith(QLatin1Char('/'))
+           && !location.host.startsWith(QLatin1Char('@'));
 }
 
 } // namespace quobel

@@ -29,6 +29,17 @@ struct StoreLocation {
     QString database;
     QString user;
     QString password;  // held in memory only; kept in the desktop's keyring
+    // libpq's own conventions, where a school uses them: a service of pg_service.conf (host,
+    // port, database and user come from there unless given here; port 0: not given), a
+    // password file other than ~/.pgpass, and a client certificate with its key.
+    QString service;
+    QString passwordFile;
+    QString clientCertificate;
+    QString clientKey;
+    // The server is verified against this root certificate (sslmode verify-full).
+    QString rootCertificate;
+    // libpq's sslmode; empty: "require" over the network, "verify-full" with a root certificate.
+    QString sslMode;
     // How long a write waits for a database that another program holds.
     int busyTimeoutMs = 3000;
     // SQLite: the most pages the file may grow to (0: no limit). Stands in for a full disk.
@@ -53,7 +64,9 @@ enum class StoreProblem {
     Damaged,      // the file was no database, or a damaged one (kept aside)
     Newer,        // the schema comes from a newer program
     NetworkShare, // an SQLite file on a network share: refused
-    Denied,       // PostgreSQL: the server's roles do not allow it
+    Denied,       // PostgreSQL: the server's roles do not allow it (or refuse the login)
+    NotSetUp,     // PostgreSQL: the schema is missing or older, and this login may not make it
+    NotOurs,      // tables of the same names that are not Quobel's (left alone)
     Other,
 };
 
@@ -69,7 +82,7 @@ QString withoutNameText();
 class PracticeStore {
 public:
     // The schema this program writes; older ones are migrated forward on opening.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     PracticeStore();
     ~PracticeStore();
@@ -115,10 +128,32 @@ public:
     // The last failure, as the store says it in German.
     StoreResult lastResult() const { return last_; }
 
+    // PostgreSQL: how this login reaches the tables, as the server's set-up gives it.
+    enum class Access {
+        Owner,     // owns the schema: makes and migrates it (SQLite: always)
+        Direct,    // reads and writes the tables within its rights (a teacher, a pupil's login)
+        Functions, // adds checks and lists names through the set-up's functions only (a class login)
+    };
+    Access access() const { return access_; }
+    // True for a login that may rename, merge and delete learners (the owner, a teacher).
+    bool changesLearners() const { return access_ == Access::Owner || changesLearners_; }
+    // True when the connection to the server is encrypted; nullopt when that cannot be read.
+    std::optional<bool> isEncrypted();
+
 private:
     StoreResult openSqlite(int targetVersion);
     StoreResult openPostgres(int targetVersion);
+    // PostgreSQL: what the login finds and may do, before anything is changed.
+    StoreResult inspectServer(int targetVersion, bool* mayMigrate);
     StoreResult migrate(int targetVersion);
+    // Opens the store again after a broken connection; false with the reason in last_.
+    bool ensureOpen();
+    // Runs a read, and once more on a new connection when the old one turned out broken.
+    template <typename Read>
+    auto reconnecting(Read read) -> decltype(read());
+    // The name under which checks "ohne Namen" are kept: a pupil's own login keeps them
+    // under its own name, as nobody else may write that row.
+    QString storedName(const QString& learner) const;
     StoreResult fail(const class QSqlError& error, const QString& doing);
     StoreResult setMeta(const QString& key, const QString& value);
     // Prepares, binds and runs one statement; a failure is kept in last_.
@@ -127,13 +162,27 @@ private:
     StoreResult inTransaction(const std::function<bool(class QSqlQuery&)>& work);
     std::optional<qint64> learnerId(const QString& name, bool create);
     bool isSqlite() const { return location_.engine == StoreLocation::Engine::SQLite; }
+    // Tests keep files of older schemas, which have no column for repeats.
+    bool hasRepeat() const { return targetVersion_ >= 3; }
 
     QString connection_;
     StoreLocation location_;
     QString keptAside_;
     StoreResult last_;
     bool reopen_ = false;
+    int targetVersion_ = kSchemaVersion;
+    Access access_ = Access::Owner;
+    bool readsMeta_ = true;     // may read quobel_meta itself, not only through the functions
+    bool changesLearners_ = false;
+    QString unnamed_;           // see storedName()
 };
+
+// The libpq connection options (beside host, port, database, user and password) that the
+// store uses for this location: TLS by default over the network, verified with a root
+// certificate, a service, a password file, a client certificate.
+QString postgresOptions(const StoreLocation& location);
+// True when the location reaches its server over the network (not a local socket).
+bool overNetwork(const StoreLocation& location);
 
 // True for file systems that lie on another computer (NFS, SMB/CIFS, sshfs, …), by the type
 // name the system reports for a mount.

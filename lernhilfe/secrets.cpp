@@ -57,4 +57,11 @@ QString serverPasswordKey(const QString& user, const QString& host, const QStrin
     return QStringLiteral("postgresql://%1@%2/%3").arg(user, host, database);
 }
 
+QString serverPasswordKey(const StoreLocation& location)
+{
+    if (location.host.isEmpty() && !location.service.isEmpty())
+        return QStringLiteral("postgresql://%1@?service=%2/%3").arg(location.user, location.service, location.database);
+    return serverPasswordKey(location.user, location.host, location.database);
+}
+
 } // namespace quobel

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "lernhilfe/practicestore.h"
+
 namespace quobel {
 
 class SecretKeeper {
@@ -22,5 +24,7 @@ std::unique_ptr<SecretKeeper> desktopKeyring();
 
 // The key under which the password of a PostgreSQL user on a server is kept.
 QString serverPasswordKey(const QString& user, const QString& host, const QString& database);
+// The same for a location: its host, or the service that names the server.
+QString serverPasswordKey(const StoreLocation& location);
 
 } // namespace quobel

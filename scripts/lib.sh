@@ -14,7 +14,7 @@ QUOBEL_PACKAGES=(
     speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     orca python3-pyatspi dbus-daemon at-spi2-core xdotool
     poppler-utils
-    libqt6sql6-sqlite libqt6sql6-psql postgresql qtkeychain-qt6-dev libsodium-dev
+    libqt6sql6-sqlite libqt6sql6-psql postgresql openssl qtkeychain-qt6-dev libsodium-dev
     clang libclang-rt-14-dev
 )
 

@@ -173,7 +173,7 @@ void PracticeStoreTest::migratesOlderSchemaForward()
     }
     PracticeStore store;
     QVERIFY2(store.open(at).ok(), qPrintable(store.lastResult().message));
-    QCOMPARE(store.schemaVersion(), 2);
+    QCOMPARE(store.schemaVersion(), PracticeStore::kSchemaVersion);
     QCOMPARE(store.checks(QStringLiteral("Anna"))->size(), 1u);
     QVERIFY(store.save({makeCheck(QStringLiteral("Anna"), 2)}).ok());
     QCOMPARE(store.checkCount(), 2);

@@ -1,0 +1,154 @@
+#include "lernhilfe/teacherlogin.h"
+
+#include "lernhilfe/aidsettings.h"
+#include "lernhilfe/learningaid.h"
+#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/serverdialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace quobel {
+
+namespace {
+
+const QString kKeeperName = QStringLiteral("teacherKeeper");
+const QString kUserKey = QStringLiteral("Server/Lehrkraft");
+
+// The teacher's keeper writes no checks; its queue is apart from the aid's, so that it never
+// sends a pupil's waiting checks with the teacher's rights.
+QString teacherQueueFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("lehrkraft-warteschlange.sqlite"));
+}
+
+} // namespace
+
+TeacherLoginDialog::TeacherLoginDialog(const StoreLocation& server, SecretKeeper& secrets, QWidget* parent)
+    : QDialog(parent), server_(server), secrets_(secrets)
+{
+    setObjectName(QStringLiteral("teacherLogin"));
+    setWindowTitle(QStringLiteral("Anmeldung der Lehrkraft am Klassen-Server"));
+    auto* form = new QFormLayout(this);
+    auto* about = new QLabel(QStringLiteral("Die Übersicht liest die Übungen der Klasse mit deiner eigenen Anmeldung "
+                                            "am Server „%1“, nicht mit der Anmeldung dieses Computers.")
+                                 .arg(server.host.isEmpty() ? server.service : server.host),
+                             this);
+    about->setWordWrap(true);
+    form->addRow(about);
+    user = new QLineEdit(aidSetting(kUserKey).toString(), this);
+    user->setObjectName(QStringLiteral("user"));
+    user->setAccessibleName(QStringLiteral("Benutzer"));
+    form->addRow(QStringLiteral("&Benutzer:"), user);
+    password = new QLineEdit(this);
+    password->setObjectName(QStringLiteral("password"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setAccessibleName(QStringLiteral("Passwort"));
+    password->setPlaceholderText(QStringLiteral("leer: aus der Passwortdatei (~/.pgpass)"));
+    form->addRow(QStringLiteral("&Passwort:"), password);
+    message = new QLabel(this);
+    message->setObjectName(QStringLiteral("message"));
+    message->setWordWrap(true);
+    message->setAccessibleName(QStringLiteral("Meldung"));
+    form->addRow(message);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Anmelden"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    // A wrong server or password in the settings is mended from here, too.
+    serverButton = buttons->addButton(QStringLiteral("&Klassen-Server …"), QDialogButtonBox::ActionRole);
+    serverButton->setObjectName(QStringLiteral("serverButton"));
+    serverButton->setAutoDefault(false);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TeacherLoginDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(serverButton, &QPushButton::clicked, this, [this] {
+        if (const auto choice = editServerSettings(this, secrets_))
+            message->setText(choice->message);
+    });
+    (user->text().isEmpty() ? user : password)->setFocus();
+}
+
+void TeacherLoginDialog::accept()
+{
+    StoreLocation at = server_;
+    at.user = user->text().trimmed();
+    at.password = password->text();
+    message->setText(QStringLiteral("Quobel meldet dich an …"));
+    auto* keeper = new PracticeKeeper(at, teacherQueueFile(), this);
+    const StoreResult signedIn = keeper->call([](PracticeStore& store) {
+        if (!store.isOpen())
+            return store.lastResult();
+        if (!store.changesLearners())
+            return StoreResult{StoreProblem::Denied,
+                               QStringLiteral("„%1“ ist auf dem Server keine Lehrkraft: Mit dieser Anmeldung liest die "
+                                              "Übersicht die Klasse nicht. Melde dich mit deiner eigenen Anmeldung als "
+                                              "Lehrkraft an.")
+                                   .arg(store.location().user)};
+        return StoreResult{};
+    });
+    if (!signedIn.ok()) {
+        delete keeper;
+        message->setText(signedIn.message);
+        password->selectAll();
+        password->setFocus();
+        return;
+    }
+    delete keeper_;
+    keeper_ = keeper;
+    setAidSetting(kUserKey, at.user);
+    QDialog::accept();
+}
+
+PracticeKeeper* TeacherLoginDialog::takeKeeper()
+{
+    PracticeKeeper* keeper = keeper_;
+    keeper_ = nullptr;
+    if (keeper)
+        keeper->setParent(nullptr);
+    return keeper;
+}
+
+bool signInTeacher(QWidget* parent, LearningAid& aid)
+{
+    if (teacherKeeper(aid))
+        return true;
+    const auto [at, teaches] = aid.keeper().call([](PracticeStore& store) {
+        return std::make_pair(store.location(), store.isOpen() && store.changesLearners());
+    });
+    if (at.engine == StoreLocation::Engine::SQLite || teaches)
+        return true;
+    TeacherLoginDialog dialog(at, *aid.secrets, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PracticeKeeper* keeper = dialog.takeKeeper();
+    if (!keeper)
+        return false;
+    keeper->setObjectName(kKeeperName);
+    keeper->setParent(&aid);
+    return true;
+}
+
+PracticeKeeper* teacherKeeper(const LearningAid& aid)
+{
+    return aid.findChild<PracticeKeeper*>(kKeeperName, Qt::FindDirectChildrenOnly);
+}
+
+void endTeacherSessionWith(QObject& overview, LearningAid& aid)
+{
+    PracticeKeeper* keeper = teacherKeeper(aid);
+    if (!keeper)
+        return;
+    QObject::connect(&overview, &QObject::destroyed, keeper, [keeper] {
+        // Not found any more from here on, and gone once the event loop gets there.
+        keeper->setObjectName(QString());
+        keeper->deleteLater();
+    });
+}
+
+} // namespace quobel

@@ -1,0 +1,363 @@
+// Guards "Klassen-Server …" and the teacher's login, through the windows against a class server of the test's own over TLS: "Verbindung testen" says the cause, an empty password field keeps the stored one, a failing keyring keeps the settings, an administrator's system-wide settings hold, and the overview reads with the teacher's own login.
+
+#include "app/einstellp.h"
+#include "app/quobelp.h"
+#include "app/trainerstate.h"
+#include "lernhilfe/learningaid.h"
+#include "lernhilfe/overviewwindow.h"
+#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/secrets.h"
+#include "lernhilfe/serverdialog.h"
+#include "lernhilfe/teacherlogin.h"
+#include "lernhilfe/teacherpassword.h"
+#include "support/fakeplatform.h"
+#include "support/uitest.h"
+#include "classserverfixture.h"
+#include "storefixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quobel;
+using namespace quobel::test;
+
+namespace {
+
+const QString kSetUpFile = QStringLiteral(QUOBEL_KLASSENSERVER_SQL);
+const QString kTeacherPassword = QStringLiteral("Kreide7");
+const QString kAnnaPassword = QStringLiteral("Anna-Passwort-1");
+const QString kTeacherLogin = QStringLiteral("Lehrkraft-Passwort-4");
+const QString kClassPassword = QStringLiteral("Klasse-Passwort-3");
+
+// Stands in for the desktop's keyring; `refuse` for a desktop that has none.
+class MemoryKeyring : public SecretKeeper {
+public:
+    QString read(const QString& key) override { return secrets.value(key); }
+    bool write(const QString& key, const QString& secret, QString* error) override
+    {
+        ++writes;
+        if (refuse) {
+            if (error)
+                *error = QStringLiteral("Das Passwort kann nicht im Schlüsselbund des Desktops gespeichert werden. "
+                                        "(Meldung: No such interface “org.freedesktop.Secret.Collection”)");
+            return false;
+        }
+        secrets.insert(key, secret);
+        return true;
+    }
+    QMap<QString, QString> secrets;
+    int writes = 0;
+    bool refuse = false;
+};
+
+void typeInto(QWidget* modal, const char* name, const QString& text)
+{
+    auto* edit = modal->findChild<QLineEdit*>(QLatin1String(name));
+    QVERIFY2(edit, name);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ServerDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void emptyPasswordKeepsTheStoredOne();
+    void failingKeyringKeepsTheSettings();
+    void administratorsSettingsHold();
+    void testingTheConnectionSaysTheCause_data();
+    void testingTheConnectionSaysTheCause();
+    void overviewReadsWithTheTeachersOwnLogin();
+    void teacherReachesTheServerSettingsWhenTheStoreFails();
+
+private:
+    QString userFile() const { return QDir(userDir_->path()).filePath(QStringLiteral("Quobel/Lernhilfe.conf")); }
+    QString systemFile() const { return QDir(systemDir_->path()).filePath(QStringLiteral("Quobel/Lernhilfe.conf")); }
+
+    ClassServer server_;
+    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> userDir_;
+    std::unique_ptr<QTemporaryDir> systemDir_;
+};
+
+void ServerDialogTest::initTestCase()
+{
+    qputenv("PGPASSFILE", QFile::encodeName(dir_.filePath(QStringLiteral("kein-pgpass"))));
+    QVERIFY2(server_.start(), qPrintable(server_.error()));
+    const QString owner = QLatin1String(ClassServer::kOwner);
+    const QString ownerPassword = QLatin1String(ClassServer::kOwnerPassword);
+    QVERIFY2(server_.psql(owner, ownerPassword, {QStringLiteral("-f"), kSetUpFile}), qPrintable(server_.error()));
+    QVERIFY2(server_.psql(owner, ownerPassword,
+                          {QStringLiteral("-c"),
+                           QStringLiteral("CREATE ROLE anna LOGIN PASSWORD '%1' IN ROLE quobel_schueler; "
+                                          "CREATE ROLE ben LOGIN PASSWORD 'Ben-Passwort-2' IN ROLE quobel_schueler; "
+                                          "CREATE ROLE klasse4b LOGIN PASSWORD '%2' IN ROLE quobel_klasse; "
+                                          "CREATE ROLE weber LOGIN PASSWORD '%3' IN ROLE quobel_lehrkraft")
+                               .arg(kAnnaPassword, kClassPassword, kTeacherLogin)}),
+             qPrintable(server_.error()));
+    for (const auto& [login, password, learner] :
+         {std::tuple{QStringLiteral("anna"), kAnnaPassword, QStringLiteral("Anna")},
+          std::tuple{QStringLiteral("ben"), QStringLiteral("Ben-Passwort-2"), QStringLiteral("Ben")}}) {
+        PracticeStore store;
+        QVERIFY(store.open(server_.location(login, password)).ok());
+        QVERIFY(store.save({makeCheck(learner, 1), makeCheck(learner, 2)}).ok());
+    }
+    PracticeStore teacher;
+    QVERIFY(teacher.open(server_.location(QStringLiteral("weber"), kTeacherLogin)).ok());
+    QVERIFY(teacher.setTeacherPasswordHash(hashTeacherPassword(kTeacherPassword)).ok());
+}
+
+void ServerDialogTest::init()
+{
+    // Each test with settings of its own: the user's file and the administrator's.
+    userDir_ = std::make_unique<QTemporaryDir>();
+    systemDir_ = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userDir_->path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemDir_->path());
+}
+
+void ServerDialogTest::emptyPasswordKeepsTheStoredOne()
+{
+    MemoryKeyring keyring;
+    StoreLocation before;
+    before.engine = StoreLocation::Engine::PostgreSQL;
+    before.host = QStringLiteral("schulserver");
+    before.database = QStringLiteral("quobel");
+    before.user = QStringLiteral("klasse4b");
+    before.password = QStringLiteral("Tafelschwamm!9");
+    QVERIFY(!configureStoreLocation(before, keyring));
+    QCOMPARE(keyring.writes, 1);
+
+    // The teacher changes the port only and leaves the password field empty.
+    answerNextModal([](QWidget* modal) {
+        auto* port = modal->findChild<QSpinBox*>(QStringLiteral("port"));
+        port->selectAll();
+        QTest::keyClicks(port, QStringLiteral("5433"));
+        QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
+    });
+    const auto choice = editServerSettings(nullptr, keyring);
+    QVERIFY(choice);
+    QVERIFY2(!choice->failed, qPrintable(choice->message));
+    QCOMPARE(keyring.writes, 1);
+    QCOMPARE(keyring.secrets.value(QStringLiteral("postgresql://klasse4b@schulserver/quobel")), before.password);
+    const StoreLocation after = configuredStoreLocation(keyring);
+    QCOMPARE(after.port, 5433);
+    QCOMPARE(after.password, before.password);
+}
+
+void ServerDialogTest::failingKeyringKeepsTheSettings()
+{
+    MemoryKeyring keyring;
+    keyring.refuse = true;
+    answerNextModal([](QWidget* modal) {
+        auto* use = modal->findChild<QCheckBox*>(QStringLiteral("useServer"));
+        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        typeInto(modal, "host", QStringLiteral("schulserver"));
+        typeInto(modal, "database", QStringLiteral("quobel"));
+        typeInto(modal, "user", QStringLiteral("anna"));
+        typeInto(modal, "rootCertificate", QStringLiteral("/etc/ssl/certs/schule.pem"));
+        typeInto(modal, "password", QStringLiteral("geheim-1"));
+        QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
+    });
+    const auto choice = editServerSettings(nullptr, keyring);
+    QVERIFY(choice);
+    QVERIFY(choice->failed);
+    QVERIFY2(choice->message.contains(QStringLiteral("Einstellungen sind gespeichert"))
+                 && choice->message.contains(QStringLiteral("schulserver:5432:quobel:anna:PASSWORT"))
+                 && choice->message.contains(QStringLiteral("~/.pgpass")),
+             qPrintable(choice->message));
+    const QByteArray kept = fileText(userFile());
+    QVERIFY2(kept.contains("Rechner=schulserver") && kept.contains("Benutzer=anna")
+                 && kept.contains("Stammzertifikat=/etc/ssl/certs/schule.pem") && kept.contains("Art=PostgreSQL"),
+             kept.constData());
+    QVERIFY(!kept.contains("geheim-1"));
+    const StoreLocation at = configuredStoreLocation(keyring);
+    QCOMPARE(at.host, QStringLiteral("schulserver"));
+    QVERIFY(postgresOptions(at).contains(QStringLiteral("sslmode='verify-full'")));
+}
+
+void ServerDialogTest::administratorsSettingsHold()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(systemFile()).absolutePath()));
+    QFile admin(systemFile());
+    QVERIFY(admin.open(QIODevice::WriteOnly));
+    admin.write("[Speicher]\nArt=PostgreSQL\n[Server]\nRechner=server.schule.example\nDienst=klasse4b\n"
+                "Stammzertifikat=/etc/quobel/schule-ca.pem\n");
+    admin.close();
+    MemoryKeyring keyring;
+    StoreLocation pupils;
+    pupils.engine = StoreLocation::Engine::SQLite;
+    QVERIFY(!configureStoreLocation(pupils, keyring));
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quobel"), QStringLiteral("Lernhilfe"))
+        .setValue(QStringLiteral("Server/Rechner"), QStringLiteral("mein-rechner"));
+
+    const StoreLocation at = configuredStoreLocation(keyring);
+    QVERIFY(at.engine == StoreLocation::Engine::PostgreSQL);
+    QCOMPARE(at.host, QStringLiteral("server.schule.example"));
+    QCOMPARE(at.service, QStringLiteral("klasse4b"));
+    QCOMPARE(at.port, 0);  // the service's own
+    QCOMPARE(at.rootCertificate, QStringLiteral("/etc/quobel/schule-ca.pem"));
+
+    ServerDialog dialog(at, nullptr);
+    QCOMPARE(dialog.host->text(), QStringLiteral("server.schule.example"));
+    QVERIFY(!dialog.host->isEnabled());
+    QVERIFY(!dialog.useServer->isEnabled());
+    QVERIFY(!dialog.rootCertificate->isEnabled());
+    QVERIFY(dialog.user->isEnabled());
+}
+
+void ServerDialogTest::testingTheConnectionSaysTheCause_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("serverThere");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("pupil's login") << "anna" << kAnnaPassword << QString() << true
+                                   << "Die Verbindung steht: verschlüsselt (TLS), mit der eigenen Anmeldung eines Kindes";
+    QTest::newRow("stored password") << "anna" << QString() << kAnnaPassword << true << "Die Verbindung steht";
+    QTest::newRow("class login") << "klasse4b" << kClassPassword << QString() << true
+                                 << "mit der gemeinsamen Anmeldung der Klasse, Übungsdatenbank Version 3";
+    QTest::newRow("teacher's login") << "weber" << kTeacherLogin << QString() << true << "mit den Rechten einer Lehrkraft";
+    QTest::newRow("wrong password") << "anna" << "falsch" << kAnnaPassword << true
+                                    << "Benutzername oder Passwort stimmen nicht";
+    QTest::newRow("no server") << "anna" << kAnnaPassword << QString() << false << "ist nicht erreichbar";
+}
+
+void ServerDialogTest::testingTheConnectionSaysTheCause()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, serverThere);
+    QFETCH(QString, told);
+    StoreLocation now = server_.location(user, stored);
+    if (!serverThere)
+        now.port = freePort();
+    ServerDialog dialog(now, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClicks(dialog.password, typed);
+    QSignalSpy tested(&dialog, &ServerDialog::tested);
+    QTest::mouseClick(dialog.testButton, Qt::LeftButton);
+    // The dialog goes on answering while the server is tried.
+    QVERIFY(!dialog.testButton->isEnabled());
+    QVERIFY(tested.wait(30000));
+    QVERIFY2(dialog.testResult->text().contains(told), qPrintable(dialog.testResult->text()));
+    QVERIFY(dialog.testButton->isEnabled());
+}
+
+void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
+{
+    // A pupil's computer: the aid keeps anna's practice with anna's own login.
+    FakePlatform platform;
+    resetTrainerState();
+    auto form = std::make_unique<TMainForm>();
+    new TEinstellForm(form.get());
+    attachLernhilfe(*form, server_.location(QStringLiteral("anna"), kAnnaPassword),
+                    dir_.filePath(QStringLiteral("warteschlange.sqlite")));
+    LearningAid& aid = *LearningAid::of(*form);
+    auto keyring = std::make_unique<MemoryKeyring>();
+    aid.secrets = std::move(keyring);
+    QCOMPARE(aid.knownLearners(), QStringList{QStringLiteral("Anna")});
+
+    // First a pupil's login, then a wrong password: each told, the dialog stays; then the teacher's.
+    QStringList told;
+    const auto signIn = [&told](QWidget* modal) {
+        auto* message = modal->findChild<QLabel*>(QStringLiteral("message"));
+        for (const auto& [name, password] : {std::pair{QStringLiteral("ben"), QStringLiteral("Ben-Passwort-2")},
+                                             std::pair{QStringLiteral("weber"), QStringLiteral("falsch")},
+                                             std::pair{QStringLiteral("weber"), kTeacherLogin}}) {
+            if (!modal->isVisible())
+                break;
+            typeInto(modal, "user", name);
+            typeInto(modal, "password", password);
+            QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
+            told << message->text();
+        }
+        if (modal->isVisible())
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    };
+    std::shared_ptr<BoxAnswer> login;
+    answerNextModal([&login, signIn](QWidget* modal) {
+        login = answerNextModal(signIn, 15000);
+        QTest::keyClicks(modal->focusWidget(), kTeacherPassword);
+        QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+    });
+    aid.openOverview(form.get());
+    QVERIFY(login && login->answered);
+    QCOMPARE(told.size(), 3);
+    QVERIFY2(told[0].contains(QStringLiteral("„ben“ ist auf dem Server keine Lehrkraft")), qPrintable(told[0]));
+    QVERIFY2(told[1].contains(QStringLiteral("Passwort stimmen nicht")), qPrintable(told[1]));
+    OverviewWindow* overview = aid.overview();
+    QVERIFY(overview);
+    QVERIFY(teacherKeeper(aid));
+    // Ben's record too, which anna's own login cannot read.
+    QTRY_COMPARE_WITH_TIMEOUT(overview->table->rowCount(), 2, 10000);
+    QCOMPARE(overview->table->item(0, 0)->text(), QStringLiteral("Anna"));
+    QCOMPARE(overview->table->item(1, 0)->text(), QStringLiteral("Ben"));
+    QCOMPARE(overview->table->item(1, 2)->text(), QStringLiteral("2"));
+    // The teacher's login ends with the overview.
+    overview->close();
+    QTRY_VERIFY(!teacherKeeper(aid));
+}
+
+void ServerDialogTest::teacherReachesTheServerSettingsWhenTheStoreFails()
+{
+    // A wrong password in the settings: the overview cannot be opened, the settings can.
+    MemoryKeyring setUp;
+    QVERIFY(!configureStoreLocation(server_.location(QStringLiteral("anna"), QStringLiteral("falsch")), setUp));
+    FakePlatform platform;
+    resetTrainerState();
+    auto form = std::make_unique<TMainForm>();
+    new TEinstellForm(form.get());
+    attachLernhilfe(*form, server_.location(QStringLiteral("anna"), QStringLiteral("falsch")),
+                    dir_.filePath(QStringLiteral("warteschlange2.sqlite")));
+    LearningAid& aid = *LearningAid::of(*form);
+    auto keyring = std::make_unique<MemoryKeyring>(setUp);
+    MemoryKeyring& kept = *keyring;
+    aid.secrets = std::move(keyring);
+
+    std::shared_ptr<BoxAnswer> settings;
+    std::shared_ptr<BoxAnswer> saved;
+    const auto box = answerNextModal([&settings, &saved](QWidget* modal) {
+        settings = answerNextModal([&saved](QWidget* dialog) {
+            saved = answerNextModal(pressKey(Qt::Key_Return));  // "Gespeichert."
+            typeInto(dialog, "password", kAnnaPassword);
+            QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
+        });
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("serverButton")), Qt::LeftButton);
+    });
+    aid.openOverview(form.get());
+    QVERIFY(box->answered);
+    QVERIFY2(box->text.contains(QStringLiteral("Benutzername oder Passwort stimmen nicht")), qPrintable(box->text));
+    QVERIFY(settings && settings->answered);
+    QVERIFY(saved && saved->answered);
+    QVERIFY2(saved->text.startsWith(QStringLiteral("Gespeichert.")), qPrintable(saved->text));
+    QCOMPARE(kept.secrets.value(QStringLiteral("postgresql://anna@localhost/quobel")), kAnnaPassword);
+    QVERIFY(!aid.overview());
+}
+
+QTEST_MAIN(ServerDialogTest)
+#include "tst_serverdialog.moc"
