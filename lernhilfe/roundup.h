@@ -32,7 +32,7 @@ struct RoundedPayment {
 };
 
 // Every way a customer would round up this payment, on the plain payment's notes and euro
-// coins or on the next larger note, roundest first; none when the plain payment is exact or
+// coins or on the next larger note, each roundest first; none when the plain payment is exact or
 // falls short. A customer adds at most a few coins, never a piece that would come back in the
 // change, and only so that the change takes fewer pieces than without them.
 std::vector<RoundedPayment> roundedPayments(Cents due, Cents plainGiven);
