@@ -86,7 +86,7 @@ int main(int argc, char* argv[])
     for (const int levelNumber : {1, 6}) {
         const int bound = quobel::kLevels[static_cast<std::size_t>(levelNumber - 1)].bound;
         volatile double sink = 0;
-        const std::string hard = "Üben, was schwer ist, level " + std::to_string(levelNumber);
+        const std::string hard = "Ueben, was schwer ist, level " + std::to_string(levelNumber);
         print(hard.c_str(), timeChoices(count, [&] {
                   sink = sink + chooser.next(trainer, bound, record, quobel::PracticeModes{true, false}).exercise.KundeGibtBetrag;
               }));

@@ -66,7 +66,9 @@ std::string masteredText(const LearnerStanding& standing);
 std::vector<Diagnosis> latestMistakes(const std::vector<CheckRecord>& record, ExerciseKind kind, int count);
 
 // The exercise for a learner who practises what is hard: several candidates made by the
-// trainer's arithmetic at the level's bound from the given generator, one taken by weight.
+// trainer's arithmetic at the level's bound from the given generator, one taken by weight, so
+// that the kinds in need come more often and the rest, mastered ones included, less often. A
+// learner for whom nothing stands out gets the plain stream, from one exercise's draws.
 Exercise hardExercise(Random& random, int bound, const LearnerStanding& standing);
 
 struct PracticeModes {
