@@ -285,7 +285,9 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     // First a pupil's login, then a wrong password: each told, the dialog stays; then the teacher's.
     QStringList told;
     const auto signIn = [&told](QWidget* modal) {
-        auto* message = modal->findChild<QLabel*>(QStringLiteral("message"));
+        auto* dialog = qobject_cast<TeacherLoginDialog*>(modal);
+        QVERIFY(dialog);
+        QSignalSpy tried(dialog, &TeacherLoginDialog::tried);
         for (const auto& [name, password] : {std::pair{QStringLiteral("ben"), QStringLiteral("Ben-Passwort-2")},
                                              std::pair{QStringLiteral("weber"), QStringLiteral("falsch")},
                                              std::pair{QStringLiteral("weber"), kTeacherLogin}}) {
@@ -294,7 +296,8 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
             typeInto(modal, "user", name);
             typeInto(modal, "password", password);
             QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
-            told << message->text();
+            QVERIFY(tried.wait(15000));
+            told << tried.takeFirst().constFirst().toString();
         }
         if (modal->isVisible())
             QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
@@ -308,6 +311,7 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     aid.openOverview(form.get());
     QVERIFY(login && login->answered);
     QCOMPARE(told.size(), 3);
+    QVERIFY2(told[2].isEmpty(), qPrintable(told[2]));
     QVERIFY2(told[0].contains(QStringLiteral("„ben“ ist auf dem Server keine Lehrkraft")), qPrintable(told[0]));
     QVERIFY2(told[1].contains(QStringLiteral("Passwort stimmen nicht")), qPrintable(told[1]));
     OverviewWindow* overview = aid.overview();
