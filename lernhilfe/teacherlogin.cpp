@@ -5,6 +5,7 @@
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/serverdialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFormLayout>
@@ -155,6 +156,12 @@ void TeacherLoginDialog::reject()
 
 void TeacherLoginDialog::setBusy(bool busy)
 {
+    // While the login is tried the keyboard rests on the message, which a screen reader reads:
+    // Return does nothing there, Escape cancels. Left to Qt, the focus would move on to
+    // "Abbrechen", and a second Return would cancel the login.
+    message->setFocusPolicy(busy ? Qt::StrongFocus : Qt::NoFocus);
+    if (busy)
+        message->setFocus();
     for (QWidget* field : {static_cast<QWidget*>(user), static_cast<QWidget*>(password),
                            static_cast<QWidget*>(signInButton), static_cast<QWidget*>(serverButton)})
         field->setEnabled(!busy);
@@ -164,8 +171,9 @@ void TeacherLoginDialog::abandonAttempt()
 {
     if (!attempt_)
         return;
-    // Not a child any more, so that closing the dialog does not wait for the server.
-    attempt_->setParent(nullptr);
+    // Not the dialog's any more, so that closing the dialog does not wait for the server; the
+    // application's until it has answered, so that it is ended at the latest with the program.
+    attempt_->setParent(QCoreApplication::instance());
     attempt_ = nullptr;
     setBusy(false);
 }

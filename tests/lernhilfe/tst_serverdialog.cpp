@@ -468,6 +468,13 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
     QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
     QPointer<PracticeKeeper> attempt = dialog.findChild<PracticeKeeper*>();
     QVERIFY(attempt);
+    // Return once more, as an impatient user presses it: handled, and neither a second login
+    // nor a cancelled one.
+    QVERIFY(dialog.focusWidget());
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.signingIn());
+    QCOMPARE(dialog.findChildren<PracticeKeeper*>().size(), 1);
 
     if (how == QLatin1String("hang up")) {
         // No server: said in the dialog, which stays for another try.
@@ -491,7 +498,7 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
     if (how == QLatin1String("Abbrechen"))
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
     else
-        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(attempt);
