@@ -9,6 +9,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <system_error>
 #include <thread>
 
 namespace quobel {
@@ -81,13 +82,18 @@ std::function<QString()> secretLookup(std::shared_ptr<SecretKeeper> secrets, con
             pending->deadline = QDeadlineTimer(waitMs);
             // Not joined: a keyring that never answers keeps only this thread, never the
             // program. It holds what it needs by shared ownership.
-            std::thread([secrets, key, pending] {
-                const QString secret = secrets->read(key);
-                QMutexLocker done(&pending->mutex);
-                pending->secret = secret;
+            try {
+                std::thread([secrets, key, pending] {
+                    const QString secret = secrets->read(key);
+                    QMutexLocker done(&pending->mutex);
+                    pending->secret = secret;
+                    pending->done = true;
+                    pending->answered.wakeAll();
+                }).detach();
+            } catch (const std::system_error&) {
+                // No thread to be had: without the keyring, as on a desktop that has none.
                 pending->done = true;
-                pending->answered.wakeAll();
-            }).detach();
+            }
         }
         while (!pending->done && pending->answered.wait(&pending->mutex, pending->deadline)) {
         }
