@@ -31,7 +31,8 @@ int main(int argc, char* argv[])
 #endif
 #ifdef QUOBEL_WITH_LERNHILFE
     // The one place where the learning aid is attached; the trainer knows nothing of it.
-    quobel::attachLernhilfe(mainForm, quobel::configuredStoreLocation(*quobel::desktopKeyring()),
+    // The window comes up at once: the server's password is read from the keyring in the background.
+    quobel::attachLernhilfe(mainForm, quobel::storeLocationAtStart(quobel::desktopKeyring()),
                             quobel::configuredQueueFile());
 #endif
     mainForm.show();

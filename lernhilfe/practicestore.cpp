@@ -182,6 +182,8 @@ StoreResult PracticeStore::open(const StoreLocation& location, int targetVersion
 {
     close();
     location_ = location;
+    if (location_.password.isEmpty() && location_.passwordLookup)
+        location_.password = location_.passwordLookup();
     targetVersion_ = targetVersion;
     keptAside_.clear();
     access_ = Access::Owner;

@@ -29,6 +29,9 @@ struct StoreLocation {
     QString database;
     QString user;
     QString password;  // held in memory only; kept in the desktop's keyring
+    // Where the password is empty: asked for it by the thread that opens the store, so that a
+    // keyring that is slow to answer never holds up the window.
+    std::function<QString()> passwordLookup;
     // libpq's own conventions, where a school uses them: a service of pg_service.conf (host,
     // port, database and user come from there unless given here; port 0: not given), a
     // password file other than ~/.pgpass, and a client certificate with its key.

@@ -5,11 +5,13 @@
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/serverdialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -58,8 +60,11 @@ TeacherLoginDialog::TeacherLoginDialog(const StoreLocation& server, SecretKeeper
     message->setAccessibleName(QStringLiteral("Meldung"));
     form->addRow(message);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Anmelden"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    signInButton = buttons->button(QDialogButtonBox::Ok);
+    signInButton->setObjectName(QStringLiteral("signIn"));
+    signInButton->setText(QStringLiteral("Anmelden"));
+    signInButton->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
     // A wrong server or password in the settings is mended from here, too.
     serverButton = buttons->addButton(QStringLiteral("&Klassen-Server …"), QDialogButtonBox::ActionRole);
     serverButton->setObjectName(QStringLiteral("serverButton"));
@@ -74,35 +79,103 @@ TeacherLoginDialog::TeacherLoginDialog(const StoreLocation& server, SecretKeeper
     (user->text().isEmpty() ? user : password)->setFocus();
 }
 
+TeacherLoginDialog::~TeacherLoginDialog()
+{
+    abandonAttempt();
+}
+
 void TeacherLoginDialog::accept()
 {
+    if (attempt_)
+        return;
     StoreLocation at = server_;
     at.user = user->text().trimmed();
     at.password = password->text();
-    message->setText(QStringLiteral("Quobel meldet dich an …"));
+    // The password of this computer's own login is no teacher's: an empty field means the
+    // password file.
+    at.passwordLookup = nullptr;
+    setBusy(true);
+    message->setText(QStringLiteral("Anmelden …"));
+    // The keeper's thread connects (up to the server's connection timeout); the dialog answers
+    // meanwhile and hears the outcome through the keeper, also when it is gone by then.
     auto* keeper = new PracticeKeeper(at, teacherQueueFile(), this);
-    const StoreResult signedIn = keeper->call([](PracticeStore& store) {
-        if (!store.isOpen())
-            return store.lastResult();
-        if (!store.changesLearners())
-            return StoreResult{StoreProblem::Denied,
-                               QStringLiteral("„%1“ ist auf dem Server keine Lehrkraft: Mit dieser Anmeldung liest die "
-                                              "Übersicht die Klasse nicht. Melde dich mit deiner eigenen Anmeldung als "
-                                              "Lehrkraft an.")
-                                   .arg(store.location().user)};
-        return StoreResult{};
-    });
-    if (!signedIn.ok()) {
-        delete keeper;
-        message->setText(signedIn.message);
+    attempt_ = keeper;
+    const QPointer<TeacherLoginDialog> dialog(this);
+    keeper->request(
+        keeper,
+        [](PracticeStore& store) {
+            if (!store.isOpen())
+                return store.lastResult();
+            if (!store.changesLearners())
+                return StoreResult{StoreProblem::Denied,
+                                   QStringLiteral("„%1“ ist auf dem Server keine Lehrkraft: Mit dieser Anmeldung liest "
+                                                  "die Übersicht die Klasse nicht. Melde dich mit deiner eigenen "
+                                                  "Anmeldung als Lehrkraft an.")
+                                       .arg(store.location().user)};
+            return StoreResult{};
+        },
+        [dialog, keeper, login = at.user](const StoreResult& result) {
+            if (dialog && dialog->attempt_ == keeper)
+                dialog->answered(keeper, login, result);
+            else
+                keeper->deleteLater();
+        });
+}
+
+void TeacherLoginDialog::answered(PracticeKeeper* keeper, const QString& login, const StoreResult& result)
+{
+    attempt_ = nullptr;
+    setBusy(false);
+    if (!result.ok()) {
+        keeper->deleteLater();
+        // The store's own text speaks of checks kept for later, which the teacher has none of.
+        const QString told = result.problem == StoreProblem::Unreachable
+                                 ? QStringLiteral("Der Server „%1“ ist nicht erreichbar. Prüfe Rechner und Port unter "
+                                                  "„Klassen-Server …“ oder versuche es gleich noch einmal.")
+                                       .arg(server_.host.isEmpty() ? server_.service : server_.host)
+                                 : result.message;
+        message->setText(told);
         password->selectAll();
         password->setFocus();
+        emit tried(told);
         return;
     }
     delete keeper_;
     keeper_ = keeper;
-    setAidSetting(kUserKey, at.user);
+    setAidSetting(kUserKey, login);
+    message->clear();
+    emit tried(QString());
     QDialog::accept();
+}
+
+void TeacherLoginDialog::reject()
+{
+    abandonAttempt();
+    QDialog::reject();
+}
+
+void TeacherLoginDialog::setBusy(bool busy)
+{
+    // While the login is tried the keyboard rests on the message, which a screen reader reads:
+    // Return does nothing there, Escape cancels. Left to Qt, the focus would move on to
+    // "Abbrechen", and a second Return would cancel the login.
+    message->setFocusPolicy(busy ? Qt::StrongFocus : Qt::NoFocus);
+    if (busy)
+        message->setFocus();
+    for (QWidget* field : {static_cast<QWidget*>(user), static_cast<QWidget*>(password),
+                           static_cast<QWidget*>(signInButton), static_cast<QWidget*>(serverButton)})
+        field->setEnabled(!busy);
+}
+
+void TeacherLoginDialog::abandonAttempt()
+{
+    if (!attempt_)
+        return;
+    // Not the dialog's any more, so that closing the dialog does not wait for the server; the
+    // application's until it has answered, so that it is ended at the latest with the program.
+    attempt_->setParent(QCoreApplication::instance());
+    attempt_ = nullptr;
+    setBusy(false);
 }
 
 PracticeKeeper* TeacherLoginDialog::takeKeeper()

@@ -1,8 +1,9 @@
 #pragma once
 // The teacher's own database login for the overview on a class server: asked for when the
-// overview opens, tried at once, and used through a keeper of its own as long as the overview
-// is open, so that a pupil's or the class's login never reads or changes the class's records.
-// On SQLite nothing is asked: the overview reads through the aid's keeper.
+// overview opens, tried in the background, and used through a keeper of its own as long as the
+// overview is open, so that a pupil's or the class's login never reads or changes the class's
+// records. The dialog answers while the server is tried; "Abbrechen" ends it at once. On SQLite
+// nothing is asked: the overview reads through the aid's keeper.
 
 #include <QDialog>
 
@@ -24,20 +25,38 @@ class TeacherLoginDialog : public QDialog {
 public:
     // `server`: where the aid keeps the practice; its user and password are not used.
     TeacherLoginDialog(const StoreLocation& server, SecretKeeper& secrets, QWidget* parent);
-    // Tries the login; stays open with the reason when it does not work or is no teacher's.
+    // A login still being tried is left to end on its own; nothing here waits for it.
+    ~TeacherLoginDialog() override;
+    // Starts trying the login and returns at once; the dialog closes when it worked and stays
+    // open with the reason when it does not work or is no teacher's.
     void accept() override;
+    // Closes at once, also while the login is tried.
+    void reject() override;
     // The keeper on the teacher's login, once it worked; the caller owns it then.
     PracticeKeeper* takeKeeper();
+    // The login is being tried.
+    bool signingIn() const { return attempt_ != nullptr; }
 
     QLineEdit* user;
     QLineEdit* password;
     QLabel* message;
     QPushButton* serverButton;
+    QPushButton* signInButton;
+
+signals:
+    // A login was tried; the message is empty when it worked.
+    void tried(const QString& message);
 
 private:
+    void answered(PracticeKeeper* keeper, const QString& login, const StoreResult& result);
+    void setBusy(bool busy);
+    // Leaves a login still being tried to end by itself: its keeper goes once it has answered.
+    void abandonAttempt();
+
     StoreLocation server_;
     SecretKeeper& secrets_;
     PracticeKeeper* keeper_ = nullptr;
+    PracticeKeeper* attempt_ = nullptr;
 };
 
 // Where the practice is on a server and the aid's own login is no teacher's, asks for the

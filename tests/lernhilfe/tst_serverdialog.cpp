@@ -1,4 +1,4 @@
-// Guards "Klassen-Server …" and the teacher's login, through the windows against a class server of the test's own over TLS: "Verbindung testen" says the cause, an empty password field keeps the stored one, a failing keyring keeps the settings, an administrator's system-wide settings hold, and the overview reads with the teacher's own login.
+// Guards "Klassen-Server …" and the teacher's login, through the windows against a class server of the test's own over TLS: "Verbindung testen" says the cause, an empty password field keeps the stored one, a failing keyring keeps the settings, an administrator's system-wide settings hold, the overview reads with the teacher's own login, the sign-in dialog answers while a server is silent, and a silent keyring does not hold up the start.
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
@@ -21,12 +21,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace quobel;
 using namespace quobel::test;
@@ -60,6 +69,63 @@ public:
     bool refuse = false;
 };
 
+// A desktop whose keyring does not answer (a Secret Service that hangs) until the test lets it.
+// It gives up by itself after a while, so that a start that waits for it comes to an end.
+class SilentKeyring : public SecretKeeper {
+public:
+    QString read(const QString&) override
+    {
+        released.tryAcquire(1, 60000);
+        answered = true;
+        return QString();
+    }
+    bool write(const QString&, const QString&, QString*) override { return false; }
+    QSemaphore released;
+    std::atomic<bool> answered = false;
+};
+
+// A server that takes connections and never says a word, as a class server whose machine hangs.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        listening_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listening_ >= 0 && bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && listen(listening_, 8) == 0
+            && getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        hangUp();
+        if (listening_ >= 0)
+            close(listening_);
+    }
+    // Someone connected and waits for an answer.
+    bool called()
+    {
+        for (int caller; (caller = accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+            taken_.push_back(caller);
+        return !taken_.empty();
+    }
+    // The connections end, as when the server's machine is switched off.
+    void hangUp()
+    {
+        for (const int caller : taken_)
+            close(caller);
+        taken_.clear();
+    }
+    int port = 0;
+
+private:
+    int listening_ = -1;
+    std::vector<int> taken_;
+};
+
 void typeInto(QWidget* modal, const char* name, const QString& text)
 {
     auto* edit = modal->findChild<QLineEdit*>(QLatin1String(name));
@@ -90,6 +156,10 @@ private slots:
     void testingTheConnectionSaysTheCause();
     void overviewReadsWithTheTeachersOwnLogin();
     void teacherReachesTheServerSettingsWhenTheStoreFails();
+    void signInAnswersWhileTheServerIsSilent_data();
+    void signInAnswersWhileTheServerIsSilent();
+    void startDoesNotWaitForTheKeyring_data();
+    void startDoesNotWaitForTheKeyring();
 
 private:
     QString userFile() const { return QDir(userDir_->path()).filePath(QStringLiteral("Quobel/Lernhilfe.conf")); }
@@ -285,7 +355,9 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     // First a pupil's login, then a wrong password: each told, the dialog stays; then the teacher's.
     QStringList told;
     const auto signIn = [&told](QWidget* modal) {
-        auto* message = modal->findChild<QLabel*>(QStringLiteral("message"));
+        auto* dialog = qobject_cast<TeacherLoginDialog*>(modal);
+        QVERIFY(dialog);
+        QSignalSpy tried(dialog, &TeacherLoginDialog::tried);
         for (const auto& [name, password] : {std::pair{QStringLiteral("ben"), QStringLiteral("Ben-Passwort-2")},
                                              std::pair{QStringLiteral("weber"), QStringLiteral("falsch")},
                                              std::pair{QStringLiteral("weber"), kTeacherLogin}}) {
@@ -294,7 +366,8 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
             typeInto(modal, "user", name);
             typeInto(modal, "password", password);
             QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
-            told << message->text();
+            QVERIFY(tried.wait(15000));
+            told << tried.takeFirst().constFirst().toString();
         }
         if (modal->isVisible())
             QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
@@ -308,6 +381,7 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     aid.openOverview(form.get());
     QVERIFY(login && login->answered);
     QCOMPARE(told.size(), 3);
+    QVERIFY2(told[2].isEmpty(), qPrintable(told[2]));
     QVERIFY2(told[0].contains(QStringLiteral("„ben“ ist auf dem Server keine Lehrkraft")), qPrintable(told[0]));
     QVERIFY2(told[1].contains(QStringLiteral("Passwort stimmen nicht")), qPrintable(told[1]));
     OverviewWindow* overview = aid.overview();
@@ -357,6 +431,150 @@ void ServerDialogTest::teacherReachesTheServerSettingsWhenTheStoreFails()
     QVERIFY2(saved->text.startsWith(QStringLiteral("Gespeichert.")), qPrintable(saved->text));
     QCOMPARE(kept.secrets.value(QStringLiteral("postgresql://anna@localhost/quobel")), kAnnaPassword);
     QVERIFY(!aid.overview());
+}
+
+void ServerDialogTest::signInAnswersWhileTheServerIsSilent_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Abbrechen") << "Abbrechen";
+    QTest::newRow("server hangs up, then Escape") << "hang up";
+}
+
+void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
+{
+    QFETCH(QString, how);
+    SilentServer silent;
+    QVERIFY(silent.port > 0);
+    StoreLocation at = server_.location(QStringLiteral("anna"), kAnnaPassword);
+    at.host = QStringLiteral("127.0.0.1");
+    at.port = silent.port;
+    // libpq gives up only after a minute: the attempt stays pending as long as this test needs.
+    at.busyTimeoutMs = 60000;
+    MemoryKeyring keyring;
+    TeacherLoginDialog dialog(at, keyring, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    typeInto(&dialog, "user", QStringLiteral("weber"));
+    typeInto(&dialog, "password", kTeacherLogin);
+    QSignalSpy tried(&dialog, &TeacherLoginDialog::tried);
+    QTest::keyClick(dialog.password, Qt::Key_Return);
+
+    // The dialog is back at once, busy; the server has the connection and says nothing.
+    QVERIFY(dialog.signingIn());
+    QCOMPARE(dialog.message->text(), QStringLiteral("Anmelden …"));
+    QVERIFY(!dialog.signInButton->isEnabled());
+    QVERIFY(!dialog.password->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
+    QPointer<PracticeKeeper> attempt = dialog.findChild<PracticeKeeper*>();
+    QVERIFY(attempt);
+    // Return once more, as an impatient user presses it: handled, and neither a second login
+    // nor a cancelled one.
+    QVERIFY(dialog.focusWidget());
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.signingIn());
+    QCOMPARE(dialog.findChildren<PracticeKeeper*>().size(), 1);
+
+    if (how == QLatin1String("hang up")) {
+        // No server: said in the dialog, which stays for another try.
+        silent.hangUp();
+        QVERIFY(tried.wait(30000));
+        QVERIFY2(tried.constFirst().constFirst().toString().contains(QStringLiteral("„127.0.0.1“ ist nicht erreichbar")),
+                 qPrintable(tried.constFirst().constFirst().toString()));
+        QCOMPARE(dialog.message->text(), tried.constFirst().constFirst().toString());
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.signingIn());
+        QVERIFY(dialog.password->isEnabled());
+        QTRY_VERIFY(!attempt);
+        QTest::keyClick(dialog.password, Qt::Key_Return);
+        QVERIFY(dialog.signingIn());
+        QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
+        attempt = dialog.findChild<PracticeKeeper*>();
+        QVERIFY(attempt);
+    }
+
+    // Cancelling is handled while the server still has not answered.
+    if (how == QLatin1String("Abbrechen"))
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+    else
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(attempt);
+    QVERIFY(silent.called());
+    QVERIFY(!dialog.takeKeeper());
+
+    // The abandoned attempt goes by itself once the server ends it.
+    silent.hangUp();
+    QTRY_VERIFY_WITH_TIMEOUT(!attempt, 30000);
+    QCOMPARE(tried.size(), how == QLatin1String("hang up") ? 1 : 0);
+}
+
+void ServerDialogTest::startDoesNotWaitForTheKeyring_data()
+{
+    QTest::addColumn<bool>("keyringAnswers");
+    // The password from the keyring reaches the server.
+    QTest::newRow("keyring answers") << true;
+    // The start goes on without it, and the store connects with the password file.
+    QTest::newRow("keyring silent, password file") << false;
+}
+
+void ServerDialogTest::startDoesNotWaitForTheKeyring()
+{
+    QFETCH(bool, keyringAnswers);
+    StoreLocation anna = server_.location(QStringLiteral("anna"), QString());
+    if (!keyringAnswers) {
+        anna.passwordFile = dir_.filePath(QStringLiteral("pgpass-start"));
+        QFile pgpass(anna.passwordFile);
+        QVERIFY(pgpass.open(QIODevice::WriteOnly));
+        pgpass.write(QStringLiteral("%1:%2:%3:anna:%4\n")
+                         .arg(anna.host)
+                         .arg(anna.port)
+                         .arg(anna.database, kAnnaPassword)
+                         .toUtf8());
+        pgpass.close();
+        QVERIFY(pgpass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    MemoryKeyring setUp;
+    QVERIFY(!configureStoreLocation(anna, setUp));
+    std::shared_ptr<SecretKeeper> keyring;
+    SilentKeyring* silent = nullptr;
+    if (keyringAnswers) {
+        auto memory = std::make_shared<MemoryKeyring>();
+        memory->secrets.insert(serverPasswordKey(anna), kAnnaPassword);
+        keyring = memory;
+    } else {
+        auto hanging = std::make_shared<SilentKeyring>();
+        silent = hanging.get();
+        keyring = hanging;
+    }
+
+    // Started as app/main.cpp starts it; the keyring is given up after a short wait.
+    FakePlatform platform;
+    resetTrainerState();
+    auto form = std::make_unique<TMainForm>();
+    new TEinstellForm(form.get());
+    attachLernhilfe(*form, storeLocationAtStart(keyring, 500), dir_.filePath(QStringLiteral("warteschlange-start.sqlite")));
+    LearningAid& aid = *LearningAid::of(*form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(form.get()));
+
+    // The trainer takes a piece by its key while the keyring still has not answered.
+    QCOMPARE(aid.snapshot().inHand, 0);
+    pressPieceKey(0);
+    QTRY_VERIFY(aid.snapshot().inHand > 0);
+    if (silent)
+        QVERIFY(!silent->answered);
+
+    QTRY_COMPARE_WITH_TIMEOUT(aid.knownLearners(), QStringList{QStringLiteral("Anna")}, 30000);
+    if (silent) {
+        QVERIFY(!silent->answered);
+        silent->released.release();
+        QTRY_VERIFY(silent->answered);
+    }
 }
 
 QTEST_MAIN(ServerDialogTest)
