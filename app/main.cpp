@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
 #ifdef QUOBEL_WITH_LERNHILFE
     // The one place where the learning aid is attached; the trainer knows nothing of it.
     quobel::attachLernhilfe(mainForm, quobel::configuredStoreLocation(*quobel::desktopKeyring()),
-                            quobel::configuredQueueFile());
+                            quobel::configuredJournalFile());
 #endif
     mainForm.show();
     return QApplication::exec();

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QInputDialog>
@@ -70,6 +71,8 @@ void warn(QWidget* parent, const QString& text)
 }
 
 constexpr int kShortestTeacherPassword = 6;
+// How long closing waits for the last checks to reach the store before it tells of them.
+constexpr int kCloseWaitMs = 1500;
 
 // Asks for a new teacher's password, twice; empty when the teacher cancels.
 QString askNewTeacherPassword(QWidget* parent)
@@ -120,7 +123,7 @@ Pieces piecesOfTags(const QStringList& tags)
     return pieces;
 }
 
-LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const QString& queueFile)
+LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const QString& journalFile)
     : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("LernhilfeSteuerung"));
@@ -129,7 +132,7 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     worksheetSeed = [] { return static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()); };
 
     secrets = desktopKeyring();
-    keeper_ = new PracticeKeeper(location, queueFile, this);
+    keeper_ = new PracticeKeeper(location, journalFile, this);
     connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
         storeProblem_ = message;
         refreshWindow();
@@ -159,10 +162,39 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     connect(events, &TrainerEvents::exerciseStarted, this, &LearningAid::exerciseStarted);
     connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
     connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
+    form_.installEventFilter(this);
     // Every run begins "ohne Namen": at a shared computer the next child is not taken for the last.
 }
 
 LearningAid::~LearningAid() = default;
+
+bool LearningAid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &form_ || event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    // A check made a moment ago is usually in the store by now; one that waits longer is told
+    // of, once for as many as wait.
+    if (!keeper_->waitUntilSaved(kCloseWaitMs)) {
+        const int waiting = keeper_->waiting();
+        if (waiting > 0 && waiting != toldWaitingAtClose_) {
+            toldWaitingAtClose_ = waiting;
+            const QString where = QDir::toNativeSeparators(keeper_->journalFile());
+            const QString text =
+                (waiting == 1 ? QStringLiteral("Eine Übung ist noch nicht in der Übungsdatenbank.")
+                              : QStringLiteral("%1 Übungen sind noch nicht in der Übungsdatenbank.").arg(waiting))
+                + QLatin1Char(' ')
+                + (where.isEmpty() ? QStringLiteral("Sie gehen verloren, wenn Quobel jetzt endet.")
+                                   : QStringLiteral("Sie bleiben auf diesem Computer in „%1“ und werden beim "
+                                                    "nächsten Start von Quobel gespeichert.")
+                                         .arg(where));
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Lernhilfe"), text, QMessageBox::NoButton, &form_);
+            box.setObjectName(QStringLiteral("wartendeUebungen"));
+            box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            box.exec();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 LearningAid* LearningAid::of(const TMainForm& form)
 {
@@ -378,10 +410,10 @@ OverviewWindow* LearningAid::overview() const
     return overview_;
 }
 
-void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& queueFile)
+void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& journalFile)
 {
     if (!LearningAid::of(form))
-        new LearningAid(form, location, queueFile);
+        new LearningAid(form, location, journalFile);
 }
 
 StoreLocation configuredStoreLocation(SecretKeeper& secrets)
@@ -422,10 +454,11 @@ std::optional<QString> configureStoreLocation(const StoreLocation& location, Sec
     return std::nullopt;
 }
 
-QString configuredQueueFile()
+QString configuredJournalFile()
 {
+    // Beside the database; an older program's queue there (warteschlange.sqlite) is taken over.
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("warteschlange.sqlite"));
+        .filePath(QStringLiteral("wartende-uebungen.journal"));
 }
 
 } // namespace quobel

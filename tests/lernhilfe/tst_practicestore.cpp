@@ -235,8 +235,8 @@ void PracticeStoreTest::badSituationLosesNothing()
     QFETCH(QString, situation);
     QFETCH(QString, told);
     const StoreLocation at = freshLocation(engine);
-    const QString queue = dir_.filePath(QStringLiteral("warteschlange%1.sqlite").arg(stores_.count()));
-    PracticeKeeper keeper(at, queue);
+    const QString journal = dir_.filePath(QStringLiteral("wartend%1.journal").arg(stores_.count()));
+    PracticeKeeper keeper(at, journal);
     keeper.setRetryInterval(100);
     QSignalSpy problems(&keeper, &PracticeKeeper::problem);
     for (int n = 1; n <= 3; ++n)
