@@ -168,12 +168,26 @@ private:
                 due.push_back(w.check);
         if (due.empty())
             return;
+        if (reopen_) {
+            // A new connection after trouble: rights, settings or the file may have changed.
+            reopen_ = false;
+            const StoreResult reopened = store_.open(location_);
+            if (!reopened.ok()) {
+                report(reopened.message);
+                if (reopened.problem != StoreProblem::Damaged) {
+                    reopen_ = true;
+                    return;
+                }
+            }
+        }
         // All in one transaction while all goes well; one by one as soon as something is refused.
         const StoreResult together = store_.save(due);
         if (together.ok()) {
             stored(due);
             return;
         }
+        // A server that does not answer is reconnected by the store itself.
+        reopen_ = together.problem != StoreProblem::Unreachable;
         if (!storeWideTrouble(together)) {
             QString refusal;
             for (const StoredCheck& c : due) {
@@ -196,14 +210,9 @@ private:
         report(together.message);
     }
 
-    bool storeWideTrouble(const StoreResult& result)
-    {
-        // A store damaged while the program ran is opened afresh at the next try, which keeps
-        // the damaged file aside.
-        if (result.problem == StoreProblem::Damaged && location_.engine == StoreLocation::Engine::SQLite)
-            store_.close();
-        return !store_.isOpen() || isStoreWide(result.problem);
-    }
+    // A store damaged while the program ran is opened afresh at the next try, which keeps the
+    // damaged file aside.
+    bool storeWideTrouble(const StoreResult& result) { return !store_.isOpen() || isStoreWide(result.problem); }
 
     void refused(const QString& uid, qint64 now)
     {
@@ -246,6 +255,7 @@ private:
     PracticeStore store_;
     std::deque<Waiting> pending_;
     bool unsynced_ = false;
+    bool reopen_ = false;
     QElapsedTimer clock_;
     QTimer* retry_ = nullptr;
     QString lastReported_;

@@ -95,8 +95,8 @@ private slots:
     void readOnlyFolderIsTold();
     void teacherPasswordIsKeptAsSaltedHashOnly_data() { addEngineRows(); }
     void teacherPasswordIsKeptAsSaltedHashOnly();
-    void networkSharesAreRefused_data();
-    void networkSharesAreRefused();
+    void networkSharesAreTold_data();
+    void networkSharesAreTold();
 
 private:
     StoreLocation freshLocation(Engine engine) { return stores_.fresh(engine); }
@@ -383,7 +383,7 @@ void PracticeStoreTest::teacherPasswordIsKeptAsSaltedHashOnly()
     }
 }
 
-void PracticeStoreTest::networkSharesAreRefused_data()
+void PracticeStoreTest::networkSharesAreTold_data()
 {
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<bool>("remote");
@@ -393,7 +393,7 @@ void PracticeStoreTest::networkSharesAreRefused_data()
         QTest::newRow(t) << QByteArray(t) << false;
 }
 
-void PracticeStoreTest::networkSharesAreRefused()
+void PracticeStoreTest::networkSharesAreTold()
 {
     QFETCH(QByteArray, type);
     QFETCH(bool, remote);
