@@ -276,7 +276,8 @@ bool Journal::writeAllLocked(const QByteArray& bytes)
 {
     if (::ftruncate(fd_, 0) != 0)
         return false;
-    return writeFully(fd_, bytes) && ::fdatasync(fd_) == 0;
+    // Emptied, the file needs no sync: before and after, it holds nothing that waits.
+    return bytes.isEmpty() || (writeFully(fd_, bytes) && ::fdatasync(fd_) == 0);
 }
 
 bool Journal::rewriteLocked(const Read& read, QString* keptAside)
@@ -348,8 +349,14 @@ bool Journal::append(const std::vector<StoredCheck>& checks, QString* error)
 
 bool Journal::sync()
 {
-    QMutexLocker locked(&mutex_);
-    return fd_ >= 0 && ::fdatasync(fd_) == 0;
+    int fd = -1;
+    {
+        QMutexLocker locked(&mutex_);
+        fd = fd_;
+    }
+    // Outside the mutex: a sync may take a while, and the next check must not wait for it.
+    // The descriptor stays the same until the journal ends.
+    return fd >= 0 && ::fdatasync(fd) == 0;
 }
 
 bool Journal::markStored(const QStringList& uids)

@@ -19,8 +19,10 @@ namespace {
 constexpr int kRetryMs = 5000;
 // A check refused on its own is tried again after 2, 4, … up to 32 retry intervals.
 constexpr int kLongestBackOff = 5;
-// The journal is rewritten once it has grown to this and nothing of this program waits.
-constexpr qint64 kCompactBytes = 64 * 1024;
+// The journal is rewritten at the start and at the end; while the program runs only once it
+// has grown to this (some 45,000 checks) and nothing of this program waits: a rewrite holds up
+// the next check until the disk has taken it, up to a tenth of a second.
+constexpr qint64 kCompactBytes = 16 * 1024 * 1024;
 
 // The queue of older programs, beside the journal, taken over once.
 const QString kOldQueueName = QStringLiteral("warteschlange.sqlite");
@@ -291,6 +293,8 @@ PracticeKeeper::~PracticeKeeper()
     QMetaObject::invokeMethod(worker_, &KeeperWorker::flush, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
+    if (journal_)
+        journal_->compactAbove(0);
 }
 
 void PracticeKeeper::save(const StoredCheck& check)

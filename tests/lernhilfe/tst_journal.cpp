@@ -98,6 +98,8 @@ private slots:
     void killedProgramLosesNoJudgedCheck_data();
     void killedProgramLosesNoJudgedCheck();
     void twoProgramsShareOneJournal();
+    void olderProgramsQueueIsTakenOver_data() { addEngineRows(); }
+    void olderProgramsQueueIsTakenOver();
 
 private:
     QString freshJournal() { return stores_.dir.filePath(QStringLiteral("wartend%1.journal").arg(++journals_)); }
@@ -541,6 +543,38 @@ void JournalTest::twoProgramsShareOneJournal()
     QVERIFY(QDir(QFileInfo(journalFile).absolutePath())
                 .entryList({QFileInfo(journalFile).fileName() + QStringLiteral(".beschaedigt-*")})
                 .isEmpty());
+}
+
+void JournalTest::olderProgramsQueueIsTakenOver()
+{
+    QFETCH(Engine, engine);
+    // An older program kept a server's checks in an SQLite file beside the journal.
+    const StoreLocation at = stores_.fresh(engine);
+    const QString journalFile = QDir(stores_.dir.filePath(QStringLiteral("alt%1").arg(stores_.count())))
+                                    .filePath(QStringLiteral("wartende-uebungen.journal"));
+    StoreLocation queueAt;
+    queueAt.file = QFileInfo(journalFile).absoluteDir().filePath(QStringLiteral("warteschlange.sqlite"));
+    const std::vector<StoredCheck> queued{makeCheck(QStringLiteral("Anna"), 1), makeCheck(QStringLiteral("Ben"), 2)};
+    {
+        PracticeStore queue;
+        QVERIFY(queue.open(queueAt).ok());
+        QVERIFY(queue.save(queued).ok());
+    }
+    const StoredCheck made = makeCheck(QStringLiteral("Anna"), 3);
+    {
+        PracticeKeeper keeper(at, journalFile);
+        keeper.setRetryInterval(100);
+        keeper.save(made);
+        QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 20000);
+    }
+    const QMap<QString, int> kept = uidsAt(at);
+    QCOMPARE(kept.size(), 3);
+    for (const StoredCheck& c : {queued[0], queued[1], made})
+        QCOMPARE(kept.value(c.uid), 1);
+    // Taken over once: the old file is gone, and a second start sends nothing again.
+    QVERIFY(!QFileInfo::exists(queueAt.file));
+    Journal after(journalFile);
+    QVERIFY(after.open().waiting.empty());
 }
 
 QTEST_GUILESS_MAIN(JournalTest)
