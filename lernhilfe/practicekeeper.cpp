@@ -206,7 +206,8 @@ private:
                 refusal = alone.message;
             }
             if (!refusal.isEmpty())
-                report(refusal + QStringLiteral(" Die übrigen Übungen werden trotzdem gespeichert."));
+                report(refusal + QStringLiteral(" Die Übung wird später noch einmal versucht; die übrigen Übungen "
+                                                "hält das nicht auf."));
             return;
         }
         report(together.message);

@@ -132,7 +132,7 @@ void JournalTest::nothingIsLost_data()
         QTest::newRow("sqlite, network share held by another program")
             << Engine::SQLite << Trouble::NetworkShare << StoreProblem::Busy << QString();
         QTest::newRow("sqlite, a check refused again and again")
-            << Engine::SQLite << Trouble::StuckCheck << StoreProblem::None << QStringLiteral("übrigen Übungen");
+            << Engine::SQLite << Trouble::StuckCheck << StoreProblem::None << QStringLiteral("hält das nicht auf");
         QTest::newRow("sqlite, damaged journal") << Engine::SQLite << Trouble::DamagedJournal << StoreProblem::None
                                                  << QStringLiteral("wartenden Übungen war beschädigt");
     }
@@ -149,7 +149,7 @@ void JournalTest::nothingIsLost_data()
         QTest::newRow("postgresql, schema too new")
             << Engine::PostgreSQL << Trouble::NewerSchema << StoreProblem::Newer << QString();
         QTest::newRow("postgresql, a check refused again and again")
-            << Engine::PostgreSQL << Trouble::StuckCheck << StoreProblem::None << QStringLiteral("übrigen Übungen");
+            << Engine::PostgreSQL << Trouble::StuckCheck << StoreProblem::None << QStringLiteral("hält das nicht auf");
         QTest::newRow("postgresql, damaged journal") << Engine::PostgreSQL << Trouble::DamagedJournal
                                                      << StoreProblem::None
                                                      << QStringLiteral("wartenden Übungen war beschädigt");
