@@ -88,16 +88,17 @@ public:
     {
         pending_.push_back({check});
         unsynced_ = true;
-        flush();
+        // While the store is in trouble the next try comes with the timer, for all that waits
+        // at once: a try per check would wait out a busy store's timeout for each.
+        if (retry_->isActive())
+            syncJournal();
+        else
+            flush();
     }
 
     void flush()
     {
-        // Safe from a power loss before the store is asked: a store's commit may take long.
-        if (unsynced_ && journal_) {
-            journal_->sync();
-            unsynced_ = false;
-        }
+        syncJournal();
         if (!pending_.empty())
             sendDue();
         if (pending_.empty()) {
@@ -116,6 +117,15 @@ public:
     }
 
     void setRetryInterval(int ms) { retry_->setInterval(ms); }
+
+    // Safe from a power loss before the store is asked: a store's commit may take long.
+    void syncJournal()
+    {
+        if (unsynced_ && journal_) {
+            journal_->sync();
+            unsynced_ = false;
+        }
+    }
 
     PracticeStore& store() { return store_; }
 

@@ -508,24 +508,35 @@ void JournalTest::twoProgramsShareOneJournal()
 {
     if (!engineWanted(Engine::SQLite))
         QSKIP("one run is enough: the journal is the same for both engines");
-    // Two programs of the same user append to the one journal and rewrite it as they go.
-    constexpr int kChecks = 300;
+    // Two programs of the same user append to the one journal, and each rewrites it as it
+    // ends while the other still appends. The store is held meanwhile, so that the checks are
+    // in the journal only.
+    // The first ends early in the second's run.
+    const auto checksOf = [](int writer) { return writer == 1 ? 100 : 500; };
     const StoreLocation at = stores_.fresh(Engine::SQLite);
     const QString journalFile = freshJournal();
+    {
+        PracticeStore store;
+        QVERIFY(store.open(at).ok());
+    }
+    HeldWriteLock lock(at);
+    QVERIFY(lock.held());
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int w = 1; w <= 2; ++w) {
         auto writer = std::make_unique<QProcess>();
         writer->start(storeWriter(), QStringList{QStringLiteral("journal"), journalFile} << writerArguments(at)
-                                                                                         << QString::number(kChecks)
+                                                                                         << QString::number(checksOf(w))
                                                                                          << QStringLiteral("Kind %1").arg(w));
         writers.push_back(std::move(writer));
     }
-    for (auto& writer : writers) {
-        QVERIFY(writer->waitForStarted());
-        QVERIFY2(writer->waitForFinished(60000), "a writer hangs");
-        QCOMPARE(writer->exitCode(), 0);
-        QCOMPARE(lastReported(writer->readAllStandardOutput()), kChecks);
+    for (int w = 1; w <= 2; ++w) {
+        QProcess& writer = *writers[static_cast<std::size_t>(w - 1)];
+        QVERIFY(writer.waitForStarted());
+        QVERIFY2(writer.waitForFinished(60000), "a writer hangs");
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(lastReported(writer.readAllStandardOutput()), checksOf(w));
     }
+    lock.release();
     {
         PracticeKeeper keeper(at, journalFile);
         QSignalSpy problems(&keeper, &PracticeKeeper::problem);
@@ -536,9 +547,9 @@ void JournalTest::twoProgramsShareOneJournal()
     }
     PracticeStore store;
     QVERIFY(store.open(at).ok());
-    QCOMPARE(store.checkCount(), 2 * kChecks);
+    QCOMPARE(store.checkCount(), checksOf(1) + checksOf(2));
     for (int w = 1; w <= 2; ++w)
-        QCOMPARE(static_cast<int>(store.checks(QStringLiteral("Kind %1").arg(w))->size()), kChecks);
+        QCOMPARE(static_cast<int>(store.checks(QStringLiteral("Kind %1").arg(w))->size()), checksOf(w));
     // No line of one program tore a line of the other.
     QVERIFY(QDir(QFileInfo(journalFile).absolutePath())
                 .entryList({QFileInfo(journalFile).fileName() + QStringLiteral(".beschaedigt-*")})
