@@ -226,44 +226,44 @@ Journal::Read Journal::readLocked(bool withSafetyCopy)
 {
     Read read;
     read.raw = readFully(fd_);
-    QByteArray all = read.raw;
+    QSet<QString> stored;
+    QSet<QString> seen;
+    std::vector<StoredCheck> checks;
+    const auto parse = [&](const QByteArray& all) {
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype end = all.indexOf('\n', from);
+            // The last piece without its newline is a line a crash cut off: never acknowledged.
+            if (end < 0)
+                break;
+            const QByteArrayView text = QByteArrayView(all).sliced(from, end - from);
+            from = end + 1;
+            if (text.isEmpty())
+                continue;
+            Line line = parseLine(text);
+            switch (line.kind) {
+            case LineKind::Check:
+                if (!seen.contains(line.check.uid)) {
+                    seen.insert(line.check.uid);
+                    checks.push_back(std::move(line.check));
+                }
+                break;
+            case LineKind::Stored:
+                stored.insert(line.uid);
+                break;
+            case LineKind::Damaged:
+                ++read.damagedLines;
+                break;
+            }
+        }
+    };
+    parse(read.raw);
     if (withSafetyCopy) {
         // A copy left by a rewrite that was cut short holds checks the file may have lost.
         QFile copy(safetyCopy());
         if (copy.open(QIODevice::ReadOnly)) {
             read.hadSafetyCopy = true;
-            if (!all.isEmpty() && !all.endsWith('\n'))
-                all.append('\n');
-            all.append(copy.readAll());
-        }
-    }
-    QSet<QString> stored;
-    QSet<QString> seen;
-    std::vector<StoredCheck> checks;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype end = all.indexOf('\n', from);
-        // The last piece without its newline is a line a crash cut off: never acknowledged.
-        if (end < 0)
-            break;
-        const QByteArrayView text = QByteArrayView(all).sliced(from, end - from);
-        from = end + 1;
-        if (text.isEmpty())
-            continue;
-        Line line = parseLine(text);
-        switch (line.kind) {
-        case LineKind::Check:
-            if (!seen.contains(line.check.uid)) {
-                seen.insert(line.check.uid);
-                checks.push_back(std::move(line.check));
-            }
-            break;
-        case LineKind::Stored:
-            stored.insert(line.uid);
-            break;
-        case LineKind::Damaged:
-            ++read.damagedLines;
-            break;
+            parse(copy.readAll());
         }
     }
     for (StoredCheck& c : checks)

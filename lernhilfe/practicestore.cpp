@@ -222,8 +222,8 @@ StoreResult PracticeStore::openSqlite(int targetVersion)
             continue;
         }
         QSqlQuery pragma(db);
-        // The write-ahead log lets the teacher's overview read while the trainer writes; a
-        // full sync makes every committed check survive a power loss.
+        // Off a share, the write-ahead log lets the teacher's overview read while the trainer
+        // writes; a full sync makes every committed check survive a power loss.
         if (onShare) {
             pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));

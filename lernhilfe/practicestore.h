@@ -139,7 +139,7 @@ private:
 // name the system reports for a mount.
 bool isNetworkFileSystem(const QByteArray& type);
 // The type of the file system that holds `folder`, as the system reports it; tests put a
-// stand-in probe in its place (an empty one puts the system's back).
+// stand-in probe in its place before any store opens (an empty one puts the system's back).
 QByteArray fileSystemTypeOf(const QString& folder);
 void setFileSystemTypeProbe(std::function<QByteArray(const QString& folder)> probe);
 

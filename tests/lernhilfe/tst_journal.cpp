@@ -36,6 +36,7 @@ enum class Trouble {
     ServerStopped,      // the server stops in the middle of a series and starts again
     StuckCheck,         // the store refuses one check, again and again
     DamagedJournal,     // the journal holds a damaged line and a torn last one
+    CutRewrite,         // a rewrite of the journal was cut short: its safety copy holds the checks
 };
 
 // A store's owner, where a test logs in as another role.
@@ -135,6 +136,8 @@ void JournalTest::nothingIsLost_data()
             << Engine::SQLite << Trouble::StuckCheck << StoreProblem::None << QStringLiteral("hält das nicht auf");
         QTest::newRow("sqlite, damaged journal") << Engine::SQLite << Trouble::DamagedJournal << StoreProblem::None
                                                  << QStringLiteral("wartenden Übungen war beschädigt");
+        QTest::newRow("sqlite, rewrite of the journal cut short")
+            << Engine::SQLite << Trouble::CutRewrite << StoreProblem::None << QString();
     }
     if (engineWanted(Engine::PostgreSQL)) {
         QTest::newRow("postgresql, busy") << Engine::PostgreSQL << Trouble::Busy << StoreProblem::Busy << QString();
@@ -249,6 +252,17 @@ void JournalTest::nothingIsLost()
         file.write(damagedJournal);
         break;
     }
+    case Trouble::CutRewrite: {
+        // Cut after the file was emptied, before the checks were back in it.
+        for (int n = 1; n <= 2; ++n)
+            sent.push_back(makeCheck(QStringLiteral("Anna"), 100 + n));
+        QFile copy(journalFile + QStringLiteral(".neu"));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(Journal::lineOf(sent[0]) + Journal::lineOf(sent[1]));
+        QFile file(journalFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        break;
+    }
     default:
         break;
     }
@@ -287,7 +301,9 @@ void JournalTest::nothingIsLost()
         save(n);
 
     // While it lasts: told, and the checks wait.
-    if (told.isEmpty())
+    if (trouble == Trouble::CutRewrite)
+        QVERIFY(!QFileInfo::exists(journalFile + QStringLiteral(".neu")));  // taken back in at the start
+    else if (told.isEmpty())
         QTRY_VERIFY_WITH_TIMEOUT(!problems.isEmpty(), 20000);
     else
         QTRY_VERIFY2_WITH_TIMEOUT(toldOf(told), qPrintable(problems.isEmpty() ? QString() : problems.last().first().toString()), 20000);
@@ -297,7 +313,7 @@ void JournalTest::nothingIsLost()
         // The checks behind the refused one are kept all the same.
         QTRY_COMPARE_WITH_TIMEOUT(keeper->call([](PracticeStore& s) { return s.checkCount(); }), qint64(7), 20000);
         QCOMPARE(keeper->waiting(), 1);
-    } else if (trouble != Trouble::DamagedFile && trouble != Trouble::DamagedJournal) {
+    } else if (trouble != Trouble::DamagedFile && trouble != Trouble::DamagedJournal && trouble != Trouble::CutRewrite) {
         QVERIFY(keeper->waiting() > 0);
     }
     // And the journal holds them: a program ending now would send them at its next start.
@@ -345,6 +361,7 @@ void JournalTest::nothingIsLost()
         break;
     case Trouble::DamagedFile:
     case Trouble::DamagedJournal:
+    case Trouble::CutRewrite:
         break;
     }
     QTRY_COMPARE_WITH_TIMEOUT(keeper->waiting(), 0, 30000);
