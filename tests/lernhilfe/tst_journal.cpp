@@ -95,6 +95,7 @@ private slots:
     void cleanup() { setFileSystemTypeProbe({}); }
     void nothingIsLost_data();
     void nothingIsLost();
+    void readOnlyStoreLosesNothing();
     void networkShareHomeFolder();
     void killedProgramLosesNoJudgedCheck_data();
     void killedProgramLosesNoJudgedCheck();
@@ -397,6 +398,56 @@ void JournalTest::nothingIsLost()
         QCOMPARE(int(header[19]), 1);
         QVERIFY(!QFileInfo::exists(owner.file + QStringLiteral("-wal")));
     }
+}
+
+void JournalTest::readOnlyStoreLosesNothing()
+{
+    if (!engineWanted(Engine::SQLite))
+        QSKIP("an SQLite file only");
+    // A store the user may read but not write: the program runs as an unprivileged user
+    // (root may write everywhere), its checks wait in its journal, and the next start, with
+    // the right to write, sends them.
+    const StoreLocation at = stores_.fresh(Engine::SQLite);
+    {
+        PracticeStore store;
+        QVERIFY(store.open(at).ok());
+    }
+    const QString folder = QFileInfo(at.file).absolutePath();
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions listable = readOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(at.file, readOnly));
+    QVERIFY(QFile::setPermissions(folder, listable));
+    QVERIFY(QFile::setPermissions(stores_.dir.path(), QFile::permissions(stores_.dir.path()) | QFileDevice::ExeOther));
+    const QString home = stores_.dir.filePath(QStringLiteral("nurlesen%1").arg(stores_.count()));
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(giveToUnprivileged(home));
+    const QString journalFile = QDir(home).filePath(QStringLiteral("wartende-uebungen.journal"));
+
+    QProcess writer;
+    QStringList command = unprivilegedPrefix();
+    command << storeWriter() << QStringLiteral("journal") << journalFile << writerArguments(at) << QStringLiteral("3")
+            << QStringLiteral("Anna");
+    writer.start(command.takeFirst(), command);
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(lastReported(writer.readAllStandardOutput()), 3);
+    QCOMPARE(dueAmountsAt(at).size(), 0);
+    {
+        Journal journal(journalFile);
+        QCOMPARE(journal.open().waiting.size(), 3u);
+    }
+
+    QVERIFY(QFile::setPermissions(folder, listable | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(at.file, readOnly | QFileDevice::WriteOwner));
+    {
+        PracticeKeeper keeper(at, journalFile);
+        keeper.setRetryInterval(100);
+        QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 20000);
+    }
+    const QMap<qint64, int> kept = dueAmountsAt(at);
+    QCOMPARE(kept.size(), 3);
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(kept.value(1000 + n), 1);
 }
 
 void JournalTest::networkShareHomeFolder()
