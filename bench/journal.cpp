@@ -1,7 +1,8 @@
 // Saving a check through the journal: how long PracticeKeeper::save() holds up the caller (the
 // trainer's event loop: the plain write to the journal), how long the journal's write with its
 // sync to the disk takes (what a power loss needs), and how long until the store has the check
-// (SQLite with a full sync, on the keeper's thread). Median, 99th percentile and maximum.
+// (SQLite with a full sync, on the keeper's thread); and the start with a journal of many
+// waiting checks. Median, 99th percentile and maximum.
 //   bench_journal [checks to time, default 1000] [folder, default a temporary one]
 
 #include "lernhilfe/journal.h"
@@ -40,7 +41,7 @@ void print(const char* what, std::vector<qint64> ns)
 {
     std::sort(ns.begin(), ns.end());
     const auto ms = [](qint64 v) { return static_cast<double>(v) / 1e6; };
-    std::printf("%-58s median %.3f ms, p99 %.3f ms, max %.3f ms (%zu checks)\n", what, ms(ns[ns.size() / 2]),
+    std::printf("%-60s median %.3f ms, p99 %.3f ms, max %.3f ms (%zu checks)\n", what, ms(ns[ns.size() / 2]),
                 ms(ns[ns.size() * 99 / 100]), ms(ns.back()), ns.size());
 }
 
@@ -68,6 +69,28 @@ int main(int argc, char* argv[])
             journal.markStored({c.uid});
         }
         print("journal: write + fdatasync", durable);
+    }
+    {
+        // A start after days without the store: the journal read and rewritten with 10,000
+        // waiting checks, on the trainer's thread before its window shows.
+        const QString file = folder.filePath(QStringLiteral("voll.journal"));
+        {
+            quobel::Journal journal(file);
+            journal.open();
+            std::vector<quobel::StoredCheck> many;
+            for (int n = 0; n < 10000; ++n)
+                many.push_back(check(n));
+            journal.append(many);
+        }
+        std::vector<qint64> opening;
+        for (int round = 0; round < 5; ++round) {
+            quobel::Journal journal(file);
+            clock.start();
+            if (journal.open().waiting.size() != 10000)
+                return 1;
+            opening.push_back(clock.nsecsElapsed());
+        }
+        print("journal: open with 10,000 waiting checks (5 rounds)", opening);
     }
 
     quobel::StoreLocation at;

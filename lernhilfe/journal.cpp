@@ -117,12 +117,18 @@ Line parseLine(QByteArrayView text)
     StoredCheck& c = line.check;
     c.uid = o.value(QStringLiteral("uid")).toString();
     c.learner = o.value(QStringLiteral("learner")).toString();
-    const QDateTime local = QDateTime::fromString(o.value(QStringLiteral("at")).toString(), kLocalTimeFormat);
+    // Read by position, as kLocalTimeFormat wrote it: parsing with a format string would cost
+    // more than the rest of a start with many checks waiting.
+    const QString at = o.value(QStringLiteral("at")).toString();
+    const auto number = [&at](int from, int length) { return QStringView(at).mid(from, length).toInt(); };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
     const QJsonArray pieces = o.value(QStringLiteral("pieces")).toArray();
-    if (c.uid.isEmpty() || !local.isValid() || pieces.size() != static_cast<qsizetype>(kDenominations))
+    if (c.uid.isEmpty() || at.size() != 23 || !date.isValid() || !time.isValid()
+        || pieces.size() != static_cast<qsizetype>(kDenominations))
         return line;
-    c.at = QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, o.value(QStringLiteral("offset")).toInt());
-    c.record.secondsOfDay = local.time().msecsSinceStartOfDay() / 1000;
+    c.at = QDateTime(date, time, Qt::OffsetFromUTC, o.value(QStringLiteral("offset")).toInt());
+    c.record.secondsOfDay = time.msecsSinceStartOfDay() / 1000;
     c.record.level = o.value(QStringLiteral("level")).toInt();
     c.record.due = o.value(QStringLiteral("due")).toInteger();
     c.record.given = o.value(QStringLiteral("given")).toInteger();
@@ -147,6 +153,7 @@ QString errorText()
 struct Journal::Read {
     QByteArray raw;                    // the file as it was read
     std::vector<StoredCheck> waiting;  // oldest first
+    QByteArray waitingLines;           // their lines, as they were written
     int damagedLines = 0;
     bool hadSafetyCopy = false;
 };
@@ -228,7 +235,7 @@ Journal::Read Journal::readLocked(bool withSafetyCopy)
     read.raw = readFully(fd_);
     QSet<QString> stored;
     QSet<QString> seen;
-    std::vector<StoredCheck> checks;
+    std::vector<std::pair<StoredCheck, QByteArrayView>> checks;
     const auto parse = [&](const QByteArray& all) {
         qsizetype from = 0;
         for (;;) {
@@ -245,7 +252,7 @@ Journal::Read Journal::readLocked(bool withSafetyCopy)
             case LineKind::Check:
                 if (!seen.contains(line.check.uid)) {
                     seen.insert(line.check.uid);
-                    checks.push_back(std::move(line.check));
+                    checks.emplace_back(std::move(line.check), QByteArrayView(text.data(), text.size() + 1));
                 }
                 break;
             case LineKind::Stored:
@@ -258,17 +265,21 @@ Journal::Read Journal::readLocked(bool withSafetyCopy)
         }
     };
     parse(read.raw);
+    QByteArray copied;
     if (withSafetyCopy) {
         // A copy left by a rewrite that was cut short holds checks the file may have lost.
         QFile copy(safetyCopy());
         if (copy.open(QIODevice::ReadOnly)) {
             read.hadSafetyCopy = true;
-            parse(copy.readAll());
+            copied = copy.readAll();
+            parse(copied);
         }
     }
-    for (StoredCheck& c : checks)
-        if (!stored.contains(c.uid))
+    for (auto& [c, text] : checks)
+        if (!stored.contains(c.uid)) {
+            read.waitingLines += text;
             read.waiting.push_back(std::move(c));
+        }
     return read;
 }
 
@@ -299,9 +310,7 @@ bool Journal::rewriteLocked(const Read& read, QString* keptAside)
             return false;
         *keptAside = aside;
     }
-    QByteArray remainder;
-    for (const StoredCheck& c : read.waiting)
-        remainder += lineOf(c);
+    const QByteArray& remainder = read.waitingLines;
     if (!remainder.isEmpty()) {
         // The checks that wait are on the disk twice before the file is emptied.
         const int out = ::open(QFile::encodeName(safetyCopy()).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

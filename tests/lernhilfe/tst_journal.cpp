@@ -93,6 +93,8 @@ class JournalTest : public QObject {
 private slots:
     void initTestCase();
     void cleanup() { setFileSystemTypeProbe({}); }
+    void journalKeepsEveryField_data();
+    void journalKeepsEveryField();
     void nothingIsLost_data();
     void nothingIsLost();
     void readOnlyStoreLosesNothing();
@@ -114,6 +116,54 @@ private:
 void JournalTest::initTestCase()
 {
     QVERIFY2(stores_.start(), qPrintable(stores_.error()));
+}
+
+void JournalTest::journalKeepsEveryField_data()
+{
+    QTest::addColumn<QString>("learner");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("repeat");
+    QTest::newRow("no name, summer time") << QString() << 7200 << false;
+    QTest::newRow("umlauts, a repeat") << QStringLiteral("Jürgen Öztürk") << 3600 << true;
+    QTest::newRow("tab, newline and quotes in the name") << QStringLiteral("A\tB\n\"C\"") << -18000 << false;
+}
+
+void JournalTest::journalKeepsEveryField()
+{
+    QFETCH(QString, learner);
+    QFETCH(int, offset);
+    QFETCH(bool, repeat);
+    StoredCheck c = makeCheck(learner, 7);
+    c.at = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58, 123), Qt::OffsetFromUTC, offset);
+    c.record.repeat = repeat;
+    c.record.pieces.count[0] = 3;
+    c.record.pieces.count[14] = 1;
+    c.record.verdict = Verdict::TooLittle;
+    c.record.due = 987654321;
+    const QString file = freshJournal();
+    {
+        Journal journal(file);
+        QVERIFY(journal.open().error.isEmpty());
+        QVERIFY(journal.append({c}));
+    }
+    Journal journal(file);
+    const Journal::Opened opened = journal.open();
+    QCOMPARE(opened.waiting.size(), 1u);
+    const StoredCheck& back = opened.waiting.front();
+    QCOMPARE(back.uid, c.uid);
+    QCOMPARE(back.learner, learner);
+    QCOMPARE(back.at, c.at);
+    QCOMPARE(back.at.offsetFromUtc(), offset);
+    QCOMPARE(back.record.secondsOfDay, 23 * 3600 + 59 * 60 + 58);
+    QCOMPARE(back.record.level, c.record.level);
+    QCOMPARE(back.record.due, c.record.due);
+    QCOMPARE(back.record.given, c.record.given);
+    QCOMPARE(back.record.inHand, c.record.inHand);
+    QVERIFY(back.record.pieces == c.record.pieces);
+    QVERIFY(back.record.verdict == c.record.verdict);
+    QCOMPARE(back.record.difference, c.record.difference);
+    QCOMPARE(back.record.repeat, repeat);
+    QVERIFY(opened.keptAside.isEmpty());
 }
 
 void JournalTest::nothingIsLost_data()
