@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
@@ -172,26 +173,39 @@ bool LearningAid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &form_ || event->type() != QEvent::Close)
         return QObject::eventFilter(watched, event);
-    // A check made a moment ago is usually in the store by now; one that waits longer is told
-    // of, once for as many as wait.
-    if (!keeper_->waitUntilSaved(kCloseWaitMs)) {
-        const int waiting = keeper_->waiting();
-        if (waiting > 0 && waiting != toldWaitingAtClose_) {
-            toldWaitingAtClose_ = waiting;
-            const QString where = QDir::toNativeSeparators(keeper_->journalFile());
-            const QString text =
-                (waiting == 1 ? QStringLiteral("Eine Übung ist noch nicht in der Übungsdatenbank.")
-                              : QStringLiteral("%1 Übungen sind noch nicht in der Übungsdatenbank.").arg(waiting))
-                + QLatin1Char(' ')
-                + (where.isEmpty() ? QStringLiteral("Sie gehen verloren, wenn Quobel jetzt endet.")
-                                   : QStringLiteral("Sie bleiben auf diesem Computer in „%1“ und werden beim "
-                                                    "nächsten Start von Quobel gespeichert.")
-                                         .arg(where));
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Lernhilfe"), text, QMessageBox::NoButton, &form_);
-            box.setObjectName(QStringLiteral("wartendeUebungen"));
-            box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-            box.exec();
-        }
+    // A check made a moment ago is usually in the store by now; those that wait longer are
+    // told of, once for as many as wait in the journal, and every time they would be lost.
+    if (keeper_->waitUntilSaved(kCloseWaitMs))
+        return QObject::eventFilter(watched, event);
+    const int waiting = keeper_->waiting();
+    const QString where = QDir::toNativeSeparators(keeper_->journalFile());
+    if (waiting <= 0 || (waiting == toldWaitingAtClose_ && !where.isEmpty()))
+        return QObject::eventFilter(watched, event);
+    toldWaitingAtClose_ = waiting;
+    const QString count = waiting == 1
+                              ? QStringLiteral("Eine Übung ist noch nicht in der Übungsdatenbank.")
+                              : QStringLiteral("%1 Übungen sind noch nicht in der Übungsdatenbank.").arg(waiting);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Lernhilfe"), QString(), QMessageBox::NoButton, &form_);
+    box.setObjectName(QStringLiteral("wartendeUebungen"));
+    if (!where.isEmpty()) {
+        box.setText(count + QStringLiteral(" Sie bleiben auf diesem Computer in „%1“ und werden beim nächsten Start "
+                                           "von Quobel gespeichert.")
+                                .arg(where));
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return QObject::eventFilter(watched, event);
+    }
+    // Kept nowhere but in memory: the learner may keep the program open until the store is back.
+    box.setIcon(QMessageBox::Warning);
+    box.setText(count + QStringLiteral(" Sie können auf diesem Computer nicht aufbewahrt werden und gehen verloren, "
+                                       "wenn Quobel jetzt endet."));
+    QPushButton* stay = box.addButton(QStringLiteral("Nicht beenden"), QMessageBox::RejectRole);
+    box.addButton(QStringLiteral("Trotzdem beenden"), QMessageBox::AcceptRole);
+    box.setDefaultButton(stay);
+    box.exec();
+    if (box.clickedButton() == stay || !box.clickedButton()) {
+        event->ignore();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

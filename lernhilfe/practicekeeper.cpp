@@ -312,8 +312,10 @@ void PracticeKeeper::save(const StoredCheck& check)
 {
     changeWaiting(1);
     QString error;
-    if (journal_ && !journal_->append({check}, &error))
+    if (journal_ && !journal_->append({check}, &error)) {
+        journalFailed_ = true;
         emit problem(error);
+    }
     QMetaObject::invokeMethod(worker_, [worker = worker_, check] { worker->save(check); }, Qt::QueuedConnection);
 }
 
@@ -356,7 +358,7 @@ bool PracticeKeeper::waitUntilSaved(int ms)
 
 QString PracticeKeeper::journalFile() const
 {
-    return journal_ ? journal_->file() : QString();
+    return journal_ && journal_->isOpen() && !journalFailed_ ? journal_->file() : QString();
 }
 
 void PracticeKeeper::setRetryInterval(int ms)

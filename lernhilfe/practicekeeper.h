@@ -54,7 +54,8 @@ public:
     int waiting() const;
     // Waits at most `ms` until the store has every check; true when it has.
     bool waitUntilSaved(int ms);
-    // Where the checks that wait are kept; empty without a journal.
+    // Where the checks that wait are kept; empty without a journal, or when one could not be
+    // written to it (it waits in memory only).
     QString journalFile() const;
     // How often a check that waits is tried again.
     void setRetryInterval(int ms);
@@ -78,6 +79,7 @@ private:
     KeeperWorker* worker_ = nullptr;
     std::shared_ptr<Journal> journal_;
     std::atomic<int> waiting_{0};
+    std::atomic<bool> journalFailed_{false};
     std::mutex waitingMutex_;
     std::condition_variable waitingChanged_;
 };

@@ -35,6 +35,7 @@ class LernhilfeClosingTest : public QObject {
 private slots:
     void closingTellsOfWaitingChecks_data();
     void closingTellsOfWaitingChecks();
+    void checksKeptNowhereKeepTheProgramOpen();
 };
 
 void LernhilfeClosingTest::closingTellsOfWaitingChecks_data()
@@ -85,6 +86,44 @@ void LernhilfeClosingTest::closingTellsOfWaitingChecks()
     const auto box = answerNextModal(clickButton(QStringLiteral("OK")), 2000);
     mouseClickAt(&f, globalPointOf(f.BeendenBtn));
     // A box would have come inside the close, before the window went.
+    QTRY_VERIFY(!f.isVisible());
+    box->withdrawn = true;
+    QVERIFY2(!box->answered, qPrintable(box->text));
+}
+
+void LernhilfeClosingTest::checksKeptNowhereKeepTheProgramOpen()
+{
+    QTemporaryDir kept;
+    const QDir folder(kept.path());
+    // Folders where the database and the journal should be: neither can be written.
+    QVERIFY(folder.mkdir(QStringLiteral("uebungen.sqlite")));
+    QVERIFY(folder.mkdir(QStringLiteral("wartende-uebungen.journal")));
+    FakePlatform platform;
+    Forms forms(kept.path());
+    forms.show();
+    TMainForm& f = *forms.main;
+    checkEmptyHand(f);
+    checkEmptyHand(f);
+    LearningAid& aid = *LearningAid::of(f);
+
+    // The learner stays.
+    auto box = answerNextModal(clickButton(QStringLiteral("Nicht beenden")));
+    mouseClickAt(&f, globalPointOf(f.BeendenBtn));
+    QTRY_VERIFY_WITH_TIMEOUT(box->answered, 10000);
+    QVERIFY2(box->text.startsWith(QStringLiteral("2 Übungen sind noch nicht in der Übungsdatenbank.")), qPrintable(box->text));
+    QVERIFY2(box->text.contains(QStringLiteral("gehen verloren")), qPrintable(box->text));
+    QStringList buttons = box->buttons;  // in the order of the desktop's style
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Nicht beenden"), QStringLiteral("Trotzdem beenden")}));
+    settle();
+    QVERIFY(f.isVisible());
+
+    // The database can be written again: the checks go in, and the program ends without a word.
+    QVERIFY(folder.rmdir(QStringLiteral("uebungen.sqlite")));
+    QTRY_COMPARE_WITH_TIMEOUT(aid.keeper().waiting(), 0, 15000);
+    QCOMPARE(aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), qint64(2));
+    box = answerNextModal(clickButton(QStringLiteral("Trotzdem beenden")), 2000);
+    mouseClickAt(&f, globalPointOf(f.BeendenBtn));
     QTRY_VERIFY(!f.isVisible());
     box->withdrawn = true;
     QVERIFY2(!box->answered, qPrintable(box->text));
