@@ -37,12 +37,13 @@ quobel::StoredCheck check(int n)
     return c;
 }
 
-void print(const char* what, std::vector<qint64> ns)
+// Prints one line; `result` marks it for the summary of scripts/bench.
+void print(const char* what, std::vector<qint64> ns, bool result = false)
 {
     std::sort(ns.begin(), ns.end());
     const auto ms = [](qint64 v) { return static_cast<double>(v) / 1e6; };
-    std::printf("%-60s median %.3f ms, p99 %.3f ms, max %.3f ms (%zu checks)\n", what, ms(ns[ns.size() / 2]),
-                ms(ns[ns.size() * 99 / 100]), ms(ns.back()), ns.size());
+    std::printf("%s%-60s median %.3f ms, p99 %.3f ms, max %.3f ms (%zu checks)\n", result ? "RESULT journal: " : "",
+                what, ms(ns[ns.size() / 2]), ms(ns[ns.size() * 99 / 100]), ms(ns.back()), ns.size());
 }
 
 } // namespace
@@ -109,8 +110,8 @@ int main(int argc, char* argv[])
             return 1;
         inStore.push_back(clock.nsecsElapsed());
     }
-    print("keeper.save() on the caller's thread (journal write)", handedOver);
-    print("until the store has it (journal sync + SQLite commit)", inStore);
+    print("keeper.save() on the caller's thread (journal write)", handedOver, true);
+    print("until the store has it (journal sync + SQLite commit)", inStore, true);
 
     // Checks in quick succession, the keeper's thread busy beside: the caller still only writes.
     std::vector<qint64> busy;
