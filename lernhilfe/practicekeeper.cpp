@@ -90,7 +90,7 @@ public:
         unsynced_ = true;
         // While the store is in trouble the next try comes with the timer, for all that waits
         // at once: a try per check would wait out a busy store's timeout for each.
-        if (retry_->isActive())
+        if (storeInTrouble_)
             syncJournal();
         else
             flush();
@@ -180,6 +180,7 @@ private:
                 due.push_back(w.check);
         if (due.empty())
             return;
+        storeInTrouble_ = true;  // until the store has taken something
         if (reopen_) {
             // A new connection after trouble: rights, settings or the file may have changed.
             reopen_ = false;
@@ -196,6 +197,7 @@ private:
         const StoreResult together = store_.save(due);
         if (together.ok()) {
             stored(due);
+            storeInTrouble_ = false;
             return;
         }
         // A server that does not answer is reconnected by the store itself.
@@ -206,14 +208,18 @@ private:
                 const StoreResult alone = store_.save({c});
                 if (alone.ok()) {
                     stored({c});
+                    storeInTrouble_ = false;
                     continue;
                 }
                 if (storeWideTrouble(alone)) {
+                    storeInTrouble_ = true;
                     report(alone.message);
                     return;
                 }
+                // Refused on its own, while the store is well: only this check waits.
                 refused(c.uid, now);
                 refusal = alone.message;
+                storeInTrouble_ = false;
             }
             if (!refusal.isEmpty())
                 report(refusal + QStringLiteral(" Die Übung wird später noch einmal versucht; die übrigen Übungen "
@@ -269,6 +275,7 @@ private:
     std::deque<Waiting> pending_;
     bool unsynced_ = false;
     bool reopen_ = false;
+    bool storeInTrouble_ = false;  // the last try met trouble of the whole store
     QElapsedTimer clock_;
     QTimer* retry_ = nullptr;
     QString lastReported_;
