@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
     // The one place where the learning aid is attached; the trainer knows nothing of it.
     // The window comes up at once: the server's password is read from the keyring in the background.
     quobel::attachLernhilfe(mainForm, quobel::storeLocationAtStart(quobel::desktopKeyring()),
-                            quobel::configuredQueueFile());
+                            quobel::configuredJournalFile());
 #endif
     mainForm.show();
     return QApplication::exec();

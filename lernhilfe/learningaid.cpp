@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
@@ -73,6 +75,8 @@ void warn(QWidget* parent, const QString& text)
 }
 
 constexpr int kShortestTeacherPassword = 6;
+// How long closing waits for the last checks to reach the store before it tells of them.
+constexpr int kCloseWaitMs = 1500;
 
 // Asks for a new teacher's password, twice; empty when the teacher cancels.
 QString askNewTeacherPassword(QWidget* parent)
@@ -123,7 +127,7 @@ Pieces piecesOfTags(const QStringList& tags)
     return pieces;
 }
 
-LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const QString& queueFile)
+LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const QString& journalFile)
     : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("LernhilfeSteuerung"));
@@ -132,7 +136,7 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     worksheetSeed = [] { return static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()); };
 
     secrets = desktopKeyring();
-    keeper_ = new PracticeKeeper(location, queueFile, this);
+    keeper_ = new PracticeKeeper(location, journalFile, this);
     connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
         storeProblem_ = message;
         refreshWindow();
@@ -162,10 +166,52 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     connect(events, &TrainerEvents::exerciseStarted, this, &LearningAid::exerciseStarted);
     connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
     connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
+    form_.installEventFilter(this);
     // Every run begins "ohne Namen": at a shared computer the next child is not taken for the last.
 }
 
 LearningAid::~LearningAid() = default;
+
+bool LearningAid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &form_ || event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    // A check made a moment ago is usually in the store by now; those that wait longer are
+    // told of, once for as many as wait in the journal, and every time they would be lost.
+    if (keeper_->waitUntilSaved(kCloseWaitMs))
+        return QObject::eventFilter(watched, event);
+    const int waiting = keeper_->waiting();
+    const QString where = QDir::toNativeSeparators(keeper_->journalFile());
+    if (waiting <= 0 || (waiting == toldWaitingAtClose_ && !where.isEmpty()))
+        return QObject::eventFilter(watched, event);
+    toldWaitingAtClose_ = waiting;
+    const QString count = waiting == 1
+                              ? QStringLiteral("Eine Übung ist noch nicht in der Übungsdatenbank.")
+                              : QStringLiteral("%1 Übungen sind noch nicht in der Übungsdatenbank.").arg(waiting);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Lernhilfe"), QString(), QMessageBox::NoButton, &form_);
+    box.setObjectName(QStringLiteral("wartendeUebungen"));
+    if (!where.isEmpty()) {
+        box.setText(count + QStringLiteral(" Sie bleiben auf diesem Computer in „%1“ und werden beim nächsten Start "
+                                           "von Quobel gespeichert.")
+                                .arg(where));
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return QObject::eventFilter(watched, event);
+    }
+    // Kept nowhere but in memory: the learner may keep the program open until the store is back.
+    box.setIcon(QMessageBox::Warning);
+    box.setText(count + QStringLiteral(" Sie können auf diesem Computer nicht aufbewahrt werden und gehen verloren, "
+                                       "wenn Quobel jetzt endet."));
+    QPushButton* stay = box.addButton(QStringLiteral("Nicht beenden"), QMessageBox::RejectRole);
+    box.addButton(QStringLiteral("Trotzdem beenden"), QMessageBox::AcceptRole);
+    box.setDefaultButton(stay);
+    box.exec();
+    if (box.clickedButton() == stay || !box.clickedButton()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 LearningAid* LearningAid::of(const TMainForm& form)
 {
@@ -387,10 +433,10 @@ OverviewWindow* LearningAid::overview() const
     return overview_;
 }
 
-void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& queueFile)
+void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& journalFile)
 {
     if (!LearningAid::of(form))
-        new LearningAid(form, location, queueFile);
+        new LearningAid(form, location, journalFile);
 }
 
 StoreLocation configuredStoreLocation(SecretKeeper& secrets)
@@ -467,10 +513,11 @@ std::optional<QString> configureStoreLocation(const StoreLocation& location, Sec
     return std::nullopt;
 }
 
-QString configuredQueueFile()
+QString configuredJournalFile()
 {
+    // Beside the database; an older program's queue there (warteschlange.sqlite) is taken over.
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("warteschlange.sqlite"));
+        .filePath(QStringLiteral("wartende-uebungen.journal"));
 }
 
 } // namespace quobel

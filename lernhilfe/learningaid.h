@@ -45,9 +45,9 @@ class LearningAid : public QObject {
     Q_OBJECT
 
 public:
-    // Listens to the trainer's events and keeps every check at `location`; a PostgreSQL
-    // server's checks wait in `queueFile` while it does not answer.
-    LearningAid(TMainForm& form, const StoreLocation& location, const QString& queueFile);
+    // Listens to the trainer's events and keeps every check at `location`; each check waits
+    // in `journalFile` until the store has it.
+    LearningAid(TMainForm& form, const StoreLocation& location, const QString& journalFile);
     ~LearningAid() override;
 
     // The aid attached to this main window, or nullptr.
@@ -111,6 +111,10 @@ public:
 signals:
     void learnerChanged();
 
+protected:
+    // The trainer's window closing: says how many checks wait and where.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void exerciseStarted();
     void checkMade(const CheckOutcome& outcome);
@@ -129,16 +133,18 @@ private:
     QString storeProblem_;
     int exerciseSerial_ = 0;
     int exerciseLevel_ = 0;
+    int toldWaitingAtClose_ = 0;
 };
 
-// Attaches the aid to the trainer's window, keeping the practice at `location`.
-void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& queueFile);
+// Attaches the aid to the trainer's window, keeping the practice at `location`, each check
+// in `journalFile` first.
+void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& journalFile);
 // Where the aid's settings keep the practice (PostgreSQL's password from the keyring), and
-// where the checks for a server wait on this computer.
+// where the checks wait on this computer until the store has them.
 StoreLocation configuredStoreLocation(SecretKeeper& secrets);
 // Keeps where the practice is kept in the aid's settings and the server's password in the
 // keyring; the reason in German when that fails. Takes effect at the next start.
 std::optional<QString> configureStoreLocation(const StoreLocation& location, SecretKeeper& secrets);
-QString configuredQueueFile();
+QString configuredJournalFile();
 
 } // namespace quobel

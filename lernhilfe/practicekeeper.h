@@ -1,12 +1,17 @@
 #pragma once
-// Keeps every check as soon as it is made, on a thread of its own, so that neither a slow
-// disk nor a server far away makes the learner wait. A check that cannot be written waits:
-// in memory while the program runs, and with a PostgreSQL server that does not answer in a
-// queue on this computer (an SQLite file in the user's data folder), which goes to the server
-// once it answers again. Failures come back as one German message each.
+// Keeps every check as soon as it is made: first in the journal on this computer, before
+// save() returns, then in the store, on a thread of its own, so that neither a slow disk nor
+// a server far away makes the learner wait. A check leaves the journal only once the store
+// has it, whatever the trouble (refused, busy, read-only, full, damaged, server gone, schema
+// too new); what waits at the end is sent at the next start. A check that the store keeps
+// refusing is tried again on its own, less and less often, and the checks behind it go on.
+// Failures come back as one German message each.
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 
@@ -18,18 +23,22 @@
 
 namespace quobel {
 
+class Journal;
 class KeeperWorker;
 
 class PracticeKeeper : public QObject {
     Q_OBJECT
 
 public:
-    // `queueFile` holds the checks that wait for the server (PostgreSQL only).
-    PracticeKeeper(const StoreLocation& location, const QString& queueFile, QObject* parent = nullptr);
+    // `journalFile` holds the checks until the store has them; an older program's queue beside
+    // it (warteschlange.sqlite) is taken over at the start. Empty: no journal, the checks wait
+    // in memory only (a keeper that only reads).
+    PracticeKeeper(const StoreLocation& location, const QString& journalFile, QObject* parent = nullptr);
     // Tries once more to write what waits, then ends the thread.
     ~PracticeKeeper() override;
 
-    // Returns at once; the check is written in the background.
+    // Returns once the check is in the journal (a plain write, which a killed program keeps);
+    // the journal's sync to the disk and the store follow in the background.
     void save(const StoredCheck& check);
     // Runs `work` with the store on its thread and waits for it: the teacher's reads and changes.
     template <typename Work>
@@ -41,8 +50,13 @@ public:
     void request(QObject* context, Work work, Done done);
     // Waits until every check handed over has been tried once.
     void waitUntilTried();
-    // Checks not yet written where they belong: in memory and in the queue for the server.
-    int waiting();
+    // Checks handed over or found in the journal that the store does not have yet; answers at once.
+    int waiting() const;
+    // Waits at most `ms` until the store has every check; true when it has.
+    bool waitUntilSaved(int ms);
+    // Where the checks that wait are kept; empty without a journal, or when one could not be
+    // written to it (it waits in memory only).
+    QString journalFile() const;
     // How often a check that waits is tried again.
     void setRetryInterval(int ms);
 
@@ -57,8 +71,17 @@ private:
     // Queues `work` on the keeper's thread; returns at once.
     void post(std::function<void(PracticeStore&)> work);
 
+    friend class KeeperWorker;
+    // Called by the worker whenever the store took checks or new ones were found.
+    void changeWaiting(int by);
+
     QThread thread_;
     KeeperWorker* worker_ = nullptr;
+    std::shared_ptr<Journal> journal_;
+    std::atomic<int> waiting_{0};
+    std::atomic<bool> journalFailed_{false};
+    std::mutex waitingMutex_;
+    std::condition_variable waitingChanged_;
 };
 
 template <typename Work>

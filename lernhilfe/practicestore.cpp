@@ -146,6 +146,31 @@ bool isNetworkFileSystem(const QByteArray& type)
     return kRemote.contains(t);
 }
 
+namespace {
+
+QByteArray systemFileSystemType(const QString& folder)
+{
+    return QStorageInfo(folder).fileSystemType();
+}
+
+std::function<QByteArray(const QString&)>& fileSystemTypeProbe()
+{
+    static std::function<QByteArray(const QString&)> probe = &systemFileSystemType;
+    return probe;
+}
+
+} // namespace
+
+QByteArray fileSystemTypeOf(const QString& folder)
+{
+    return fileSystemTypeProbe()(folder);
+}
+
+void setFileSystemTypeProbe(std::function<QByteArray(const QString& folder)> probe)
+{
+    fileSystemTypeProbe() = probe ? std::move(probe) : std::function<QByteArray(const QString&)>(&systemFileSystemType);
+}
+
 QString defaultDatabaseFile()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -205,14 +230,11 @@ StoreResult PracticeStore::openSqlite(int targetVersion)
                 QStringLiteral("Der Ordner „%1“ für die Übungen kann nicht angelegt werden. Die Übungen werden "
                                "nicht gespeichert, bis er angelegt werden kann.")
                     .arg(QDir::toNativeSeparators(folder))};
-    // SQLite's locks do not hold on a network share: two computers would damage the file.
-    if (isNetworkFileSystem(QStorageInfo(folder).fileSystemType()))
-        return {StoreProblem::NetworkShare,
-                QStringLiteral("Der Ordner „%1“ liegt auf einem Netzlaufwerk. Dort speichert Quobel keine "
-                               "Übungen. Wähle einen Ordner auf diesem Computer oder für die ganze Klasse einen "
-                               "PostgreSQL-Server.")
-                    .arg(QDir::toNativeSeparators(folder))};
-
+    // On a network share the write-ahead log cannot work (its index is shared memory of one
+    // computer) and SQLite's locks are only as good as the share's: there the file keeps a
+    // rollback journal and one program holds it alone while it runs; a second one is told
+    // that it is busy, and its checks wait in its journal.
+    const bool onShare = isNetworkFileSystem(fileSystemTypeOf(folder));
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(location_.file);
@@ -245,9 +267,14 @@ StoreResult PracticeStore::openSqlite(int targetVersion)
             continue;
         }
         QSqlQuery pragma(db);
-        // The write-ahead log lets the teacher's overview read while the trainer writes; a
-        // full sync makes every committed check survive a power loss.
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Off a share, the write-ahead log lets the teacher's overview read while the trainer
+        // writes; a full sync makes every committed check survive a power loss.
+        if (onShare) {
+            pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } else {
+            pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
         pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         if (location_.maxPages > 0)

@@ -66,7 +66,7 @@ enum class StoreProblem {
     Full,         // the disk (or the file's limit) is full
     Damaged,      // the file was no database, or a damaged one (kept aside)
     Newer,        // the schema comes from a newer program
-    NetworkShare, // an SQLite file on a network share: refused
+    NetworkShare, // an SQLite file on a network share that cannot be used
     Denied,       // PostgreSQL: the server's roles do not allow it (or refuse the login)
     NotSetUp,     // PostgreSQL: the schema is missing or older, and this login may not make it
     NotOurs,      // tables of the same names that are not Quobel's (left alone)
@@ -190,6 +190,10 @@ bool overNetwork(const StoreLocation& location);
 // True for file systems that lie on another computer (NFS, SMB/CIFS, sshfs, …), by the type
 // name the system reports for a mount.
 bool isNetworkFileSystem(const QByteArray& type);
+// The type of the file system that holds `folder`, as the system reports it; tests put a
+// stand-in probe in its place before any store opens (an empty one puts the system's back).
+QByteArray fileSystemTypeOf(const QString& folder);
+void setFileSystemTypeProbe(std::function<QByteArray(const QString& folder)> probe);
 
 // The default place of the practice on this computer: the user's data folder.
 QString defaultDatabaseFile();

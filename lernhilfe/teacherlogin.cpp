@@ -24,12 +24,6 @@ const QString kUserKey = QStringLiteral("Server/Lehrkraft");
 
 // The teacher's keeper writes no checks; its queue is apart from the aid's, so that it never
 // sends a pupil's waiting checks with the teacher's rights.
-QString teacherQueueFile()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("lehrkraft-warteschlange.sqlite"));
-}
-
 } // namespace
 
 TeacherLoginDialog::TeacherLoginDialog(const StoreLocation& server, SecretKeeper& secrets, QWidget* parent)
@@ -98,7 +92,9 @@ void TeacherLoginDialog::accept()
     message->setText(QStringLiteral("Anmelden …"));
     // The keeper's thread connects (up to the server's connection timeout); the dialog answers
     // meanwhile and hears the outcome through the keeper, also when it is gone by then.
-    auto* keeper = new PracticeKeeper(at, teacherQueueFile(), this);
+    // The teacher's login only reads and changes the class: it saves no checks, so it keeps
+    // no journal (the aid's keeper keeps this computer's).
+    auto* keeper = new PracticeKeeper(at, QString(), this);
     attempt_ = keeper;
     const QPointer<TeacherLoginDialog> dialog(this);
     keeper->request(

@@ -3,18 +3,28 @@
 //   store_writer sqlite FILE COUNT LEARNER
 //   store_writer postgresql HOST PORT DATABASE USER COUNT LEARNER
 // Prints "gespeichert N" after the N-th check is committed, and a failure's message.
+// With "journal JOURNAL" in front, the checks go through the keeper and its journal as the
+// learning aid hands them over, a few milliseconds apart; "gespeichert N" then says that
+// keeper.save() has returned for the N-th check: it is judged, and must not be lost.
 
+#include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/practicestore.h"
 #include "storefixture.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    QString journal;
+    if (args.value(0) == QLatin1String("journal") && args.size() > 2) {
+        journal = args[1];
+        args = args.mid(2);
+    }
     quobel::StoreLocation location;
     int next = 0;
     if (args.value(0) == QLatin1String("sqlite") && args.size() == 4) {
@@ -35,6 +45,20 @@ int main(int argc, char* argv[])
     const QString learner = args[next + 1];
     // Several writers at once wait for each other; long enough for any queue of them.
     location.busyTimeoutMs = 30000;
+
+    if (!journal.isEmpty()) {
+        // A store held by another program is tried again soon, as the tests' keepers are.
+        location.busyTimeoutMs = 300;
+        quobel::PracticeKeeper keeper(location, journal);
+        keeper.setRetryInterval(100);
+        for (int n = 1; n <= count; ++n) {
+            keeper.save(quobel::test::makeCheck(learner, n));
+            std::printf("gespeichert %d\n", n);
+            std::fflush(stdout);
+            QThread::msleep(2);
+        }
+        return 0;
+    }
 
     quobel::PracticeStore store;
     const quobel::StoreResult opened = store.open(location);

@@ -214,4 +214,53 @@ QStringList writerArguments(const StoreLocation& location)
     return {QStringLiteral("postgresql"), location.host, QString::number(location.port), location.database, location.user};
 }
 
+HeldWriteLock::HeldWriteLock(const StoreLocation& at) : name_(QUuid::createUuid().toString())
+{
+    const bool sqlite = at.engine == StoreLocation::Engine::SQLite;
+    QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
+    db.setDatabaseName(sqlite ? at.file : at.database);
+    db.setHostName(at.host);
+    db.setPort(at.port);
+    db.setUserName(kOwner);
+    QSqlQuery q(db);
+    held_ = db.open()
+            && (sqlite ? q.exec(QStringLiteral("BEGIN EXCLUSIVE"))
+                       : q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("LOCK TABLE checks IN ACCESS EXCLUSIVE MODE")));
+}
+
+HeldWriteLock::~HeldWriteLock()
+{
+    release();
+}
+
+void HeldWriteLock::release()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool execBehind(TestPostgres& server, const StoreLocation& at, const QString& sql)
+{
+    if (at.engine == StoreLocation::Engine::PostgreSQL)
+        return server.exec(at.database, sql);
+    const QString name = QStringLiteral("behind-") + QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(at.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        ok = db.open() && QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 } // namespace quobel::test

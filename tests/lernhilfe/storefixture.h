@@ -76,6 +76,26 @@ QStringList writerArguments(const StoreLocation& location);
 QStringList unprivilegedPrefix();
 bool giveToUnprivileged(const QString& path);
 
+// A second connection that holds the database's write lock, as another program would, until
+// release() or the end of its life.
+class HeldWriteLock {
+public:
+    explicit HeldWriteLock(const StoreLocation& at);
+    ~HeldWriteLock();
+    HeldWriteLock(const HeldWriteLock&) = delete;
+    HeldWriteLock& operator=(const HeldWriteLock&) = delete;
+    bool held() const { return held_; }
+    void release();
+
+private:
+    QString name_;
+    bool held_ = false;
+};
+
+// Runs one SQL statement on the store behind the store's back: on the SQLite file, or as the
+// server's owner in the database.
+bool execBehind(TestPostgres& server, const StoreLocation& at, const QString& sql);
+
 } // namespace quobel::test
 
 Q_DECLARE_METATYPE(quobel::StoreLocation::Engine)

@@ -95,8 +95,8 @@ private slots:
     void readOnlyFolderIsTold();
     void teacherPasswordIsKeptAsSaltedHashOnly_data() { addEngineRows(); }
     void teacherPasswordIsKeptAsSaltedHashOnly();
-    void networkSharesAreRefused_data();
-    void networkSharesAreRefused();
+    void networkSharesAreTold_data();
+    void networkSharesAreTold();
 
 private:
     StoreLocation freshLocation(Engine engine) { return stores_.fresh(engine); }
@@ -235,8 +235,8 @@ void PracticeStoreTest::badSituationLosesNothing()
     QFETCH(QString, situation);
     QFETCH(QString, told);
     const StoreLocation at = freshLocation(engine);
-    const QString queue = dir_.filePath(QStringLiteral("warteschlange%1.sqlite").arg(stores_.count()));
-    PracticeKeeper keeper(at, queue);
+    const QString journal = dir_.filePath(QStringLiteral("wartend%1.journal").arg(stores_.count()));
+    PracticeKeeper keeper(at, journal);
     keeper.setRetryInterval(100);
     QSignalSpy problems(&keeper, &PracticeKeeper::problem);
     for (int n = 1; n <= 3; ++n)
@@ -383,7 +383,7 @@ void PracticeStoreTest::teacherPasswordIsKeptAsSaltedHashOnly()
     }
 }
 
-void PracticeStoreTest::networkSharesAreRefused_data()
+void PracticeStoreTest::networkSharesAreTold_data()
 {
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<bool>("remote");
@@ -393,7 +393,7 @@ void PracticeStoreTest::networkSharesAreRefused_data()
         QTest::newRow(t) << QByteArray(t) << false;
 }
 
-void PracticeStoreTest::networkSharesAreRefused()
+void PracticeStoreTest::networkSharesAreTold()
 {
     QFETCH(QByteArray, type);
     QFETCH(bool, remote);

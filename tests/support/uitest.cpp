@@ -32,7 +32,7 @@ Forms::Forms(const QString& dataFolder)
     const QDir folder(dataFolder.isEmpty() ? data->path() : dataFolder);
     StoreLocation location;
     location.file = folder.filePath(QStringLiteral("uebungen.sqlite"));
-    attachLernhilfe(*main, location, folder.filePath(QStringLiteral("warteschlange.sqlite")));
+    attachLernhilfe(*main, location, folder.filePath(QStringLiteral("wartende-uebungen.journal")));
 #else
     Q_UNUSED(dataFolder);
 #endif
