@@ -1,6 +1,8 @@
 #include "lernhilfe/learningaid.h"
 
 #include "app/quobelp.h"
+#include "components/announcer.h"
+#include "lernhilfe/aidsettings.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/practicekeeper.h"
@@ -24,6 +26,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QWindow>
+
+#include <algorithm>
+#include <set>
 
 namespace quobel {
 
@@ -71,6 +76,18 @@ void warn(QWidget* parent, const QString& text)
 
 constexpr int kShortestTeacherPassword = 6;
 
+// The learner chosen last on this computer, in the user's settings; empty for "ohne Namen".
+const QString kLastLearnerKey = QStringLiteral("Lernende/Zuletzt");
+// An administrator's teacher's password hash, system-wide; it holds over the database's.
+const QString kTeacherHashKey = QStringLiteral("Lehrkraft/PasswortHash");
+
+// What the store says of a learner's kept checks.
+struct HistoryAnswer {
+    std::optional<std::vector<StoredCheck>> checks;
+    bool existed = false;  // a name typed as new was kept already
+    bool added = false;    // a name typed as new is kept now
+};
+
 // Asks for a new teacher's password, twice; empty when the teacher cancels.
 QString askNewTeacherPassword(QWidget* parent)
 {
@@ -79,10 +96,14 @@ QString askNewTeacherPassword(QWidget* parent)
         dialog.setObjectName(QStringLiteral("newTeacherPassword"));
         dialog.setWindowTitle(QStringLiteral("Passwort der Lehrkraft festlegen"));
         auto* layout = new QFormLayout(&dialog);
-        layout->addRow(new QLabel(QStringLiteral("Die Übersicht der Klasse öffnet nur mit diesem Passwort. Es muss "
-                                                 "mindestens %1 Zeichen lang sein.")
-                                      .arg(kShortestTeacherPassword),
-                                  &dialog));
+        auto* intro = new QLabel(QStringLiteral("Das Passwort legt die Lehrkraft fest, nicht ein Kind: Die Übersicht der "
+                                                "Klasse und die früheren Übungen eines anderen Kindes öffnen nur mit ihm. "
+                                                "Es muss mindestens %1 Zeichen lang sein. (Eine Schule kann es auch für "
+                                                "alle Computer festlegen; die Anleitung der Lernhilfe sagt, wie.)")
+                                     .arg(kShortestTeacherPassword),
+                                 &dialog);
+        intro->setWordWrap(true);
+        layout->addRow(intro);
         auto* first = new QLineEdit(&dialog);
         first->setObjectName(QStringLiteral("password"));
         first->setEchoMode(QLineEdit::Password);
@@ -159,7 +180,24 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     connect(events, &TrainerEvents::exerciseStarted, this, &LearningAid::exerciseStarted);
     connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
     connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
-    // Every run begins "ohne Namen": at a shared computer the next child is not taken for the last.
+
+    // Reads wait in the background; what failed is read again once the store answers.
+    connect(keeper_, &PracticeKeeper::allSaved, this, [this] {
+        if (!readFailed_)
+            return;
+        readFailed_ = false;
+        refreshLearners();
+        loadHistory();
+        refreshTeacherHash();
+    });
+    // The learner chosen last on this computer practises on, once the store has said that it
+    // still knows the name (a learner the teacher has deleted is not brought back); until then,
+    // and without such a learner, "ohne Namen" with that record's day.
+    if (const QString last = lastChosenLearner(); !last.isEmpty())
+        remembered_ = last;
+    refreshLearners();
+    loadHistory();
+    refreshTeacherHash();
 }
 
 LearningAid::~LearningAid() = default;
@@ -201,9 +239,17 @@ void LearningAid::checkMade(const CheckOutcome& outcome)
     record.pieces = now.pieces;
     record.verdict = verdictOf(outcome.verdict);
     record.difference = toCents(outcome.difference);
+    // The trainer counts one result for each exercise: a further check of the same one (after a
+    // right check answered "Nein") is kept as a repeat, so that the figures count it once.
+    record.repeat = checkedExercise_ == exerciseSerial_;
+    checkedExercise_ = exerciseSerial_;
+    ++checkSerial_;
+    const StoredCheck kept{QUuid::createUuid().toString(QUuid::WithoutBraces), learner_, at, record};
+    runChecks_.push_back(kept);
+    history_.push_back(kept);
     records_.push_back(record);
     lastCheck_ = record;
-    keeper_->save({QUuid::createUuid().toString(QUuid::WithoutBraces), learner_, at, record});
+    keeper_->save(kept);
     refreshWindow();
 }
 
@@ -238,35 +284,202 @@ QList<QRect> LearningAid::keepInSight() const
 
 void LearningAid::setLearner(const QString& name)
 {
+    takeLearner(name, false);
+}
+
+void LearningAid::takeLearner(const QString& name, bool asNew)
+{
     const QString chosen = name == withoutNameText() ? QString() : name;
-    if (!chosen.isEmpty())
-        keeper_->call([&chosen](PracticeStore& store) { return store.addLearner(chosen); });
+    remembered_.reset();
+    ++learnerSerial_;
+    if (chosen != learner_) {
+        // The last check was another child's: its diagnosis is not theirs.
+        lastCheck_.reset();
+        checkedExercise_ = -1;
+        previousLearner_ = learner_;
+    }
     learner_ = chosen;
-    // The record shows what this learner did today, including earlier runs.
-    const QDate today = clock().date();
-    // Queued after every check handed over before, so those are among them.
-    const auto kept = keeper_->call([this, today](PracticeStore& store) { return store.checks(learner_, today, today); });
-    records_.clear();
-    if (kept)
-        for (const StoredCheck& c : *kept)
-            records_.push_back(c.record);
+    historyClosed_ = false;
+    // Chosen again at the next start on this computer; a settings file that cannot be written
+    // only loses that.
+    setAidSetting(kLastLearnerKey, chosen);
+    if (!notice_.isEmpty())
+        setNotice(QString());
+    if (!chosen.isEmpty() && !names_.contains(chosen)) {
+        names_ << chosen;
+        emit learnersChanged();
+    }
+    // The record at once from this run's checks; the kept ones follow from the store.
+    stored_.clear();
+    showHistory();
     emit learnerChanged();
+    loadHistory(asNew);
     refreshWindow();
 }
 
-QStringList LearningAid::knownLearners()
+bool LearningAid::chooseLearner(const QString& name, QWidget* parent)
 {
-    const auto names = keeper_->call([](PracticeStore& store) { return store.learners(); });
-    return names ? *names : QStringList();
+    const QString chosen = name == withoutNameText() ? QString() : name;
+    if (chosen == learner_)
+        return true;
+    if (!chosen.isEmpty() && !names_.contains(chosen)) {
+        chooseNewLearner(chosen, parent);
+        return chosen == learner_;
+    }
+    // Another child's earlier records open only with the teacher's password; "ohne Namen" and
+    // the learner chosen last on this computer are free.
+    if (!chosen.isEmpty() && chosen != lastChosenLearner() && !teacherAllows(chosen, parent))
+        return false;
+    setLearner(chosen);
+    return true;
 }
 
-std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count)
+void LearningAid::chooseNewLearner(const QString& name, QWidget* parent)
 {
-    const auto kept = keeper_->call([this](PracticeStore& store) { return store.checks(learner_); });
+    const QString typed = name.simplified();
+    if (typed.isEmpty() || typed == learner_)
+        return;
+    if (typed.compare(withoutNameText(), Qt::CaseInsensitive) == 0) {
+        warn(parent, QStringLiteral("Den Namen „%1“ gibt es schon: So heißen die Übungen ohne Namen. "
+                                    "Bitte gib deinen eigenen Namen ein.")
+                         .arg(withoutNameText()));
+        return;
+    }
+    if (names_.contains(typed)) {
+        chooseLearner(typed, parent);
+        return;
+    }
+    // New as far as the names read last show; the store is asked before any earlier record of
+    // that name opens (another computer may have kept it since).
+    takeLearner(typed, true);
+}
+
+QString LearningAid::lastChosenLearner()
+{
+    return aidSetting(kLastLearnerKey).toString();
+}
+
+void LearningAid::refreshLearners()
+{
+    keeper_->request(this, [](PracticeStore& store) { return store.learners(); },
+                     [this](std::optional<QStringList> names) {
+                         if (names) {
+                             // "ohne Namen" is the box's first entry of its own.
+                             names->removeAll(withoutNameText());
+                             if (!learner_.isEmpty() && !names->contains(learner_))
+                                 *names << learner_;
+                             if (!namesRead_ || *names != names_) {
+                                 namesRead_ = true;
+                                 names_ = *names;
+                                 emit learnersChanged();
+                             }
+                         } else {
+                             readFailed_ = true;
+                         }
+                         if (remembered_)
+                             chooseRemembered(names_, names.has_value());
+                     });
+}
+
+void LearningAid::chooseRemembered(const QStringList& names, bool read)
+{
+    const QString name = *remembered_;
+    remembered_.reset();
+    // Someone has chosen in the meantime; or the store no longer knows the name.
+    if (learnerSerial_ != 0 || (read && !names.contains(name)))
+        return;
+    setLearner(name);
+    setNotice(QStringLiteral("Es übt %1, wie zuletzt an diesem Computer. Wer sonst übt, wählt bei „Wer übt?“ "
+                             "den eigenen Namen.")
+                  .arg(name));
+    Announcer::of(&form_).announce(notice_);
+}
+
+void LearningAid::setNotice(const QString& text)
+{
+    notice_ = text;
+    emit noticeChanged();
+}
+
+void LearningAid::loadHistory(bool asNew)
+{
+    const int serial = learnerSerial_;
+    const QString who = learner_;
+    keeper_->request(
+        this,
+        [who, asNew](PracticeStore& store) {
+            HistoryAnswer answer;
+            if (asNew) {
+                // Asked before any check of this run is written under the name, which would
+                // keep it: a name kept now was kept before.
+                const auto names = store.learners();
+                if (!names)
+                    return answer;
+                if (names->contains(who)) {
+                    answer.existed = true;
+                    return answer;
+                }
+                answer.added = store.addLearner(who).ok();
+            }
+            answer.checks = store.checks(who);
+            return answer;
+        },
+        [this, serial, asNew, who](HistoryAnswer answer) {
+            if (serial != learnerSerial_)
+                return;
+            if (answer.existed) {
+                // Kept by another computer since the names were read: the name is not new, and
+                // its records stay closed.
+                setLearner(previousLearner_);
+                warn(window_, QStringLiteral("Den Namen „%1“ gibt es schon. Die Übungen unter diesem Namen öffnen "
+                                             "nur mit dem Passwort der Lehrkraft: Wähle ihn bei „Wer übt?“.")
+                                  .arg(who));
+                refreshLearners();
+                return;
+            }
+            if (!answer.checks) {
+                readFailed_ = true;
+                // A name typed as new that the store could not confirm: its kept records, if
+                // it has any, are never read in this choice.
+                historyClosed_ = asNew;
+                return;
+            }
+            stored_ = std::move(*answer.checks);
+            showHistory();
+            emit recordRead();
+            refreshWindow();
+            if (answer.added)
+                refreshLearners();
+        });
+}
+
+void LearningAid::showHistory()
+{
+    // The kept checks, then this run's that the store does not have yet, oldest first.
+    std::set<QString> kept;
+    for (const StoredCheck& c : stored_)
+        kept.insert(c.uid);
+    history_ = stored_;
+    for (const StoredCheck& c : runChecks_)
+        if (c.learner == learner_ && !kept.count(c.uid))
+            history_.push_back(c);
+    std::stable_sort(history_.begin(), history_.end(),
+                     [](const StoredCheck& a, const StoredCheck& b) { return a.at < b.at; });
+    // The record shows what this learner did today, including earlier runs.
+    const QDate today = clock().date();
+    records_.clear();
+    for (const StoredCheck& c : history_)
+        if (c.at.date() == today) {
+            CheckRecord r = c.record;
+            r.secondsOfDay = c.at.time().msecsSinceStartOfDay() / 1000;
+            records_.push_back(r);
+        }
+}
+
+std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count) const
+{
     std::vector<WorksheetExercise> exercises;
-    if (!kept)
-        return exercises;
-    for (auto c = kept->rbegin(); c != kept->rend() && static_cast<int>(exercises.size()) < count; ++c) {
+    for (auto c = history_.rbegin(); c != history_.rend() && static_cast<int>(exercises.size()) < count; ++c) {
         if (c->record.verdict == Verdict::Right)
             continue;
         WorksheetExercise w;
@@ -277,6 +490,55 @@ std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count)
         exercises.push_back(w);
     }
     return exercises;
+}
+
+void LearningAid::refreshTeacherHash()
+{
+    keeper_->request(this, [](PracticeStore& store) { return store.teacherPasswordHash(); },
+                     [this](std::optional<QString> hash) {
+                         if (hash)
+                             storedHash_ = hash;
+                         else
+                             readFailed_ = true;
+                     });
+}
+
+std::optional<QString> LearningAid::teacherPasswordHash() const
+{
+    // An administrator's hash: a pupil cannot change that file, nor reset it by deleting the
+    // database's.
+    if (const QString admin = aidSetting(kTeacherHashKey).toString(); !admin.isEmpty())
+        return admin;
+    return storedHash_;
+}
+
+bool LearningAid::teacherAllows(const QString& name, QWidget* parent)
+{
+    const auto hash = teacherPasswordHash();
+    const QString closed = QStringLiteral("Die Übungen von %1 öffnen nur mit dem Passwort der Lehrkraft.").arg(name);
+    if (!hash) {
+        refreshTeacherHash();
+        warn(parent, closed + QStringLiteral(" Es kann gerade nicht geprüft werden, weil der Speicher der Übungen nicht "
+                                             "antwortet. Bitte gleich noch einmal."));
+        return false;
+    }
+    if (hash->isEmpty()) {
+        warn(parent, closed + QStringLiteral(" Die Lehrkraft hat noch keines festgelegt (bei „Für Lehrkräfte …“). "
+                                             "Bis dahin: einen neuen Namen oder „%1“.")
+                                  .arg(withoutNameText()));
+        return false;
+    }
+    bool ok = false;
+    const QString password = QInputDialog::getText(parent, QStringLiteral("Passwort der Lehrkraft"),
+                                                   closed + QStringLiteral("\nPasswort der Lehrkraft:"),
+                                                   QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return false;
+    if (!teacherPasswordMatches(password, *hash)) {
+        warn(parent, QStringLiteral("Das Passwort stimmt nicht."));
+        return false;
+    }
+    return true;
 }
 
 void LearningAid::toggle()
@@ -307,8 +569,11 @@ void LearningAid::open()
 {
     if (!window_)
         window_ = new LearningAidWindow(*this);
-    if (!window_->isVisible())
+    if (!window_->isVisible()) {
+        // Names another computer has added since come in the background.
+        refreshLearners();
         window_->showBesideTrainer();
+    }
     updateToggleText();
 }
 
@@ -335,35 +600,73 @@ void LearningAid::switchFocus()
 
 void LearningAid::openOverview(QWidget* parent)
 {
-    const auto hash = keeper_->call([](PracticeStore& store) { return store.teacherPasswordHash(); });
-    if (!hash) {
-        warn(parent, keeper_->call([](PracticeStore& store) { return store.lastResult().message; }));
+    // One question at a time, however often the button is pressed while the store answers.
+    if (overviewAsked_)
+        return;
+    // An administrator's hash holds over the database's; the database's is read in the
+    // background, and the question follows once it is there.
+    if (const QString admin = aidSetting(kTeacherHashKey).toString(); !admin.isEmpty()) {
+        openOverviewWith(parent, admin);
         return;
     }
-    if (hash->isEmpty()) {
+    overviewAsked_ = true;
+    const QPointer<QWidget> over(parent);
+    keeper_->request(
+        this,
+        [](PracticeStore& store) {
+            const auto hash = store.teacherPasswordHash();
+            return std::make_pair(hash, hash ? QString() : store.lastResult().message);
+        },
+        [this, over](std::pair<std::optional<QString>, QString> answer) {
+            overviewAsked_ = false;
+            if (!answer.first) {
+                warn(over, answer.second);
+                return;
+            }
+            storedHash_ = answer.first;
+            openOverviewWith(over, *answer.first);
+        });
+}
+
+void LearningAid::openOverviewWith(QWidget* parent, const QString& hash)
+{
+    if (hash.isEmpty()) {
         // The first use sets the password; only its salted slow hash is kept.
         const QString password = askNewTeacherPassword(parent);
         if (password.isEmpty())
             return;
         const QString made = hashTeacherPassword(password);
-        const StoreResult kept = made.isEmpty() ? StoreResult{StoreProblem::Other, QStringLiteral("Das Passwort kann nicht gespeichert werden.")}
-                                                : keeper_->call([&made](PracticeStore& store) { return store.setTeacherPasswordHash(made); });
-        if (!kept.ok()) {
-            warn(parent, kept.message);
+        if (made.isEmpty()) {
+            warn(parent, QStringLiteral("Das Passwort kann nicht gespeichert werden."));
             return;
         }
-    } else {
-        bool ok = false;
-        const QString password = QInputDialog::getText(parent, QStringLiteral("Für Lehrkräfte"),
-                                                       QStringLiteral("Passwort der Lehrkraft:"), QLineEdit::Password,
-                                                       QString(), &ok);
-        if (!ok)
-            return;
-        if (!teacherPasswordMatches(password, *hash)) {
-            warn(parent, QStringLiteral("Das Passwort stimmt nicht."));
-            return;
-        }
+        const QPointer<QWidget> over(parent);
+        keeper_->request(this, [made](PracticeStore& store) { return store.setTeacherPasswordHash(made); },
+                         [this, over, made](StoreResult kept) {
+                             if (!kept.ok()) {
+                                 warn(over, kept.message);
+                                 return;
+                             }
+                             storedHash_ = made;
+                             showOverview();
+                         });
+        return;
     }
+    bool ok = false;
+    const QString password = QInputDialog::getText(parent, QStringLiteral("Für Lehrkräfte"),
+                                                   QStringLiteral("Passwort der Lehrkraft:"), QLineEdit::Password,
+                                                   QString(), &ok);
+    if (!ok)
+        return;
+    if (!teacherPasswordMatches(password, hash)) {
+        warn(parent, QStringLiteral("Das Passwort stimmt nicht."));
+        return;
+    }
+    showOverview();
+}
+
+void LearningAid::showOverview()
+{
     if (!overview_)
         overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &form_);
     else

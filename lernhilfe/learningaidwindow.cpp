@@ -177,7 +177,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     connect(&followTimer_, &QTimer::timeout, this, &LearningAidWindow::followTrainer);
     aid_.trainerWindow().installEventFilter(this);
 
-    diagnosisSaid_ = aid_.records().size();
+    // A check from before the aid was opened is read where it stands, not said.
+    diagnosisSaid_ = aid_.checkSerial();
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(0);
     connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
@@ -219,15 +220,24 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addLayout(learnerRow);
     fillLearners();
     connect(learnerBox, &QComboBox::activated, this, [this](int index) {
-        aid_.setLearner(index == 0 ? QString() : learnerBox->itemText(index));
+        // A choice refused (another child's records without the teacher's password) leaves the
+        // box on who practises.
+        if (!aid_.chooseLearner(index == 0 ? QString() : learnerBox->itemText(index), this))
+            fillLearners();
     });
     connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
-    connect(&aid_, &LearningAid::learnerChanged, this, [this] {
-        fillLearners();
+    const auto recordAnew = [this] {
         recordsShown_ = 0;
         recordTable->setRowCount(0);
         scheduleRefresh();
+    };
+    connect(&aid_, &LearningAid::learnerChanged, this, [this, recordAnew] {
+        fillLearners();
+        recordAnew();
     });
+    connect(&aid_, &LearningAid::recordRead, this, recordAnew);
+    connect(&aid_, &LearningAid::learnersChanged, this, &LearningAidWindow::fillLearners);
+    connect(&aid_, &LearningAid::noticeChanged, this, [this] { status->setText(aid_.notice()); });
 
     exerciseLabel = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
     layout->addWidget(exerciseLabel);
@@ -413,6 +423,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addWidget(teacherButton);
 
     status = makeLabel(this, "status", QStringLiteral("Meldung"));
+    status->setText(aid_.notice());
     layout->addWidget(status);
 
     // F2 closes the aid as it opened it; Shift+F2 goes back to the trainer.
@@ -594,16 +605,27 @@ void LearningAidWindow::refresh()
     refreshCounting(s);
     refreshDiagnosis();
     refreshRecord();
-    if (!aid_.storeProblem().isEmpty())
-        status->setText(aid_.storeProblem());
+    // A store problem stands in the status line while it lasts, and leaves it once it has
+    // cleared (unless something else has been said there since).
+    if (const QString& problem = aid_.storeProblem(); !problem.isEmpty()) {
+        status->setText(problem);
+        problemShown_ = problem;
+    } else if (!problemShown_.isEmpty()) {
+        if (status->text() == problemShown_)
+            status->setText(aid_.notice());
+        problemShown_.clear();
+    }
 }
 
 void LearningAidWindow::fillLearners()
 {
     const QSignalBlocker block(learnerBox);
     learnerBox->clear();
+    // "ohne Namen" first and once; the store keeps it among the names.
     learnerBox->addItem(withoutNameText());
-    learnerBox->addItems(aid_.knownLearners());
+    for (const QString& name : aid_.knownLearners())
+        if (name != withoutNameText())
+            learnerBox->addItem(name);
     learnerBox->setCurrentIndex(aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner())));
 }
 
@@ -613,9 +635,9 @@ void LearningAidWindow::askNewLearner()
     const QString name = QInputDialog::getText(this, QStringLiteral("Neuer Name"), QStringLiteral("Wie heißt du?"),
                                                QLineEdit::Normal, QString(), &ok)
                              .simplified();
-    if (!ok || name.isEmpty() || name == withoutNameText())
+    if (!ok || name.isEmpty())
         return;
-    aid_.setLearner(name);
+    aid_.chooseNewLearner(name, this);
 }
 
 void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
@@ -701,7 +723,6 @@ void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)
 
 void LearningAidWindow::refreshDiagnosis()
 {
-    const std::vector<CheckRecord>& records = aid_.records();
     const bool wrong = aid_.lastCheck() && aid_.lastCheck()->verdict != Verdict::Right;
     if (!wrong && showMoneyButton->isChecked()) {
         const QSignalBlocker block(showMoneyButton);
@@ -729,8 +750,8 @@ void LearningAidWindow::refreshDiagnosis()
     setLine(diagnosis, lines.join(QLatin1Char('\n')));
     // A new check is said as soon as the aid shows it; one from before the aid was opened is
     // read where it stands.
-    if (records.size() != diagnosisSaid_) {
-        diagnosisSaid_ = records.size();
+    if (aid_.checkSerial() != diagnosisSaid_) {
+        diagnosisSaid_ = aid_.checkSerial();
         Announcer::of(this).announce(spoken(lines.join(QLatin1Char(' '))));
     }
 }

@@ -114,7 +114,8 @@ private:
     Pieces shownPieces_;
     bool handShown_ = false;
     std::size_t recordsShown_ = 0;
-    std::size_t diagnosisSaid_ = 0;
+    int diagnosisSaid_ = 0;
+    QString problemShown_;  // the store problem the status line shows
     std::array<QIcon, kDenominations> icons_;
 };
 

@@ -115,6 +115,8 @@ struct Window {
         });
         answerNextModal(typeAndEnter(kPassword));
         click(aid.window()->teacherButton);
+        // The password is asked once the store has given its hash, in the background.
+        QTest::qWaitFor([this] { return aid.overview() != nullptr; }, 5000);
         return aid.overview();
     }
 
@@ -158,7 +160,7 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
         QTest::keyClick(second, Qt::Key_Return);
     });
     w.click(aid.teacherButton);
-    QVERIFY(w.aid.overview());
+    QTRY_VERIFY(w.aid.overview());
     QTRY_VERIFY(w.aid.overview()->isVisible());
     const QString hash = *w.aid.keeper().call([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); });
     QVERIFY2(hash.startsWith(QStringLiteral("$argon2id$")) && !hash.contains(kPassword), qPrintable(hash));
@@ -180,7 +182,7 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
     // The right one opens it.
     answerNextModal(typeAndEnter(kPassword));
     w.click(aid.teacherButton);
-    QVERIFY(w.aid.overview());
+    QTRY_VERIFY(w.aid.overview());
 }
 
 void LernhilfeOverviewTest::figuresOfAKnownClass()
@@ -383,11 +385,11 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     QVERIFY(start(forms));
     TMainForm& f = *forms.main;
     LearningAid& aid = *LearningAid::of(f);
-    QCOMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
+    QTRY_COMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
     aid.keeper().call([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); });
     answerNextModal(typeAndEnter(kPassword));
     mouseClickAt(aid.window(), globalPointOf(aid.window()->teacherButton));
-    settle();
+    QTRY_VERIFY(aid.overview());
     OverviewWindow* o = aid.overview();
     QVERIFY(o);
     QCOMPARE(o->table->rowCount(), 1);
