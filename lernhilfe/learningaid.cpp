@@ -570,7 +570,9 @@ void LearningAid::open()
     if (!window_)
         window_ = new LearningAidWindow(*this);
     if (!window_->isVisible()) {
-        // Names another computer has added since come in the background.
+        // Names another computer has added since, and a password the teacher has set since,
+        // come in the background.
+        refreshTeacherHash();
         refreshLearners();
         window_->showBesideTrainer();
     }
