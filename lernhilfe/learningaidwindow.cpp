@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -346,10 +347,22 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     // wrap within it.
     recordTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     recordTable->setWordWrap(true);
-    for (int column = 0; column < kRecordColumns; ++column)
-        recordTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    recordTable->horizontalHeader()->setSectionResizeMode(kHandColumn, QHeaderView::Stretch);
-    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A day's record grows to hundreds of rows: nothing is measured over all of them. The
+    // columns have the width of their widest possible cell, the pieces of the hand take what is
+    // left, and each row's height is measured once, when it comes (again when the table's
+    // width changes), so that a check costs the same at the first row as at the five hundredth.
+    fitRecordColumns();
+    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The scroll bar always there: a bar that comes and goes with the number of rows would change
+    // the width of the hand's column, and so every row's height, at every change of who practises.
+    recordTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rowHeightsTimer_.setSingleShot(true);
+    rowHeightsTimer_.setInterval(0);
+    connect(&rowHeightsTimer_, &QTimer::timeout, recordTable, &QTableView::resizeRowsToContents);
+    connect(recordTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == kHandColumn)
+            rowHeightsTimer_.start();
+    });
     recordTable->setMinimumHeight(recordTable->horizontalHeader()->sizeHint().height()
                                   + kRecordRows * recordTable->verticalHeader()->defaultSectionSize() + 4);
     recordTable->setTabKeyNavigation(false);
@@ -756,6 +769,30 @@ void LearningAidWindow::refreshDiagnosis()
     }
 }
 
+void LearningAidWindow::fitRecordColumns()
+{
+    // The widest cells there can be: the latest time, the highest level, four-digit euro
+    // amounts and the longer verdict.
+    CheckRecord widest;
+    widest.secondsOfDay = 23 * 3600 + 59 * 60 + 59;
+    widest.level = 6;
+    widest.due = widest.given = widest.inHand = widest.difference = 999999;
+    widest.verdict = Verdict::TooLittle;
+    const std::vector<std::string> cells = recordRow(widest);
+    QHeaderView* header = recordTable->horizontalHeader();
+    // The item's own margins and the grid line.
+    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 8;
+    for (int column = 0; column < kRecordColumns; ++column) {
+        if (column == kHandColumn) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+            continue;
+        }
+        const int cell = recordTable->fontMetrics().horizontalAdvance(toQString(cells[static_cast<std::size_t>(column)])) + padding;
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, std::max(header->sectionSizeHint(column), cell));
+    }
+}
+
 void LearningAidWindow::refreshRecord()
 {
     const std::vector<CheckRecord>& records = aid_.records();
@@ -764,9 +801,10 @@ void LearningAidWindow::refreshRecord()
     recordTable->setRowCount(static_cast<int>(records.size()));
     for (; recordsShown_ < records.size(); ++recordsShown_) {
         const std::vector<std::string> cells = recordRow(records[recordsShown_]);
+        const int row = static_cast<int>(recordsShown_);
         for (int column = 0; column < kRecordColumns; ++column)
-            recordTable->setItem(static_cast<int>(recordsShown_), column,
-                                 new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
+            recordTable->setItem(row, column, new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
+        recordTable->resizeRowToContents(row);
     }
     keepCurrentWithFocus(recordTable, true);
     recordTable->scrollToBottom();
