@@ -353,9 +353,6 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     // width changes), so that a check costs the same at the first row as at the five hundredth.
     fitRecordColumns();
     recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // The scroll bar always there: a bar that comes and goes with the number of rows would change
-    // the width of the hand's column, and so every row's height, at every change of who practises.
-    recordTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rowHeightsTimer_.setSingleShot(true);
     rowHeightsTimer_.setInterval(0);
     connect(&rowHeightsTimer_, &QTimer::timeout, recordTable, &QTableView::resizeRowsToContents);
@@ -771,17 +768,19 @@ void LearningAidWindow::refreshDiagnosis()
 
 void LearningAidWindow::fitRecordColumns()
 {
-    // The widest cells there can be: the latest time, the highest level, four-digit euro
-    // amounts and the longer verdict.
+    // Wide cells of the highest level: the latest time, three-digit euro amounts and the longer
+    // verdict of a two-digit difference (a wider one is cut short with "…", its row still says it
+    // to a screen reader whole).
     CheckRecord widest;
     widest.secondsOfDay = 23 * 3600 + 59 * 60 + 59;
     widest.level = 6;
-    widest.due = widest.given = widest.inHand = widest.difference = 999999;
+    widest.due = widest.given = widest.inHand = 99999;
+    widest.difference = 9999;
     widest.verdict = Verdict::TooLittle;
     const std::vector<std::string> cells = recordRow(widest);
     QHeaderView* header = recordTable->horizontalHeader();
     // The item's own margins and the grid line.
-    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 8;
+    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
     for (int column = 0; column < kRecordColumns; ++column) {
         if (column == kHandColumn) {
             header->setSectionResizeMode(column, QHeaderView::Stretch);
