@@ -130,6 +130,15 @@ QString askNewTeacherPassword(QWidget* parent)
     }
 }
 
+// The administrator's teacher's password hash; empty when none is set. An administrator who
+// writes the file by hand may leave the hash unquoted, and Qt then reads its commas
+// ("m=65536,t=2,p=1") as a list.
+QString administratorsTeacherHash()
+{
+    const QVariant value = aidSetting(kTeacherHashKey);
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
 } // namespace
 
 Pieces piecesOfTags(const QStringList& tags)
@@ -507,7 +516,7 @@ std::optional<QString> LearningAid::teacherPasswordHash() const
 {
     // An administrator's hash: a pupil cannot change that file, nor reset it by deleting the
     // database's.
-    if (const QString admin = aidSetting(kTeacherHashKey).toString(); !admin.isEmpty())
+    if (const QString admin = administratorsTeacherHash(); !admin.isEmpty())
         return admin;
     return storedHash_;
 }
@@ -607,7 +616,7 @@ void LearningAid::openOverview(QWidget* parent)
         return;
     // An administrator's hash holds over the database's; the database's is read in the
     // background, and the question follows once it is there.
-    if (const QString admin = aidSetting(kTeacherHashKey).toString(); !admin.isEmpty()) {
+    if (const QString admin = administratorsTeacherHash(); !admin.isEmpty()) {
         openOverviewWith(parent, admin);
         return;
     }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,14 +353,23 @@ void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword()
 void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase_data()
 {
     QTest::addColumn<QString>("local");  // the database's password, empty: none (deleted)
-    QTest::newRow("local one deleted") << QString();
-    QTest::newRow("local one changed") << QStringLiteral("Schwamm99");
+    QTest::addColumn<bool>("byHand");    // the administrator's file typed as the README shows it
+    QTest::newRow("local one deleted") << QString() << false;
+    QTest::newRow("local one changed") << QStringLiteral("Schwamm99") << false;
+    QTest::newRow("file typed by hand, local one deleted") << QString() << true;
 }
 
 void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase()
 {
     QFETCH(QString, local);
-    {
+    QFETCH(bool, byHand);
+    if (byHand) {
+        // Unquoted, as an administrator pastes the line.
+        QDir().mkpath(systemSettings_->filePath(QStringLiteral("Quobel")));
+        QFile file(systemSettings_->filePath(QStringLiteral("Quobel/Lernhilfe.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Lehrkraft]\nPasswortHash=" + quobel::hashTeacherPassword(kPassword).toLatin1() + "\n");
+    } else {
         QSettings admin(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Quobel"), QStringLiteral("Lernhilfe"));
         admin.setValue(QStringLiteral("Lehrkraft/PasswortHash"), quobel::hashTeacherPassword(kPassword));
         admin.sync();
@@ -381,6 +391,10 @@ void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase()
         std::shared_ptr<BoxAnswer> told;
         answerNextModal([&](QWidget* modal) {
             title = modal->windowTitle();
+            if (title != QStringLiteral("Für Lehrkräfte")) {
+                modal->close();  // a first use, which must not come
+                return;
+            }
             if (tried != kPassword)
                 told = answerNextModal(pressKey(Qt::Key_Return));
             auto* edit = modal->findChild<QLineEdit*>();
