@@ -202,14 +202,21 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     // The learner chosen last on this computer practises on, once the store has said that it
     // still knows the name (a learner the teacher has deleted is not brought back); until then,
     // and without such a learner, "ohne Namen" with that record's day.
-    if (const QString last = lastChosenLearner(); !last.isEmpty())
-        remembered_ = last;
+    lastChosen_ = lastChosenLearner();
+    if (!lastChosen_.isEmpty())
+        remembered_ = lastChosen_;
+    // One writer for the settings, so that two choices in quick succession land in order.
+    settingsWriter_.setMaxThreadCount(1);
     refreshLearners();
     loadHistory();
     refreshTeacherHash();
 }
 
-LearningAid::~LearningAid() = default;
+LearningAid::~LearningAid()
+{
+    // The learner chosen last is in the settings before the program ends.
+    settingsWriter_.waitForDone();
+}
 
 LearningAid* LearningAid::of(const TMainForm& form)
 {
@@ -310,8 +317,10 @@ void LearningAid::takeLearner(const QString& name, bool asNew)
     learner_ = chosen;
     historyClosed_ = false;
     // Chosen again at the next start on this computer; a settings file that cannot be written
-    // only loses that.
-    setAidSetting(kLastLearnerKey, chosen);
+    // only loses that. Written beside the GUI's thread: a home folder on a network share may
+    // take its time.
+    lastChosen_ = chosen;
+    settingsWriter_.start([chosen] { setAidSetting(kLastLearnerKey, chosen); });
     if (!notice_.isEmpty())
         setNotice(QString());
     if (!chosen.isEmpty() && !names_.contains(chosen)) {
@@ -337,7 +346,7 @@ bool LearningAid::chooseLearner(const QString& name, QWidget* parent)
     }
     // Another child's earlier records open only with the teacher's password; "ohne Namen" and
     // the learner chosen last on this computer are free.
-    if (!chosen.isEmpty() && chosen != lastChosenLearner() && !teacherAllows(chosen, parent))
+    if (!chosen.isEmpty() && chosen != lastChosen_ && !teacherAllows(chosen, parent))
         return false;
     setLearner(chosen);
     return true;

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include "app/trainerinterface.h"
 #include "lernhilfe/change.h"
@@ -188,6 +189,9 @@ private:
     bool namesRead_ = false;
     // The learner chosen last on this computer, until the store has said whether it knows them.
     std::optional<QString> remembered_;
+    // The learner chosen last on this computer, as kept in the user's settings.
+    QString lastChosen_;
+    QThreadPool settingsWriter_;
     std::optional<QString> storedHash_;
     QString storeProblem_;
     QString notice_;
