@@ -687,9 +687,20 @@ void LearningAid::openOverviewWith(QWidget* parent, const QString& hash)
 
 void LearningAid::showOverview()
 {
-    if (!overview_)
+    if (!overview_) {
         overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &form_);
-    else
+        // The teacher may have renamed, merged or deleted learners: the names are read again,
+        // and a learner who is gone no longer practises here.
+        connect(overview_, &QObject::destroyed, this, [this] {
+            keeper_->request(this, [](PracticeStore& store) { return store.learners(); },
+                             [this](std::optional<QStringList> names) {
+                                 if (names && !learner_.isEmpty() && !names->contains(learner_))
+                                     setLearner(QString());
+                                 refreshLearners();
+                                 loadHistory();
+                             });
+        });
+    } else
         overview_->reload();
     overview_->show();
     overview_->raise();

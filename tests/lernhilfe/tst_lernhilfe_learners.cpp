@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -127,6 +128,9 @@ struct Window {
 
     void click(QWidget* button)
     {
+        // Scrolled into sight first, as the user scrolls to a button below the window's edge.
+        if (auto* scroll = button->window()->findChild<QScrollArea*>())
+            scroll->ensureWidgetVisible(button);
         mouseClickAt(button->window(), globalPointOf(button));
         settle();
     }
@@ -194,6 +198,7 @@ private slots:
     void withoutNameIsTakenAndListedOnce();
     void anotherNameClearsTheDiagnosisWithoutSayingItAgain();
     void storeProblemLeavesTheStatusLineOnceCleared();
+    void learnerDeletedByTheTeacherNoLongerPractises();
 
 private:
     // The user's and the administrator's settings of this test, in folders of its own.
@@ -564,6 +569,30 @@ void LernhilfeLearnersTest::storeProblemLeavesTheStatusLineOnceCleared()
     QTRY_VERIFY_WITH_TIMEOUT(w.aid.storeProblem().isEmpty(), 20000);
     QTRY_COMPARE(aid.status->text(), QString());
     QCOMPARE(w.aid.keeper().waiting(), 0);
+}
+
+void LernhilfeLearnersTest::learnerDeletedByTheTeacherNoLongerPractises()
+{
+    Window w;
+    w.setStoredHash(quobel::hashTeacherPassword(kPassword));
+    LearningAidWindow& aid = w.open();
+    w.typeNewName(QStringLiteral("Mia"));
+    w.check(9.78, 10.0, 0, Qt::Key_Return);
+    aid.activateWindow();
+    answerNextModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, kPassword);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    w.click(aid.teacherButton);
+    QTRY_VERIFY(w.aid.overview());
+    // Deleted while the overview is open, as its "Löschen" does.
+    QVERIFY(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.deleteLearner(QStringLiteral("Mia")); }).ok());
+    w.aid.overview()->close();
+    QTRY_COMPARE(w.aid.learner(), QString());
+    QTRY_COMPARE(aid.learnerBox->findText(QStringLiteral("Mia")), -1);
+    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("ohne Namen"));
 }
 
 QTEST_MAIN(LernhilfeLearnersTest)
