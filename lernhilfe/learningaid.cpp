@@ -421,6 +421,10 @@ void LearningAid::setNotice(const QString& text)
 
 void LearningAid::loadHistory(bool asNew)
 {
+    // A name typed as new that the store could not confirm then: what the store keeps under
+    // it now may be another child's.
+    if (historyClosed_ && !asNew)
+        return;
     const int serial = learnerSerial_;
     const QString who = learner_;
     keeper_->request(
