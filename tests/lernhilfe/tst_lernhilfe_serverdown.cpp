@@ -56,6 +56,7 @@ class LernhilfeServerDownTest : public QObject {
 private slots:
     void initTestCase();
     void windowsAnswerWhileTheServerIsStopped();
+    void nameTypedWhileTheServerIsStoppedKeepsItsRecordsClosed();
 
 private:
     QTemporaryDir settings_;
@@ -168,6 +169,68 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
     for (const quobel::StoredCheck& c : *kept)
         learners.insert(c.learner);
     QCOMPARE(learners.size(), kRounds);
+}
+
+void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClosed()
+{
+    const quobel::StoreLocation at = server_.newDatabase(QStringLiteral("klasse2"));
+    ServerWindows windows(at);
+    TMainForm& f = *windows.main;
+    LearningAid& aid = *windows.aid;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_VERIFY(!trainer.ErsterStart);
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
+    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+    settle();
+    QVERIFY(aid.isOpen());
+    quobel::LearningAidWindow& window = *aid.window();
+    aid.keeper().setRetryInterval(100);
+    aid.keeper().waitUntilTried();
+    settle();
+
+    // Another computer keeps Anna's check after this one read the names; then the server goes.
+    {
+        quobel::PracticeStore other;
+        QVERIFY(other.open(at).ok());
+        quobel::StoredCheck anna;
+        anna.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        anna.learner = QStringLiteral("Anna");
+        anna.at = QDateTime::currentDateTime().addSecs(-60);
+        anna.record.level = 1;
+        anna.record.due = 450;
+        anna.record.given = 500;
+        QVERIFY(other.save({anna}).ok());
+    }
+    QVERIFY(server_.stop());
+
+    // "Anna" typed as new: the names this computer knows do not have it, and the store cannot say.
+    answerNextModal([](QWidget* modal) {
+        QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+        QTest::keyClicks(target, QStringLiteral("Anna"));
+        QTest::keyClick(target, Qt::Key_Return);
+    });
+    mouseClickAt(&window, globalPointOf(window.newLearnerButton));
+    settle();
+    QCOMPARE(aid.learner(), QStringLiteral("Anna"));
+    aid.keeper().waitUntilTried();
+
+    // The server back and a check kept: the earlier check under the name stays closed.
+    QVERIFY(server_.restart());
+    trainer.Rechnungsbetrag = 9.78;
+    trainer.KundeGibtBetrag = 10.0;
+    answerNextModal(pressKey(Qt::Key_Return));
+    mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(aid.keeper().waiting() == 0, 60000);
+    // The store's "all saved" handled, the reads it asks for done, their answers handled.
+    settle();
+    aid.keeper().waitUntilTried();
+    settle();
+    QCOMPARE(aid.records().size(), 1u);
+    QCOMPARE(window.recordTable->rowCount(), 1);
+    QCOMPARE(aid.mistakeExercises(10).size(), 1u);  // this run's too little only
 }
 
 QTEST_MAIN(LernhilfeServerDownTest)
