@@ -139,6 +139,23 @@ QString administratorsTeacherHash()
     return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
+// A read that reconnects by itself: a store that is closed (the server was gone when the program
+// started) or lost its server is opened again once, and the read tried again.
+template <typename Read>
+auto reconnecting(Read read)
+{
+    return [read](PracticeStore& store) {
+        auto result = read(store);
+        if (!result && (!store.isOpen() || store.lastResult().problem == StoreProblem::Unreachable)
+            && store.open(store.location()).ok())
+            result = read(store);
+        return result;
+    };
+}
+
+// How long a read that failed waits before it is tried again.
+constexpr int kReadRetryMs = 5000;
+
 } // namespace
 
 Pieces piecesOfTags(const QStringList& tags)
@@ -190,15 +207,21 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
     connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
 
-    // Reads wait in the background; what failed is read again once the store answers.
-    connect(keeper_, &PracticeKeeper::allSaved, this, [this] {
+    // Reads wait in the background; what failed is read again once the store answers, or after
+    // a while.
+    readRetry_.setSingleShot(true);
+    readRetry_.setInterval(kReadRetryMs);
+    const auto readAgain = [this] {
         if (!readFailed_)
             return;
         readFailed_ = false;
+        readRetry_.stop();
         refreshLearners();
         loadHistory();
         refreshTeacherHash();
-    });
+    };
+    connect(keeper_, &PracticeKeeper::allSaved, this, readAgain);
+    connect(&readRetry_, &QTimer::timeout, this, readAgain);
     // The learner chosen last on this computer practises on, once the store has said that it
     // still knows the name (a learner the teacher has deleted is not brought back); until then,
     // and without such a learner, "ohne Namen" with that record's day.
@@ -379,7 +402,7 @@ QString LearningAid::lastChosenLearner()
 
 void LearningAid::refreshLearners()
 {
-    keeper_->request(this, [](PracticeStore& store) { return store.learners(); },
+    keeper_->request(this, reconnecting([](PracticeStore& store) { return store.learners(); }),
                      [this](std::optional<QStringList> names) {
                          if (names) {
                              // "ohne Namen" is the box's first entry of its own.
@@ -392,7 +415,7 @@ void LearningAid::refreshLearners()
                                  emit learnersChanged();
                              }
                          } else {
-                             readFailed_ = true;
+                             readFailed();
                          }
                          if (remembered_)
                              chooseRemembered(names_, names.has_value());
@@ -411,6 +434,13 @@ void LearningAid::chooseRemembered(const QStringList& names, bool read)
                              "den eigenen Namen.")
                   .arg(name));
     Announcer::of(&form_).announce(notice_);
+}
+
+void LearningAid::readFailed()
+{
+    readFailed_ = true;
+    if (!readRetry_.isActive())
+        readRetry_.start();
 }
 
 void LearningAid::setNotice(const QString& text)
@@ -434,7 +464,7 @@ void LearningAid::loadHistory(bool asNew)
             if (asNew) {
                 // Asked before any check of this run is written under the name, which would
                 // keep it: a name kept now was kept before.
-                const auto names = store.learners();
+                const auto names = reconnecting([](PracticeStore& s) { return s.learners(); })(store);
                 if (!names)
                     return answer;
                 if (names->contains(who)) {
@@ -443,7 +473,7 @@ void LearningAid::loadHistory(bool asNew)
                 }
                 answer.added = store.addLearner(who).ok();
             }
-            answer.checks = store.checks(who);
+            answer.checks = reconnecting([&who](PracticeStore& s) { return s.checks(who); })(store);
             return answer;
         },
         [this, serial, asNew, who](HistoryAnswer answer) {
@@ -460,7 +490,7 @@ void LearningAid::loadHistory(bool asNew)
                 return;
             }
             if (!answer.checks) {
-                readFailed_ = true;
+                readFailed();
                 // A name typed as new that the store could not confirm: its kept records, if
                 // it has any, are never read in this choice.
                 historyClosed_ = asNew;
@@ -516,12 +546,12 @@ std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count) const
 
 void LearningAid::refreshTeacherHash()
 {
-    keeper_->request(this, [](PracticeStore& store) { return store.teacherPasswordHash(); },
+    keeper_->request(this, reconnecting([](PracticeStore& store) { return store.teacherPasswordHash(); }),
                      [this](std::optional<QString> hash) {
                          if (hash)
                              storedHash_ = hash;
                          else
-                             readFailed_ = true;
+                             readFailed();
                      });
 }
 
@@ -638,7 +668,7 @@ void LearningAid::openOverview(QWidget* parent)
     keeper_->request(
         this,
         [](PracticeStore& store) {
-            const auto hash = store.teacherPasswordHash();
+            const auto hash = reconnecting([](PracticeStore& s) { return s.teacherPasswordHash(); })(store);
             return std::make_pair(hash, hash ? QString() : store.lastResult().message);
         },
         [this, over](std::pair<std::optional<QString>, QString> answer) {
@@ -696,7 +726,7 @@ void LearningAid::showOverview()
         // The teacher may have renamed, merged or deleted learners: the names are read again,
         // and a learner who is gone no longer practises here.
         connect(overview_, &QObject::destroyed, this, [this] {
-            keeper_->request(this, [](PracticeStore& store) { return store.learners(); },
+            keeper_->request(this, reconnecting([](PracticeStore& store) { return store.learners(); }),
                              [this](std::optional<QStringList> names) {
                                  if (names && !learner_.isEmpty() && !names->contains(learner_))
                                      setLearner(QString());

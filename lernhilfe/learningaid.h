@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "app/trainerinterface.h"
 #include "lernhilfe/change.h"
@@ -154,6 +155,8 @@ private:
     // At the start: the learner chosen last on this computer once the store knows the name.
     void chooseRemembered(const QStringList& names, bool read);
     void setNotice(const QString& text);
+    // A read failed: it is tried again once the store answers, or after a while.
+    void readFailed();
     bool teacherAllows(const QString& name, QWidget* parent);
     // The overview behind the password, once the hash that holds is known.
     void openOverviewWith(QWidget* parent, const QString& hash);
@@ -176,6 +179,7 @@ private:
     QString previousLearner_;
     // A read of the store failed: the names and the record are read again once it answers.
     bool readFailed_ = false;
+    QTimer readRetry_;
     // The learner's kept checks are not read (a name typed as new that the store could not
     // confirm): the record holds this run's only.
     bool historyClosed_ = false;

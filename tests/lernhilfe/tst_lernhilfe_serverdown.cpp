@@ -55,19 +55,27 @@ class LernhilfeServerDownTest : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void windowsAnswerWhileTheServerIsStopped();
     void nameTypedWhileTheServerIsStoppedKeepsItsRecordsClosed();
+    void namesComeOnceTheServerIsBack();
 
 private:
-    QTemporaryDir settings_;
+    std::unique_ptr<QTemporaryDir> settings_;
     TestPostgres server_;
 };
 
 void LernhilfeServerDownTest::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings_.filePath(QStringLiteral("system")));
     QVERIFY2(server_.start(), qPrintable(server_.error()));
+}
+
+void LernhilfeServerDownTest::init()
+{
+    // Settings of each test's own: no learner chosen last by the test before.
+    settings_ = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings_->filePath(QStringLiteral("system")));
 }
 
 void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
@@ -231,6 +239,38 @@ void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClo
     QCOMPARE(aid.records().size(), 1u);
     QCOMPARE(window.recordTable->rowCount(), 1);
     QCOMPARE(aid.mistakeExercises(10).size(), 1u);  // this run's too little only
+}
+
+void LernhilfeServerDownTest::namesComeOnceTheServerIsBack()
+{
+    const quobel::StoreLocation at = server_.newDatabase(QStringLiteral("klasse3"));
+    {
+        quobel::PracticeStore other;
+        QVERIFY(other.open(at).ok());
+        QVERIFY(other.addLearner(QStringLiteral("Anna")).ok());
+    }
+    // The program starts while the server is gone.
+    QVERIFY(server_.stop());
+    ServerWindows windows(at);
+    TMainForm& f = *windows.main;
+    LearningAid& aid = *windows.aid;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_VERIFY(!trainer.ErsterStart);
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
+    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+    settle();
+    QVERIFY(aid.isOpen());
+    quobel::LearningAidWindow& window = *aid.window();
+    aid.keeper().waitUntilTried();
+    settle();
+    QCOMPARE(window.learnerBox->count(), 1);
+
+    // Back: the names come by themselves, without a check that would have to be saved first.
+    QVERIFY(server_.restart());
+    QTRY_COMPARE_WITH_TIMEOUT(window.learnerBox->count(), 2, 30000);
+    QCOMPARE(window.learnerBox->itemText(1), QStringLiteral("Anna"));
 }
 
 QTEST_MAIN(LernhilfeServerDownTest)
