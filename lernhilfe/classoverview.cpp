@@ -5,12 +5,41 @@
 
 namespace quobel {
 
+namespace {
+
+// One result for each exercise, as the trainer's statistics line counts them: a repeat (a
+// further check after a right one answered "Nein") takes the place of the check before it of
+// the same exercise, since the trainer counts the check that ended it. A repeat whose first
+// check is not among these counts as an exercise of its own.
+std::vector<DatedCheck> onePerExercise(const std::vector<DatedCheck>& checks)
+{
+    std::vector<DatedCheck> ordered = checks;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const DatedCheck& a, const DatedCheck& b) {
+        return a.day != b.day ? a.day < b.day : a.record.secondsOfDay < b.record.secondsOfDay;
+    });
+    std::vector<DatedCheck> exercises;
+    for (const DatedCheck& c : ordered) {
+        if (c.record.repeat && !exercises.empty()) {
+            DatedCheck& last = exercises.back();
+            if (last.record.due == c.record.due && last.record.given == c.record.given
+                && last.record.level == c.record.level) {
+                last = c;
+                continue;
+            }
+        }
+        exercises.push_back(c);
+    }
+    return exercises;
+}
+
+} // namespace
+
 LearnerSummary summarize(const std::vector<DatedCheck>& checks)
 {
     LearnerSummary s;
     std::map<int, DayShare> days;
     std::array<int, kDenominations> wrongKinds{};
-    for (const DatedCheck& c : checks) {
+    for (const DatedCheck& c : onePerExercise(checks)) {
         const CheckRecord& r = c.record;
         const bool right = r.verdict == Verdict::Right;
         ++s.exercises;

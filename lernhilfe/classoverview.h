@@ -40,7 +40,9 @@ struct LearnerSummary {
     std::vector<DayShare> progress;  // by day, oldest first
 };
 
-// The checks in any order.
+// The checks in any order. Each exercise counts once, with the result of its last check, as
+// the trainer's statistics line counts it: a repeat (CheckRecord::repeat) replaces the check
+// before it of the same amounts.
 LearnerSummary summarize(const std::vector<DatedCheck>& checks);
 
 // "1: 80 %  2: 50 %", levels without checks left out; "–" without any.

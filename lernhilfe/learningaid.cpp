@@ -1,6 +1,7 @@
 #include "lernhilfe/learningaid.h"
 
 #include "app/quobelp.h"
+#include "components/announcer.h"
 #include "lernhilfe/aidsettings.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
@@ -29,6 +30,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QWindow>
+
+#include <algorithm>
+#include <set>
 
 namespace quobel {
 
@@ -78,6 +82,18 @@ constexpr int kShortestTeacherPassword = 6;
 // How long closing waits for the last checks to reach the store before it tells of them.
 constexpr int kCloseWaitMs = 1500;
 
+// The learner chosen last on this computer, in the user's settings; empty for "ohne Namen".
+const QString kLastLearnerKey = QStringLiteral("Lernende/Zuletzt");
+// An administrator's teacher's password hash, system-wide; it holds over the database's.
+const QString kTeacherHashKey = QStringLiteral("Lehrkraft/PasswortHash");
+
+// What the store says of a learner's kept checks.
+struct HistoryAnswer {
+    std::optional<std::vector<StoredCheck>> checks;
+    bool existed = false;  // a name typed as new was kept already
+    bool added = false;    // a name typed as new is kept now
+};
+
 // Asks for a new teacher's password, twice; empty when the teacher cancels.
 QString askNewTeacherPassword(QWidget* parent)
 {
@@ -86,10 +102,14 @@ QString askNewTeacherPassword(QWidget* parent)
         dialog.setObjectName(QStringLiteral("newTeacherPassword"));
         dialog.setWindowTitle(QStringLiteral("Passwort der Lehrkraft festlegen"));
         auto* layout = new QFormLayout(&dialog);
-        layout->addRow(new QLabel(QStringLiteral("Die Übersicht der Klasse öffnet nur mit diesem Passwort. Es muss "
-                                                 "mindestens %1 Zeichen lang sein.")
-                                      .arg(kShortestTeacherPassword),
-                                  &dialog));
+        auto* intro = new QLabel(QStringLiteral("Das Passwort legt die Lehrkraft fest, nicht ein Kind: Die Übersicht der "
+                                                "Klasse und die früheren Übungen eines anderen Kindes öffnen nur mit ihm. "
+                                                "Es muss mindestens %1 Zeichen lang sein. (Eine Schule kann es auch für "
+                                                "alle Computer festlegen; die Anleitung der Lernhilfe sagt, wie.)")
+                                     .arg(kShortestTeacherPassword),
+                                 &dialog);
+        intro->setWordWrap(true);
+        layout->addRow(intro);
         auto* first = new QLineEdit(&dialog);
         first->setObjectName(QStringLiteral("password"));
         first->setEchoMode(QLineEdit::Password);
@@ -115,6 +135,32 @@ QString askNewTeacherPassword(QWidget* parent)
             return first->text();
     }
 }
+
+// The administrator's teacher's password hash; empty when none is set. An administrator who
+// writes the file by hand may leave the hash unquoted, and Qt then reads its commas
+// ("m=65536,t=2,p=1") as a list.
+QString administratorsTeacherHash()
+{
+    const QVariant value = aidSetting(kTeacherHashKey);
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
+// A read that reconnects by itself: a store that is closed (the server was gone when the program
+// started) or lost its server is opened again once, and the read tried again.
+template <typename Read>
+auto reconnecting(Read read)
+{
+    return [read](PracticeStore& store) {
+        auto result = read(store);
+        if (!result && (!store.isOpen() || store.lastResult().problem == StoreProblem::Unreachable)
+            && store.open(store.location()).ok())
+            result = read(store);
+        return result;
+    };
+}
+
+// How long a read that failed waits before it is tried again.
+constexpr int kReadRetryMs = 5000;
 
 } // namespace
 
@@ -167,10 +213,40 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
     connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
     form_.installEventFilter(this);
-    // Every run begins "ohne Namen": at a shared computer the next child is not taken for the last.
+
+    // Reads wait in the background; what failed is read again once the store answers, or after
+    // a while.
+    readRetry_.setSingleShot(true);
+    readRetry_.setInterval(kReadRetryMs);
+    const auto readAgain = [this] {
+        if (!readFailed_)
+            return;
+        readFailed_ = false;
+        readRetry_.stop();
+        refreshLearners();
+        loadHistory();
+        refreshTeacherHash();
+    };
+    connect(keeper_, &PracticeKeeper::allSaved, this, readAgain);
+    connect(&readRetry_, &QTimer::timeout, this, readAgain);
+    // The learner chosen last on this computer practises on, once the store has said that it
+    // still knows the name (a learner the teacher has deleted is not brought back); until then,
+    // and without such a learner, "ohne Namen" with that record's day.
+    lastChosen_ = lastChosenLearner();
+    if (!lastChosen_.isEmpty())
+        remembered_ = lastChosen_;
+    // One writer for the settings, so that two choices in quick succession land in order.
+    settingsWriter_.setMaxThreadCount(1);
+    refreshLearners();
+    loadHistory();
+    refreshTeacherHash();
 }
 
-LearningAid::~LearningAid() = default;
+LearningAid::~LearningAid()
+{
+    // The learner chosen last is in the settings before the program ends.
+    settingsWriter_.waitForDone();
+}
 
 bool LearningAid::eventFilter(QObject* watched, QEvent* event)
 {
@@ -250,9 +326,17 @@ void LearningAid::checkMade(const CheckOutcome& outcome)
     record.pieces = now.pieces;
     record.verdict = verdictOf(outcome.verdict);
     record.difference = toCents(outcome.difference);
+    // The trainer counts one result for each exercise: a further check of the same one (after a
+    // right check answered "Nein") is kept as a repeat, so that the figures count it once.
+    record.repeat = checkedExercise_ == exerciseSerial_;
+    checkedExercise_ = exerciseSerial_;
+    ++checkSerial_;
+    const StoredCheck kept{QUuid::createUuid().toString(QUuid::WithoutBraces), learner_, at, record};
+    runChecks_.push_back(kept);
+    history_.push_back(kept);
     records_.push_back(record);
     lastCheck_ = record;
-    keeper_->save({QUuid::createUuid().toString(QUuid::WithoutBraces), learner_, at, record});
+    keeper_->save(kept);
     refreshWindow();
 }
 
@@ -287,35 +371,215 @@ QList<QRect> LearningAid::keepInSight() const
 
 void LearningAid::setLearner(const QString& name)
 {
+    takeLearner(name, false);
+}
+
+void LearningAid::takeLearner(const QString& name, bool asNew)
+{
     const QString chosen = name == withoutNameText() ? QString() : name;
-    if (!chosen.isEmpty())
-        keeper_->call([&chosen](PracticeStore& store) { return store.addLearner(chosen); });
+    remembered_.reset();
+    ++learnerSerial_;
+    if (chosen != learner_) {
+        // The last check was another child's: its diagnosis is not theirs.
+        lastCheck_.reset();
+        checkedExercise_ = -1;
+        previousLearner_ = learner_;
+    }
     learner_ = chosen;
-    // The record shows what this learner did today, including earlier runs.
-    const QDate today = clock().date();
-    // Queued after every check handed over before, so those are among them.
-    const auto kept = keeper_->call([this, today](PracticeStore& store) { return store.checks(learner_, today, today); });
-    records_.clear();
-    if (kept)
-        for (const StoredCheck& c : *kept)
-            records_.push_back(c.record);
+    historyClosed_ = false;
+    // Chosen again at the next start on this computer; a settings file that cannot be written
+    // only loses that. Written beside the GUI's thread: a home folder on a network share may
+    // take its time.
+    lastChosen_ = chosen;
+    settingsWriter_.start([chosen] { setAidSetting(kLastLearnerKey, chosen); });
+    if (!notice_.isEmpty())
+        setNotice(QString());
+    if (!chosen.isEmpty() && !names_.contains(chosen)) {
+        names_ << chosen;
+        emit learnersChanged();
+    }
+    // The record at once from this run's checks; the kept ones follow from the store.
+    stored_.clear();
+    showHistory();
     emit learnerChanged();
+    loadHistory(asNew);
     refreshWindow();
 }
 
-QStringList LearningAid::knownLearners()
+bool LearningAid::chooseLearner(const QString& name, QWidget* parent)
 {
-    const auto names = keeper_->call([](PracticeStore& store) { return store.learners(); });
-    return names ? *names : QStringList();
+    const QString chosen = name == withoutNameText() ? QString() : name;
+    if (chosen == learner_)
+        return true;
+    if (!chosen.isEmpty() && !names_.contains(chosen)) {
+        chooseNewLearner(chosen, parent);
+        return chosen == learner_;
+    }
+    // Another child's earlier records open only with the teacher's password; "ohne Namen" and
+    // the learner chosen last on this computer are free.
+    if (!chosen.isEmpty() && chosen != lastChosen_ && !teacherAllows(chosen, parent))
+        return false;
+    setLearner(chosen);
+    return true;
 }
 
-std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count)
+void LearningAid::chooseNewLearner(const QString& name, QWidget* parent)
 {
-    const auto kept = keeper_->call([this](PracticeStore& store) { return store.checks(learner_); });
+    const QString typed = name.simplified();
+    if (typed.isEmpty() || typed == learner_)
+        return;
+    if (typed.compare(withoutNameText(), Qt::CaseInsensitive) == 0) {
+        warn(parent, QStringLiteral("Den Namen „%1“ gibt es schon: So heißen die Übungen ohne Namen. "
+                                    "Bitte gib deinen eigenen Namen ein.")
+                         .arg(withoutNameText()));
+        return;
+    }
+    if (names_.contains(typed)) {
+        chooseLearner(typed, parent);
+        return;
+    }
+    // New as far as the names read last show; the store is asked before any earlier record of
+    // that name opens (another computer may have kept it since).
+    takeLearner(typed, true);
+}
+
+QString LearningAid::lastChosenLearner()
+{
+    return aidSetting(kLastLearnerKey).toString();
+}
+
+void LearningAid::refreshLearners()
+{
+    keeper_->request(this, reconnecting([](PracticeStore& store) { return store.learners(); }),
+                     [this](std::optional<QStringList> names) {
+                         if (names) {
+                             // "ohne Namen" is the box's first entry of its own.
+                             names->removeAll(withoutNameText());
+                             if (!learner_.isEmpty() && !names->contains(learner_))
+                                 *names << learner_;
+                             if (!namesRead_ || *names != names_) {
+                                 namesRead_ = true;
+                                 names_ = *names;
+                                 emit learnersChanged();
+                             }
+                         } else {
+                             readFailed();
+                         }
+                         if (remembered_)
+                             chooseRemembered(names_, names.has_value());
+                     });
+}
+
+void LearningAid::chooseRemembered(const QStringList& names, bool read)
+{
+    const QString name = *remembered_;
+    remembered_.reset();
+    // Someone has chosen in the meantime; or the store no longer knows the name.
+    if (learnerSerial_ != 0 || (read && !names.contains(name)))
+        return;
+    setLearner(name);
+    setNotice(QStringLiteral("Es übt %1, wie zuletzt an diesem Computer. Wer sonst übt, wählt bei „Wer übt?“ "
+                             "den eigenen Namen.")
+                  .arg(name));
+    Announcer::of(&form_).announce(notice_);
+}
+
+void LearningAid::readFailed()
+{
+    readFailed_ = true;
+    if (!readRetry_.isActive())
+        readRetry_.start();
+}
+
+void LearningAid::setNotice(const QString& text)
+{
+    notice_ = text;
+    emit noticeChanged();
+}
+
+void LearningAid::loadHistory(bool asNew)
+{
+    // A name typed as new that the store could not confirm then: what the store keeps under
+    // it now may be another child's.
+    if (historyClosed_ && !asNew)
+        return;
+    const int serial = learnerSerial_;
+    const QString who = learner_;
+    keeper_->request(
+        this,
+        [who, asNew](PracticeStore& store) {
+            HistoryAnswer answer;
+            if (asNew) {
+                // Asked before any check of this run is written under the name, which would
+                // keep it: a name kept now was kept before.
+                const auto names = reconnecting([](PracticeStore& s) { return s.learners(); })(store);
+                if (!names)
+                    return answer;
+                if (names->contains(who)) {
+                    answer.existed = true;
+                    return answer;
+                }
+                answer.added = store.addLearner(who).ok();
+            }
+            answer.checks = reconnecting([&who](PracticeStore& s) { return s.checks(who); })(store);
+            return answer;
+        },
+        [this, serial, asNew, who](HistoryAnswer answer) {
+            if (serial != learnerSerial_)
+                return;
+            if (answer.existed) {
+                // Kept by another computer since the names were read: the name is not new, and
+                // its records stay closed.
+                setLearner(previousLearner_);
+                warn(window_, QStringLiteral("Den Namen „%1“ gibt es schon. Die Übungen unter diesem Namen öffnen "
+                                             "nur mit dem Passwort der Lehrkraft: Wähle ihn bei „Wer übt?“.")
+                                  .arg(who));
+                refreshLearners();
+                return;
+            }
+            if (!answer.checks) {
+                readFailed();
+                // A name typed as new that the store could not confirm: its kept records, if
+                // it has any, are never read in this choice.
+                historyClosed_ = asNew;
+                return;
+            }
+            stored_ = std::move(*answer.checks);
+            showHistory();
+            emit recordRead();
+            refreshWindow();
+            if (answer.added)
+                refreshLearners();
+        });
+}
+
+void LearningAid::showHistory()
+{
+    // The kept checks, then this run's that the store does not have yet, oldest first.
+    std::set<QString> kept;
+    for (const StoredCheck& c : stored_)
+        kept.insert(c.uid);
+    history_ = stored_;
+    for (const StoredCheck& c : runChecks_)
+        if (c.learner == learner_ && !kept.count(c.uid))
+            history_.push_back(c);
+    std::stable_sort(history_.begin(), history_.end(),
+                     [](const StoredCheck& a, const StoredCheck& b) { return a.at < b.at; });
+    // The record shows what this learner did today, including earlier runs.
+    const QDate today = clock().date();
+    records_.clear();
+    for (const StoredCheck& c : history_)
+        if (c.at.date() == today) {
+            CheckRecord r = c.record;
+            r.secondsOfDay = c.at.time().msecsSinceStartOfDay() / 1000;
+            records_.push_back(r);
+        }
+}
+
+std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count) const
+{
     std::vector<WorksheetExercise> exercises;
-    if (!kept)
-        return exercises;
-    for (auto c = kept->rbegin(); c != kept->rend() && static_cast<int>(exercises.size()) < count; ++c) {
+    for (auto c = history_.rbegin(); c != history_.rend() && static_cast<int>(exercises.size()) < count; ++c) {
         if (c->record.verdict == Verdict::Right)
             continue;
         WorksheetExercise w;
@@ -327,6 +591,55 @@ std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count)
         exercises.push_back(w);
     }
     return exercises;
+}
+
+void LearningAid::refreshTeacherHash()
+{
+    keeper_->request(this, reconnecting([](PracticeStore& store) { return store.teacherPasswordHash(); }),
+                     [this](std::optional<QString> hash) {
+                         if (hash)
+                             storedHash_ = hash;
+                         else
+                             readFailed();
+                     });
+}
+
+std::optional<QString> LearningAid::teacherPasswordHash() const
+{
+    // An administrator's hash: a pupil cannot change that file, nor reset it by deleting the
+    // database's.
+    if (const QString admin = administratorsTeacherHash(); !admin.isEmpty())
+        return admin;
+    return storedHash_;
+}
+
+bool LearningAid::teacherAllows(const QString& name, QWidget* parent)
+{
+    const auto hash = teacherPasswordHash();
+    const QString closed = QStringLiteral("Die Übungen von %1 öffnen nur mit dem Passwort der Lehrkraft.").arg(name);
+    if (!hash) {
+        refreshTeacherHash();
+        warn(parent, closed + QStringLiteral(" Es kann gerade nicht geprüft werden, weil der Speicher der Übungen nicht "
+                                             "antwortet. Bitte gleich noch einmal."));
+        return false;
+    }
+    if (hash->isEmpty()) {
+        warn(parent, closed + QStringLiteral(" Die Lehrkraft hat noch keines festgelegt (bei „Für Lehrkräfte …“). "
+                                             "Bis dahin: einen neuen Namen oder „%1“.")
+                                  .arg(withoutNameText()));
+        return false;
+    }
+    bool ok = false;
+    const QString password = QInputDialog::getText(parent, QStringLiteral("Passwort der Lehrkraft"),
+                                                   closed + QStringLiteral("\nPasswort der Lehrkraft:"),
+                                                   QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return false;
+    if (!teacherPasswordMatches(password, *hash)) {
+        warn(parent, QStringLiteral("Das Passwort stimmt nicht."));
+        return false;
+    }
+    return true;
 }
 
 void LearningAid::toggle()
@@ -357,8 +670,14 @@ void LearningAid::open()
 {
     if (!window_)
         window_ = new LearningAidWindow(*this);
-    if (!window_->isVisible())
+    if (!window_->isVisible()) {
+        // Names another computer has added since, the learner's checks made elsewhere since,
+        // and a password the teacher has set since, come in the background.
+        refreshTeacherHash();
+        refreshLearners();
+        loadHistory();
         window_->showBesideTrainer();
+    }
     updateToggleText();
 }
 
@@ -385,41 +704,90 @@ void LearningAid::switchFocus()
 
 void LearningAid::openOverview(QWidget* parent)
 {
-    const auto hash = keeper_->call([](PracticeStore& store) { return store.teacherPasswordHash(); });
-    if (!hash) {
-        warnWithServerSettings(parent, keeper_->call([](PracticeStore& store) { return store.lastResult().message; }), *secrets);
+    // One question at a time, however often the button is pressed while the store answers.
+    if (overviewAsked_)
+        return;
+    // An administrator's hash holds over the database's; the database's is read in the
+    // background, and the question follows once it is there.
+    if (const QString admin = administratorsTeacherHash(); !admin.isEmpty()) {
+        openOverviewWith(parent, admin);
         return;
     }
-    if (hash->isEmpty()) {
+    overviewAsked_ = true;
+    const QPointer<QWidget> over(parent);
+    keeper_->request(
+        this,
+        [](PracticeStore& store) {
+            const auto hash = reconnecting([](PracticeStore& s) { return s.teacherPasswordHash(); })(store);
+            return std::make_pair(hash, hash ? QString() : store.lastResult().message);
+        },
+        [this, over](std::pair<std::optional<QString>, QString> answer) {
+            overviewAsked_ = false;
+            if (!answer.first) {
+                warnWithServerSettings(over, answer.second, *secrets);
+                return;
+            }
+            storedHash_ = answer.first;
+            openOverviewWith(over, *answer.first);
+        });
+}
+
+void LearningAid::openOverviewWith(QWidget* parent, const QString& hash)
+{
+    if (hash.isEmpty()) {
         // The first use sets the password; only its salted slow hash is kept.
         const QString password = askNewTeacherPassword(parent);
         if (password.isEmpty())
             return;
         const QString made = hashTeacherPassword(password);
-        const StoreResult kept = made.isEmpty() ? StoreResult{StoreProblem::Other, QStringLiteral("Das Passwort kann nicht gespeichert werden.")}
-                                                : keeper_->call([&made](PracticeStore& store) { return store.setTeacherPasswordHash(made); });
-        if (!kept.ok()) {
-            warnWithServerSettings(parent, kept.message, *secrets);
+        if (made.isEmpty()) {
+            warn(parent, QStringLiteral("Das Passwort kann nicht gespeichert werden."));
             return;
         }
-    } else {
-        bool ok = false;
-        const QString password = QInputDialog::getText(parent, QStringLiteral("Für Lehrkräfte"),
-                                                       QStringLiteral("Passwort der Lehrkraft:"), QLineEdit::Password,
-                                                       QString(), &ok);
-        if (!ok)
-            return;
-        if (!teacherPasswordMatches(password, *hash)) {
-            warn(parent, QStringLiteral("Das Passwort stimmt nicht."));
-            return;
-        }
+        const QPointer<QWidget> over(parent);
+        keeper_->request(this, [made](PracticeStore& store) { return store.setTeacherPasswordHash(made); },
+                         [this, over, made](StoreResult kept) {
+                             if (!kept.ok()) {
+                                 warnWithServerSettings(over, kept.message, *secrets);
+                                 return;
+                             }
+                             storedHash_ = made;
+                             showOverview(over);
+                         });
+        return;
     }
+    bool ok = false;
+    const QString password = QInputDialog::getText(parent, QStringLiteral("Für Lehrkräfte"),
+                                                   QStringLiteral("Passwort der Lehrkraft:"), QLineEdit::Password,
+                                                   QString(), &ok);
+    if (!ok)
+        return;
+    if (!teacherPasswordMatches(password, hash)) {
+        warn(parent, QStringLiteral("Das Passwort stimmt nicht."));
+        return;
+    }
+    showOverview(parent);
+}
+
+void LearningAid::showOverview(QWidget* parent)
+{
     // On a class server the overview reads with the teacher's own login.
     if (!overview_ && !signInTeacher(parent, *this))
         return;
     if (!overview_) {
         overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &form_);
         endTeacherSessionWith(*overview_, *this);
+        // The teacher may have renamed, merged or deleted learners: the names are read again,
+        // and a learner who is gone no longer practises here.
+        connect(overview_, &QObject::destroyed, this, [this] {
+            keeper_->request(this, reconnecting([](PracticeStore& store) { return store.learners(); }),
+                             [this](std::optional<QStringList> names) {
+                                 if (names && !learner_.isEmpty() && !names->contains(learner_))
+                                     setLearner(QString());
+                                 refreshLearners();
+                                 loadHistory();
+                             });
+        });
     } else {
         overview_->reload();
     }

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
+#include <QTimer>
 
 #include "app/trainerinterface.h"
 #include "lernhilfe/change.h"
@@ -71,21 +73,42 @@ public:
     // What the learner works with in the trainer, on the screen: the aid leaves it in sight.
     QList<QRect> keepInSight() const;
     // The record of the learner who practises now: the checks kept for them today, then the
-    // checks of this run.
+    // checks of this run. Kept in memory; the kept part comes from the store in the background.
     const std::vector<CheckRecord>& records() const { return records_; }
-    // The last check's outcome as the learner was told it; nothing before the first check.
+    // The last check's outcome as the learner was told it; nothing before the first check and
+    // after another learner was chosen.
     const std::optional<CheckRecord>& lastCheck() const { return lastCheck_; }
+    // Counts the checks of this run, so that the window says each new one once.
+    int checkSerial() const { return checkSerial_; }
 
-    // Who practises: empty for "ohne Namen". Choosing a name keeps it and shows their record.
+    // Who practises: empty for "ohne Namen". Choosing a name keeps it, on this computer as the
+    // one chosen last, and shows their record; nothing here asks for a password.
     const QString& learner() const { return learner_; }
     void setLearner(const QString& name);
-    // The names kept so far; empty when the database cannot be read.
-    QStringList knownLearners();
+    // Choosing in "Wer übt?": "ohne Namen", a new name and the learner chosen last on this
+    // computer are free; another learner's earlier records open only with the teacher's
+    // password, asked for over `parent`. False when the choice was refused or cancelled.
+    bool chooseLearner(const QString& name, QWidget* parent);
+    // A name typed as new: a name kept already is chosen as `chooseLearner` chooses it, once the
+    // store has said so; "ohne Namen" is refused with a message.
+    void chooseNewLearner(const QString& name, QWidget* parent);
+    // The learner chosen last on this computer; empty for "ohne Namen".
+    static QString lastChosenLearner();
+    // The names kept so far, as last read (without "ohne Namen"); empty before the first read.
+    const QStringList& knownLearners() const { return names_; }
+    // Reads the names again in the background; learnersChanged() follows when they differ.
+    void refreshLearners();
     // Worksheet exercises from the learner's wrong checks, the latest first, at most `count`.
-    std::vector<WorksheetExercise> mistakeExercises(int count);
+    std::vector<WorksheetExercise> mistakeExercises(int count) const;
     PracticeKeeper& keeper() const { return *keeper_; }
     // The last trouble with keeping the practice, in German; empty while all is well.
     const QString& storeProblem() const { return storeProblem_; }
+    // What the aid has to say to the learner in its status line (a learner chosen again at the
+    // start, a choice refused); empty when nothing.
+    const QString& notice() const { return notice_; }
+    // The teacher's password hash that holds: an administrator's system-wide one, else the one
+    // in the database as last read (nullopt while that is not known).
+    std::optional<QString> teacherPasswordHash() const;
 
     // The teacher's overview of the class, behind the teacher's password: asked for, or set
     // at the first use. nullptr until it was opened.
@@ -110,6 +133,11 @@ public:
 
 signals:
     void learnerChanged();
+    // The names read from the store differ from those read before.
+    void learnersChanged();
+    // The chosen learner's kept checks were read: records() holds them now.
+    void recordRead();
+    void noticeChanged();
 
 protected:
     // The trainer's window closing: says how many checks wait and where.
@@ -120,6 +148,23 @@ private:
     void checkMade(const CheckOutcome& outcome);
     void refreshWindow();
     void updateToggleText();
+    // Reads the chosen learner's kept checks in the background and adds this run's to them.
+    // Who practises from now; `asNew`: a name typed as new, whose records the store is asked
+    // about first.
+    void takeLearner(const QString& name, bool asNew);
+    // A name typed as new is first asked of the store: one kept already is not opened.
+    void loadHistory(bool asNew = false);
+    void showHistory();
+    void refreshTeacherHash();
+    // At the start: the learner chosen last on this computer once the store knows the name.
+    void chooseRemembered(const QStringList& names, bool read);
+    void setNotice(const QString& text);
+    // A read failed: it is tried again once the store answers, or after a while.
+    void readFailed();
+    bool teacherAllows(const QString& name, QWidget* parent);
+    // The overview behind the password, once the hash that holds is known.
+    void openOverviewWith(QWidget* parent, const QString& hash);
+    void showOverview(QWidget* parent);
 
     TMainForm& form_;
     QPointer<LearningAidWindow> window_;
@@ -127,13 +172,43 @@ private:
     PracticeKeeper* keeper_ = nullptr;
     QAction* toggleAction_ = nullptr;
     QAction* focusAction_ = nullptr;
+    // Every check of this run, under whatever name: they are in the record before the store
+    // has them, and stay there when it cannot be read.
+    std::vector<StoredCheck> runChecks_;
+    // The chosen learner's checks: those kept before this run, then this run's.
+    std::vector<StoredCheck> history_;
+    // Those kept before this run, as the store gave them.
+    std::vector<StoredCheck> stored_;
+    // The learner chosen before the one typed as new, to go back to when the store knows that name.
+    QString previousLearner_;
+    // A read of the store failed: the names and the record are read again once it answers.
+    bool readFailed_ = false;
+    QTimer readRetry_;
+    // The learner's kept checks are not read (a name typed as new that the store could not
+    // confirm): the record holds this run's only.
+    bool historyClosed_ = false;
+    bool overviewAsked_ = false;
     std::vector<CheckRecord> records_;
     std::optional<CheckRecord> lastCheck_;
     QString learner_;
+    // Counts the choices of a learner, so that an answer for an earlier one is dropped.
+    int learnerSerial_ = 0;
+    QStringList names_;
+    bool namesRead_ = false;
+    // The learner chosen last on this computer, until the store has said whether it knows them.
+    std::optional<QString> remembered_;
+    // The learner chosen last on this computer, as kept in the user's settings.
+    QString lastChosen_;
+    QThreadPool settingsWriter_;
+    std::optional<QString> storedHash_;
     QString storeProblem_;
+    QString notice_;
     int exerciseSerial_ = 0;
     int exerciseLevel_ = 0;
     int toldWaitingAtClose_ = 0;
+    // The exercise the last check judged: a further check of it is a repeat.
+    int checkedExercise_ = -1;
+    int checkSerial_ = 0;
 };
 
 // Attaches the aid to the trainer's window, keeping the practice at `location`, each check

@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -178,7 +179,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     connect(&followTimer_, &QTimer::timeout, this, &LearningAidWindow::followTrainer);
     aid_.trainerWindow().installEventFilter(this);
 
-    diagnosisSaid_ = aid_.records().size();
+    // A check from before the aid was opened is read where it stands, not said.
+    diagnosisSaid_ = aid_.checkSerial();
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(0);
     connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
@@ -220,15 +222,24 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addLayout(learnerRow);
     fillLearners();
     connect(learnerBox, &QComboBox::activated, this, [this](int index) {
-        aid_.setLearner(index == 0 ? QString() : learnerBox->itemText(index));
+        // A choice refused (another child's records without the teacher's password) leaves the
+        // box on who practises.
+        if (!aid_.chooseLearner(index == 0 ? QString() : learnerBox->itemText(index), this))
+            fillLearners();
     });
     connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
-    connect(&aid_, &LearningAid::learnerChanged, this, [this] {
-        fillLearners();
+    const auto recordAnew = [this] {
         recordsShown_ = 0;
         recordTable->setRowCount(0);
         scheduleRefresh();
+    };
+    connect(&aid_, &LearningAid::learnerChanged, this, [this, recordAnew] {
+        fillLearners();
+        recordAnew();
     });
+    connect(&aid_, &LearningAid::recordRead, this, recordAnew);
+    connect(&aid_, &LearningAid::learnersChanged, this, &LearningAidWindow::fillLearners);
+    connect(&aid_, &LearningAid::noticeChanged, this, [this] { status->setText(aid_.notice()); });
 
     exerciseLabel = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
     layout->addWidget(exerciseLabel);
@@ -337,10 +348,19 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     // wrap within it.
     recordTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     recordTable->setWordWrap(true);
-    for (int column = 0; column < kRecordColumns; ++column)
-        recordTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    recordTable->horizontalHeader()->setSectionResizeMode(kHandColumn, QHeaderView::Stretch);
-    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A day's record grows to hundreds of rows: nothing is measured over all of them. The
+    // columns have the width of their widest possible cell, the pieces of the hand take what is
+    // left, and each row's height is measured once, when it comes (again when the table's
+    // width changes), so that a check costs the same at the first row as at the five hundredth.
+    fitRecordColumns();
+    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rowHeightsTimer_.setSingleShot(true);
+    rowHeightsTimer_.setInterval(0);
+    connect(&rowHeightsTimer_, &QTimer::timeout, recordTable, &QTableView::resizeRowsToContents);
+    connect(recordTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == kHandColumn)
+            rowHeightsTimer_.start();
+    });
     recordTable->setMinimumHeight(recordTable->horizontalHeader()->sizeHint().height()
                                   + kRecordRows * recordTable->verticalHeader()->defaultSectionSize() + 4);
     recordTable->setTabKeyNavigation(false);
@@ -414,6 +434,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addWidget(teacherButton);
 
     status = makeLabel(this, "status", QStringLiteral("Meldung"));
+    status->setText(aid_.notice());
     layout->addWidget(status);
 
     // F2 closes the aid as it opened it; Shift+F2 goes back to the trainer.
@@ -595,16 +616,27 @@ void LearningAidWindow::refresh()
     refreshCounting(s);
     refreshDiagnosis();
     refreshRecord();
-    if (!aid_.storeProblem().isEmpty())
-        status->setText(aid_.storeProblem());
+    // A store problem stands in the status line while it lasts, and leaves it once it has
+    // cleared (unless something else has been said there since).
+    if (const QString& problem = aid_.storeProblem(); !problem.isEmpty()) {
+        status->setText(problem);
+        problemShown_ = problem;
+    } else if (!problemShown_.isEmpty()) {
+        if (status->text() == problemShown_)
+            status->setText(aid_.notice());
+        problemShown_.clear();
+    }
 }
 
 void LearningAidWindow::fillLearners()
 {
     const QSignalBlocker block(learnerBox);
     learnerBox->clear();
+    // "ohne Namen" first and once; the store keeps it among the names.
     learnerBox->addItem(withoutNameText());
-    learnerBox->addItems(aid_.knownLearners());
+    for (const QString& name : aid_.knownLearners())
+        if (name != withoutNameText())
+            learnerBox->addItem(name);
     learnerBox->setCurrentIndex(aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner())));
 }
 
@@ -614,9 +646,9 @@ void LearningAidWindow::askNewLearner()
     const QString name = QInputDialog::getText(this, QStringLiteral("Neuer Name"), QStringLiteral("Wie heißt du?"),
                                                QLineEdit::Normal, QString(), &ok)
                              .simplified();
-    if (!ok || name.isEmpty() || name == withoutNameText())
+    if (!ok || name.isEmpty())
         return;
-    aid_.setLearner(name);
+    aid_.chooseNewLearner(name, this);
 }
 
 void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
@@ -702,7 +734,6 @@ void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)
 
 void LearningAidWindow::refreshDiagnosis()
 {
-    const std::vector<CheckRecord>& records = aid_.records();
     const bool wrong = aid_.lastCheck() && aid_.lastCheck()->verdict != Verdict::Right;
     if (!wrong && showMoneyButton->isChecked()) {
         const QSignalBlocker block(showMoneyButton);
@@ -730,9 +761,35 @@ void LearningAidWindow::refreshDiagnosis()
     setLine(diagnosis, lines.join(QLatin1Char('\n')));
     // A new check is said as soon as the aid shows it; one from before the aid was opened is
     // read where it stands.
-    if (records.size() != diagnosisSaid_) {
-        diagnosisSaid_ = records.size();
+    if (aid_.checkSerial() != diagnosisSaid_) {
+        diagnosisSaid_ = aid_.checkSerial();
         Announcer::of(this).announce(spoken(lines.join(QLatin1Char(' '))));
+    }
+}
+
+void LearningAidWindow::fitRecordColumns()
+{
+    // Wide cells of the highest level: the latest time, three-digit euro amounts and the longer
+    // verdict of a two-digit difference (a wider one is cut short with "…", its row still says it
+    // to a screen reader whole).
+    CheckRecord widest;
+    widest.secondsOfDay = 23 * 3600 + 59 * 60 + 59;
+    widest.level = 6;
+    widest.due = widest.given = widest.inHand = 99999;
+    widest.difference = 9999;
+    widest.verdict = Verdict::TooLittle;
+    const std::vector<std::string> cells = recordRow(widest);
+    QHeaderView* header = recordTable->horizontalHeader();
+    // The item's own margins and the grid line.
+    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
+    for (int column = 0; column < kRecordColumns; ++column) {
+        if (column == kHandColumn) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+            continue;
+        }
+        const int cell = recordTable->fontMetrics().horizontalAdvance(toQString(cells[static_cast<std::size_t>(column)])) + padding;
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, std::max(header->sectionSizeHint(column), cell));
     }
 }
 
@@ -744,9 +801,10 @@ void LearningAidWindow::refreshRecord()
     recordTable->setRowCount(static_cast<int>(records.size()));
     for (; recordsShown_ < records.size(); ++recordsShown_) {
         const std::vector<std::string> cells = recordRow(records[recordsShown_]);
+        const int row = static_cast<int>(recordsShown_);
         for (int column = 0; column < kRecordColumns; ++column)
-            recordTable->setItem(static_cast<int>(recordsShown_), column,
-                                 new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
+            recordTable->setItem(row, column, new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
+        recordTable->resizeRowToContents(row);
     }
     keepCurrentWithFocus(recordTable, true);
     recordTable->scrollToBottom();

@@ -88,6 +88,7 @@ private:
     void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();
     void refreshRecord();
+    void fitRecordColumns();
     void fillPieces(QWidget* row, const Pieces& pieces);
     void fillLearners();
     void askNewLearner();
@@ -98,6 +99,7 @@ private:
 
     LearningAid& aid_;
     QTimer refreshTimer_;
+    QTimer rowHeightsTimer_;  // the record's rows measured again once its columns have changed
     // Until then an activation of this window is the platform's own doing at the show, not the
     // user's, and goes back to the trainer.
     QDeadlineTimer returnActivation_;
@@ -114,7 +116,8 @@ private:
     Pieces shownPieces_;
     bool handShown_ = false;
     std::size_t recordsShown_ = 0;
-    std::size_t diagnosisSaid_ = 0;
+    int diagnosisSaid_ = 0;
+    QString problemShown_;  // the store problem the status line shows
     std::array<QIcon, kDenominations> icons_;
 };
 

@@ -79,3 +79,79 @@ TEST(ClassOverviewTest, NoChecksNoFigures)
     EXPECT_EQ(mostOftenWrongText(s), "–");
     EXPECT_TRUE(s.progress.empty());
 }
+
+namespace {
+
+// One exercise's checks as the learner made them, and the figures the trainer's statistics
+// line shows for them.
+struct RepeatCase {
+    const char* name;
+    std::vector<DatedCheck> checks;
+    int exercises;
+    int right;
+    int tooMuch;
+    int tooLittle;
+};
+
+DatedCheck at(int second, Cents due, Verdict verdict, bool repeat)
+{
+    const std::vector<std::pair<std::size_t, int>> hand
+        = verdict == Verdict::Right ? std::vector<std::pair<std::size_t, int>>{{c50, 1}, {c20, 1}}
+          : verdict == Verdict::TooLittle ? std::vector<std::pair<std::size_t, int>>{{c20, 1}}
+                                          : std::vector<std::pair<std::size_t, int>>{{e1, 1}};
+    DatedCheck c{200, test::checkRecord(1, due, due + 70, hand, verdict)};
+    c.record.secondsOfDay = 36000 + second;
+    c.record.repeat = repeat;
+    return c;
+}
+
+void PrintTo(const RepeatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RepeatsCountOnce : public testing::TestWithParam<RepeatCase> {};
+
+} // namespace
+
+TEST_P(RepeatsCountOnce, AsTheStatisticsLine)
+{
+    const RepeatCase& c = GetParam();
+    const LearnerSummary s = summarize(c.checks);
+    EXPECT_EQ(s.exercises, c.exercises);
+    EXPECT_EQ(s.levels[0].checks, c.exercises);
+    EXPECT_EQ(s.levels[0].right, c.right);
+    EXPECT_EQ(s.tooMuch, c.tooMuch);
+    EXPECT_EQ(s.tooLittle, c.tooLittle);
+    ASSERT_EQ(s.progress.size(), 1u);
+    EXPECT_EQ(s.progress[0].checks, c.exercises);
+    // The same in any order of the list: the time of the checks decides.
+    const LearnerSummary reversed = summarize(std::vector<DatedCheck>(c.checks.rbegin(), c.checks.rend()));
+    EXPECT_EQ(reversed.exercises, c.exercises);
+    EXPECT_EQ(reversed.levels[0].right, c.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClassOverviewTest, RepeatsCountOnce,
+    testing::Values(
+        RepeatCase{"RightAnsweredNeinThenRightAgain",
+                   {at(0, 930, Verdict::Right, false), at(5, 930, Verdict::Right, true)}, 1, 1, 0, 0},
+        RepeatCase{"RightPressedFourTimes",
+                   {at(0, 930, Verdict::Right, false), at(5, 930, Verdict::Right, true),
+                    at(9, 930, Verdict::Right, true), at(12, 930, Verdict::Right, true)},
+                   1, 1, 0, 0},
+        // The trainer counts the check that ended the exercise.
+        RepeatCase{"RightAnsweredNeinThenTooLittle",
+                   {at(0, 930, Verdict::Right, false), at(5, 930, Verdict::TooLittle, true)}, 1, 0, 0, 1},
+        RepeatCase{"RightAnsweredNeinThenTooMuch",
+                   {at(0, 930, Verdict::Right, false), at(5, 930, Verdict::TooMuch, true)}, 1, 0, 1, 0},
+        RepeatCase{"TwoExercisesOfTheSameAmounts",
+                   {at(0, 930, Verdict::Right, false), at(5, 930, Verdict::Right, false)}, 2, 2, 0, 0},
+        RepeatCase{"RepeatOfOtherAmountsIsAnotherExercise",
+                   {at(0, 930, Verdict::Right, false), at(5, 950, Verdict::Right, true)}, 2, 2, 0, 0},
+        RepeatCase{"RepeatWhoseFirstCheckIsOutsideTheSpan", {at(5, 930, Verdict::Right, true)}, 1, 1, 0, 0},
+        RepeatCase{"RepeatsBetweenOtherExercises",
+                   {at(0, 930, Verdict::TooLittle, false), at(3, 930, Verdict::Right, false),
+                    at(5, 930, Verdict::Right, true), at(8, 950, Verdict::TooMuch, false)},
+                   3, 1, 1, 1}),
+    [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });

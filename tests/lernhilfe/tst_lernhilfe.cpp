@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -134,6 +136,7 @@ class LernhilfeTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void f2OpensBesideTheTrainerWithoutTakingTheKeyboard();
     void contextMenuOpensAndCloses_data();
     void contextMenuOpensAndCloses();
@@ -148,7 +151,17 @@ private slots:
     void checksAreKeptUnderTheLearnersName();
     void handAndRecordShowWithoutScrolling();
     void followsTheTrainerAndLeavesItsPartsInSight();
+
+private:
+    QTemporaryDir settings_;
 };
+
+void LernhilfeTest::initTestCase()
+{
+    // The learner chosen last is kept in the user's settings: this test's own, not the account's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings_.filePath(QStringLiteral("system")));
+}
 
 void LernhilfeTest::f2OpensBesideTheTrainerWithoutTakingTheKeyboard()
 {
@@ -456,7 +469,7 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     });
     mouseClickAt(&aid, globalPointOf(aid.newLearnerButton));
     settle();
-    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
+    QTRY_COMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
     QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
 
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));

@@ -119,6 +119,9 @@ struct Window {
         });
         answerNextModal(typeAndEnter(kPassword));
         click(aid.window()->teacherButton);
+        // The password is asked once the store has given its hash, in the background.
+        if (!QTest::qWaitFor([this] { return aid.overview() != nullptr; }, 10000))
+            qWarning("the overview did not open");
         OverviewWindow* o = aid.overview();
         if (o && !QTest::qWaitFor([o] { return !o->isWaiting(); }, 10000))
             qWarning("the overview got no answer from the database");
@@ -175,7 +178,7 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
         QTest::keyClick(second, Qt::Key_Return);
     });
     w.click(aid.teacherButton);
-    QVERIFY(w.aid.overview());
+    QTRY_VERIFY(w.aid.overview());
     QTRY_VERIFY(w.aid.overview()->isVisible());
     const QString hash = *w.aid.keeper().call([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); });
     QVERIFY2(hash.startsWith(QStringLiteral("$argon2id$")) && !hash.contains(kPassword), qPrintable(hash));
@@ -197,7 +200,7 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
     // The right one opens it.
     answerNextModal(typeAndEnter(kPassword));
     w.click(aid.teacherButton);
-    QVERIFY(w.aid.overview());
+    QTRY_VERIFY(w.aid.overview());
 }
 
 void LernhilfeOverviewTest::figuresOfAKnownClass()
@@ -643,14 +646,14 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     QVERIFY(start(forms));
     TMainForm& f = *forms.main;
     LearningAid& aid = *LearningAid::of(f);
-    QCOMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
+    QTRY_COMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
     aid.keeper().call([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); });
     answerNextModal(typeAndEnter(kPassword));
     mouseClickAt(aid.window(), globalPointOf(aid.window()->teacherButton));
-    settle();
+    QTRY_VERIFY(aid.overview());
     OverviewWindow* o = aid.overview();
     QVERIFY(o);
-    QCOMPARE(o->table->rowCount(), 1);
+    QTRY_COMPARE(o->table->rowCount(), 1);
     QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Mia"));
     QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("2"));
     QCOMPARE(o->table->item(0, 5)->text(), QStringLiteral("2"));  // both too little

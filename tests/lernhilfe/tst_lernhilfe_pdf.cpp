@@ -454,6 +454,8 @@ void LernhilfePdfTest::mistakesOfSeveralLevelsHeadTheWorksheet()
     }
     QVERIFY(w.aid.keeper().call([&](quobel::PracticeStore& s) { return s.save(mistakes); }).ok());
     LearningAidWindow& aid = w.open();
+    // Kept behind the aid's back: the aid reads them in the background once its window opens.
+    QTRY_COMPARE(w.aid.mistakeExercises(10).size(), std::size_t(levels.size()));
     aid.worksheetLevel->setCurrentIndex(0);  // the level chosen for random sheets plays no part
     aid.worksheetSource->setCurrentIndex(1);
     w.answer = w.dir.filePath(QStringLiteral("fehler.pdf"));

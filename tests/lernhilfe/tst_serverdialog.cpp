@@ -346,11 +346,12 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     auto form = std::make_unique<TMainForm>();
     new TEinstellForm(form.get());
     attachLernhilfe(*form, server_.location(QStringLiteral("anna"), kAnnaPassword),
-                    dir_.filePath(QStringLiteral("warteschlange.sqlite")));
+                    dir_.filePath(QStringLiteral("anna.journal")));
     LearningAid& aid = *LearningAid::of(*form);
     auto keyring = std::make_unique<MemoryKeyring>();
     aid.secrets = std::move(keyring);
-    QCOMPARE(aid.knownLearners(), QStringList{QStringLiteral("Anna")});
+    // The names are read in the background.
+    QTRY_COMPARE_WITH_TIMEOUT(aid.knownLearners(), QStringList{QStringLiteral("Anna")}, 15000);
 
     // First a pupil's login, then a wrong password: each told, the dialog stays; then the teacher's.
     QStringList told;
@@ -379,7 +380,9 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
         QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
     });
     aid.openOverview(form.get());
-    QVERIFY(login && login->answered);
+    // The teacher's password is asked once the store has given its hash, in the background.
+    QTRY_VERIFY_WITH_TIMEOUT(login && login->answered, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(aid.overview(), 15000);
     QCOMPARE(told.size(), 3);
     QVERIFY2(told[2].isEmpty(), qPrintable(told[2]));
     QVERIFY2(told[0].contains(QStringLiteral("„ben“ ist auf dem Server keine Lehrkraft")), qPrintable(told[0]));
@@ -407,7 +410,7 @@ void ServerDialogTest::teacherReachesTheServerSettingsWhenTheStoreFails()
     auto form = std::make_unique<TMainForm>();
     new TEinstellForm(form.get());
     attachLernhilfe(*form, server_.location(QStringLiteral("anna"), QStringLiteral("falsch")),
-                    dir_.filePath(QStringLiteral("warteschlange2.sqlite")));
+                    dir_.filePath(QStringLiteral("anna-falsch.journal")));
     LearningAid& aid = *LearningAid::of(*form);
     auto keyring = std::make_unique<MemoryKeyring>(setUp);
     MemoryKeyring& kept = *keyring;
@@ -424,7 +427,8 @@ void ServerDialogTest::teacherReachesTheServerSettingsWhenTheStoreFails()
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("serverButton")), Qt::LeftButton);
     });
     aid.openOverview(form.get());
-    QVERIFY(box->answered);
+    // The store's answer comes in the background; its failure is told with the way to the settings.
+    QTRY_VERIFY_WITH_TIMEOUT(box->answered, 15000);
     QVERIFY2(box->text.contains(QStringLiteral("Benutzername oder Passwort stimmen nicht")), qPrintable(box->text));
     QVERIFY(settings && settings->answered);
     QVERIFY(saved && saved->answered);
