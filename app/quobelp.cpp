@@ -139,7 +139,8 @@ void describeControls(TMainForm& f)
     describe(f.LogoImage, QStringLiteral("Logo"), QStringLiteral("Logo des Herstellers"));
 
     quobel::setAccessibleRole(f.ToolBar1, QAccessible::ToolBar);
-    describe(f.ToolBar1, QStringLiteral("Werkzeugleiste"), QStringLiteral("Befehle des Programms"));
+    describe(f.ToolBar1, QStringLiteral("Befehle"),
+             QStringLiteral("Beenden, Neue Übung, Einstellung, Internetseite und Hilfe"));
     for (QFrame* separator : {f.ToolButton1, f.ToolButton2, f.ToolButton3, f.ToolButton4, f.ToolButton5}) {
         quobel::setAccessibleRole(separator, QAccessible::Separator);
         describe(separator, QStringLiteral("Trenner"), QStringLiteral("Trennt die Befehle der Werkzeugleiste"));

@@ -6,7 +6,7 @@
 // Usage: bench_vorlesenlatency [presses, default 60] [idle seconds, default 3]
 
 #include "bench/trainerwindows.h"
-#include "vorlesen/qtspeech.h"
+#include "vorlesen/speechdoutput.h"
 #include "vorlesen/vorlesen.h"
 
 #include <QAction>
