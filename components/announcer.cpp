@@ -90,6 +90,14 @@ void Announcer::sayPending()
     line_->setText(QString::fromStdString(screenReaderText(line.toStdString())));
     notice_->show();
     emit said(line);
+    // What a listener adds as it hears the line belongs to it: a second notification at once
+    // would take the place of this one before the screen reader has read it.
+    if (!pending_.isEmpty()) {
+        soon_->stop();
+        const QString added = std::exchange(pending_, QString());
+        line_->setText(line_->text() + QLatin1Char(' ') + QString::fromStdString(screenReaderText(added.toStdString())));
+        emit said(added);
+    }
 }
 
 QString Announcer::lastAnnouncement() const

@@ -97,8 +97,10 @@ if [ "$orca" = 1 ]; then
     mkdir -p "$settings"
     cp "$here/orca/orca-customizations.py" "$settings/"
     export QUOBEL_ORCA_LOG="$runtime/orca-debug.log"
-    # German, as a learner here would run it; speech off, every utterance in the log.
-    LANGUAGE=de LANG=de_DE.UTF-8 orca --replace -d speech -d braille -u "$settings" \
+    # German, as a learner here would run it; speech off, every utterance in the log. Never
+    # --replace: it would end every other Orca of the user, a real user's screen reader too;
+    # the private buses and runtime folder keep this one apart.
+    LANGUAGE=de LANG=de_DE.UTF-8 orca -d speech -d braille -u "$settings" \
         --debug-file "$QUOBEL_ORCA_LOG" >"$runtime/orca.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 1 600); do
