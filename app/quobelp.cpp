@@ -108,10 +108,10 @@ QString webDomain()
 void describeControls(TMainForm& f)
 {
     using quobel::describe;
-    // A frame, as a screen reader expects of a main window; its description is read at every
-    // return to the window, after each message box, so it is short.
+    // A frame, as a screen reader expects of a main window, named by its title and with no
+    // description: both are read at every return to the window, after each message box, and
+    // the title already says what the program is for (F1 is named by the help button).
     quobel::setAccessibleRole(&f, QAccessible::Window);
-    f.setAccessibleDescription(QStringLiteral("Wechselgeld herausgeben üben. F1 öffnet die Hilfe"));
 
     f.BetragInHandLabel->setAccessiblePrefix(f.Label2->caption());
     f.BetragInHandLabel->setAccessibleDescription(QStringLiteral("Summe des Geldes in deiner Kassierer-Hand"));

@@ -236,7 +236,8 @@ void AccessibilityTest::everyControlNamedAndDescribed()
     QAccessibleInterface* window = accessibleOf(&f);
     QVERIFY(window);
     QCOMPARE(window->text(QAccessible::Name), f.windowTitle());
-    QVERIFY(!window->text(QAccessible::Description).isEmpty());
+    // Nothing more for the window: a screen reader reads it again at every return from a box.
+    QVERIFY2(window->text(QAccessible::Description).isEmpty(), qPrintable(window->text(QAccessible::Description)));
 
     QList<QAccessibleInterface*> controls;
     collectControls(window, controls);

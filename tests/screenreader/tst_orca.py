@@ -170,6 +170,12 @@ def main():
         orca.expect(re.escape("Vorlesen ist aus."), "that reading aloud is off")
         key("F3")
         orca.expect(re.escape("Vorlesen ist an. " + QUIET), "that reading aloud is on and keeps quiet")
+        # The toolbar's control, reached by Tab after the check button: its name and state, and
+        # the toolbar named once, not "Werkzeugleiste Werkzeugleiste".
+        key("Tab")
+        orca.expect(r"^Vorlesen .*ausgewählt", "the reading-aloud control and that it is on")
+        key("shift+Tab")
+        orca.expect(r"Geld dem Kunden geben", "the check button again")
         # A key that does nothing says why.
         key("ctrl+minus")
         orca.expect(re.escape("Die Kassierer-Hand ist leer, es gibt nichts herauszunehmen."),
@@ -203,7 +209,9 @@ def main():
                                 "the learning aid's diagnosis, the statistics line and the next exercise")
                 continue
             orca.expect(re.escape("Sehr gut! das Rückgeld stimmt!"), "the verdict of a right change")
+            orca.expect(r"^Ja\b", "the box's default button")
             key("Return")  # "Ja": a new exercise
+            before = orca.mark
             statistics = r"Du hast %d Übung(?:en)? gemacht\. " % exercises
             if exercises == 5:
                 m = orca.expect(statistics + re.escape("Neues Level: Beträge bis 50 Euro. ") + EXERCISE.pattern,
@@ -211,6 +219,16 @@ def main():
             else:
                 m = orca.expect(statistics + EXERCISE.pattern,
                                 "the statistics line and exercise %d" % (exercises + 1))
+            # Before the next exercise's amounts Orca presents the window it returns to: its title
+            # and the focused button, nothing more (no description of the window, no toolbar).
+            between = [line for line in orca.heard[before:orca.mark - 1] if line.strip()]
+            extra = [line for line in between if not (line.endswith(" Rahmen.") or line.startswith("Geld dem Kunden geben")
+                                                      or line.startswith("Prüft, ob das Geld"))]
+            if len(between) > 3 or extra:
+                raise Failure("before the next exercise Orca said:\n  " + "\n  ".join(between))
+        doubled = [line for line in orca.heard if "Werkzeugleiste Werkzeugleiste" in line]
+        if doubled:
+            raise Failure("the toolbar's name repeats its role: %s" % doubled)
         # Nothing heard twice: reading aloud said nothing beside Orca, and told it once.
         said = spoken_by_reading_aloud()
         if said:
