@@ -102,7 +102,8 @@ Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<Sc
                                          "laut vor; Taste %1")
                               .arg(keyText()));
     button_ = form.addAdditionToolButton(action_);
-    button_->parentWidget()->installEventFilter(this);
+    toolBar_ = button_->parentWidget();
+    toolBar_->installEventFilter(this);
     showState();
 
     if (remembered()) {
@@ -233,7 +234,7 @@ void Vorlesen::showState()
 
 bool Vorlesen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (button_ && watched == button_->parentWidget() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == toolBar_ && button_)
         showState();
     return QObject::eventFilter(watched, event);
 }

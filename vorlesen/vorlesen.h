@@ -15,9 +15,10 @@
 #include <memory>
 
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 
 class QAction;
-class QPushButton;
 class TMainForm;
 
 namespace quobel {
@@ -70,7 +71,9 @@ private:
     std::unique_ptr<ScreenReaderProbe> probe_;
     std::unique_ptr<SpeechOutput> speech_;
     QAction* action_;
-    QPushButton* button_;
+    // Both go with the main window, the button before the toolbar's last events.
+    QPointer<QPushButton> button_;
+    QPointer<QWidget> toolBar_;
     // Whether the screen reader has been told that reading aloud keeps quiet beside it.
     bool quietTold_ = false;
 };
