@@ -38,7 +38,7 @@ void remember(bool on)
     QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).setValue(QLatin1String(kSettingsKey), on);
 }
 constexpr int kIconSize = 24;
-constexpr int kNarrowIconSize = 18;
+constexpr int kNarrowIconSize = 15;
 constexpr int kButtonHeight = 32;
 constexpr int kNarrowButton = 21;
 constexpr int kWideButton = 120;
@@ -69,11 +69,11 @@ QIcon speakerIcon(bool on)
     p.drawPath(body);
     p.setBrush(Qt::NoBrush);
     if (on) {
-        p.setPen(QPen(QColor(0, 100, 0), 1.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(6, 5, 5, 6), -50 * 16, 100 * 16);
-        p.drawArc(QRectF(6, 2, 9, 12), -50 * 16, 100 * 16);
+        p.setPen(QPen(QColor(0, 140, 0), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(5.5, 5, 5, 6), -55 * 16, 110 * 16);
+        p.drawArc(QRectF(5.5, 1.5, 9.5, 13), -55 * 16, 110 * 16);
     } else {
-        p.setPen(QPen(QColor(200, 0, 0), 2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(QColor(210, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(10, 5), QPointF(15, 11));
         p.drawLine(QPointF(15, 5), QPointF(10, 11));
     }

@@ -287,7 +287,6 @@ void VorlesenTest::theBoxsAnswersAreSaid()
     // Tab goes from "Ja" to "Nein" and is heard; Escape then answers no.
     QStringList saidInTheBox;
     auto box = answerNextModal([&](QWidget* modal) {
-        saidInTheBox = engine.said;
         QTest::keyClick(modal, Qt::Key_Tab);
         saidInTheBox = engine.said;
         QTest::keyClick(modal, Qt::Key_Escape);
