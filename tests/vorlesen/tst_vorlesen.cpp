@@ -159,10 +159,12 @@ void VorlesenTest::offUntilSwitchedOnThenRemembered()
         QCOMPARE(engine.said, QStringList{intro()});
     }
     {
-        // The next run starts with reading aloud on, and says nothing before the first exercise.
+        // The next run starts with reading aloud on, its engine made at the start, and says
+        // nothing before the first exercise.
         engine.said.clear();
         Trainer t(engine);
         QVERIFY(t.vorlesen->isOn());
+        QCOMPARE(engine.made, 2);
         QVERIFY(t.vorlesen->button()->isChecked());
         // Switched off, it says so, with the engine it had made at the start.
         t.key(Qt::Key_F3);
