@@ -98,8 +98,8 @@ if [ "$orca" = 1 ]; then
     cp "$here/orca/orca-customizations.py" "$settings/"
     export QUOBEL_ORCA_LOG="$runtime/orca-debug.log"
     # German, as a learner here would run it; speech off, every utterance in the log. Never
-    # --replace: it would end every other Orca of the user, a real user's screen reader too;
-    # the private buses and runtime folder keep this one apart.
+    # with the option that replaces a running Orca: it would end every other Orca of the user,
+    # a real user's screen reader too; the private buses and runtime folder keep this one apart.
     LANGUAGE=de LANG=de_DE.UTF-8 orca -d speech -d braille -u "$settings" \
         --debug-file "$QUOBEL_ORCA_LOG" >"$runtime/orca.log" 2>&1 &
     pids+=($!)
