@@ -151,9 +151,19 @@ def spoken_by_reading_aloud():
         return []
 
 
+def orca_leaves_other_orcas_alone():
+    """Whether the Orca of this desktop was started without replacing the user's own."""
+    with open("/proc/%s/cmdline" % os.environ["QUOBEL_ORCA_PID"], "rb") as f:
+        arguments = f.read().split(b"\0")
+    return b"--replace" not in arguments and b"-r" not in arguments
+
+
 def main():
     program_path = sys.argv[1]
     orca = Orca(os.environ["QUOBEL_ORCA_LOG"])
+    if not orca_leaves_other_orcas_alone():
+        print("FAIL: Orca was started to replace every other Orca of the user")
+        return 1
     # Reading aloud is on, as a learner may have left it.
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.expanduser("~/.config")), "Quobel")
     os.makedirs(config, exist_ok=True)
