@@ -4,9 +4,14 @@
 #include "app/qtext.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
+#include "exercise/amountwords.h"
 #include "exercise/levels.h"
 #include "money/denominations.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -91,11 +96,33 @@ private:
     QString statisticsSaid_;
 };
 
+// A message box's text as a screen reader reads it (its label's name), with amounts as a
+// cashier says them: "1 Cent zu wenig", not "null Komma null eins Euro". The box shows its
+// text as it is.
+class BoxAmounts : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                    const QString heard = QString::fromStdString(screenReaderText(label->text().toStdString()));
+                    if (heard != label->text())
+                        label->setAccessibleName(heard);
+                }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void announceTrainerEvents(TMainForm& form)
 {
     new TrainerAnnouncements(form);
+    qApp->installEventFilter(new BoxAmounts(&form));
 }
 
 } // namespace quobel

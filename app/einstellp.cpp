@@ -40,7 +40,7 @@ void describeControls(TEinstellForm& f)
     const auto buttons = f.levelButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const quobel::Level& level = quobel::kLevels[i];
-        buttons[i]->setAccessibleDescription(QStringLiteral("Level %1: der Kunde zahlt weniger als %2 €")
+        buttons[i]->setAccessibleDescription(QStringLiteral("Level %1: der Kunde zahlt weniger als %2 Euro")
                                                  .arg(level.number)
                                                  .arg(level.bound));
     }

@@ -108,10 +108,10 @@ QString webDomain()
 void describeControls(TMainForm& f)
 {
     using quobel::describe;
-    // A frame, as a screen reader expects of a main window; its description is read at every
-    // return to the window, after each message box, so it is short.
+    // A frame, as a screen reader expects of a main window, named by its title and with no
+    // description: both are read at every return to the window, after each message box, and
+    // the title already says what the program is for (F1 is named by the help button).
     quobel::setAccessibleRole(&f, QAccessible::Window);
-    f.setAccessibleDescription(QStringLiteral("Wechselgeld herausgeben üben. F1 öffnet die Hilfe"));
 
     f.BetragInHandLabel->setAccessiblePrefix(f.Label2->caption());
     f.BetragInHandLabel->setAccessibleDescription(QStringLiteral("Summe des Geldes in deiner Kassierer-Hand"));
@@ -139,7 +139,8 @@ void describeControls(TMainForm& f)
     describe(f.LogoImage, QStringLiteral("Logo"), QStringLiteral("Logo des Herstellers"));
 
     quobel::setAccessibleRole(f.ToolBar1, QAccessible::ToolBar);
-    describe(f.ToolBar1, QStringLiteral("Werkzeugleiste"), QStringLiteral("Befehle des Programms"));
+    describe(f.ToolBar1, QStringLiteral("Befehle"),
+             QStringLiteral("Beenden, Neue Übung, Einstellung, Internetseite und Hilfe"));
     for (QFrame* separator : {f.ToolButton1, f.ToolButton2, f.ToolButton3, f.ToolButton4, f.ToolButton5}) {
         quobel::setAccessibleRole(separator, QAccessible::Separator);
         describe(separator, QStringLiteral("Trenner"), QStringLiteral("Trennt die Befehle der Werkzeugleiste"));

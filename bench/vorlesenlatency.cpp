@@ -1,12 +1,14 @@
-// Reading aloud through speech-dispatcher: from a piece key's press to the start of speech
-// (the engine reports that it has begun to speak), median and 99th percentile; and the
-// processor time of the idle window with reading aloud on. Run with a speech-dispatcher of
-// its own (tests/vorlesen/speechd/run.sh), as scripts/bench does.
+// Reading aloud through speech-dispatcher: from F3 to the start of its first line, once with
+// the connection made on the key and then, switched off and on, with the connection kept; from
+// a piece key's press to the start of speech (the engine reports that it has begun to speak),
+// median and 99th percentile; and the processor time of the idle window with reading aloud
+// on. Run with a speech-dispatcher of its own (tests/vorlesen/speechd/run.sh), as scripts/bench
+// does.
 //
 // Usage: bench_vorlesenlatency [presses, default 60] [idle seconds, default 3]
 
 #include "bench/trainerwindows.h"
-#include "vorlesen/qtspeech.h"
+#include "vorlesen/speechdoutput.h"
 #include "vorlesen/vorlesen.h"
 
 #include <QAction>
@@ -58,10 +60,10 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-void pressPiece(TMainForm& form, Qt::Key digit, Qt::KeyboardModifier modifier)
+void pressKey(TMainForm& form, Qt::Key key, Qt::KeyboardModifier modifier = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, digit, modifier);
-    QKeyEvent release(QEvent::KeyRelease, digit, modifier);
+    QKeyEvent press(QEvent::KeyPress, key, modifier);
+    QKeyEvent release(QEvent::KeyRelease, key, modifier);
     QCoreApplication::sendEvent(form.windowHandle(), &press);
     QCoreApplication::sendEvent(form.windowHandle(), &release);
 }
@@ -94,8 +96,10 @@ int main(int argc, char* argv[])
 
     int started = 0;
     bool failed = false;
-    // The speech output is made when reading aloud is switched on, and says that it is on.
-    vorlesen->setOn(true);
+    // The speech output is made when F3 switches reading aloud on, and says that it is on.
+    QElapsedTimer clock;
+    clock.start();
+    pressKey(form, Qt::Key_F3);
     QObject::connect(vorlesen->speech(), &quobel::SpeechOutput::speakingStarted, [&started] { ++started; });
     QObject::connect(vorlesen->speech(), &quobel::SpeechOutput::failed, [&failed](const QString& reason) {
         std::fprintf(stderr, "speech failed: %s\n", qPrintable(reason));
@@ -105,12 +109,23 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "reading aloud did not start\n");
         return 2;
     }
+    const double firstLineCold = clock.nsecsElapsed() / 1e6;
+    runEventLoopFor(1500);
+    // Off ("Vorlesen ist aus.") and on again: the connection made at the first key is kept.
+    pressKey(form, Qt::Key_F3);
+    if (!runUntil([&] { return started > 1 || failed; }, 20000) || failed)
+        return 2;
+    runEventLoopFor(1500);
+    clock.start();
+    pressKey(form, Qt::Key_F3);
+    if (!runUntil([&] { return started > 2 || failed; }, 20000) || failed)
+        return 2;
+    const double firstLineKept = clock.nsecsElapsed() / 1e6;
     runEventLoopFor(1500);
 
     // Each press a one-cent coin; the next press comes after the last utterance began and had
     // time to go on for a while, as a learner's keys come.
     std::vector<double> latencies;
-    QElapsedTimer clock;
     for (int i = 0; i < presses; ++i) {
         if (i > 0 && i % 40 == 0) {
             // A new exercise empties the hand, so that the totals stay small.
@@ -119,7 +134,7 @@ int main(int argc, char* argv[])
         }
         const int before = started;
         clock.start();
-        pressPiece(form, Qt::Key_1, Qt::ControlModifier);
+        pressKey(form, Qt::Key_1, Qt::ControlModifier);
         if (!runUntil([&] { return started > before || failed; }, 20000) || failed) {
             std::fprintf(stderr, "press %d: no speech\n", i);
             return 2;
@@ -141,6 +156,9 @@ int main(int argc, char* argv[])
     getrusage(RUSAGE_SELF, &usageAfter);
     const double idleWall = wall.nsecsElapsed() / 1e6;
 
+    std::printf("F3 to the start of its first line: %.1f ms with the connection made on the key, %.1f ms with it "
+                "kept\n",
+                firstLineCold, firstLineKept);
     std::printf("Key press to start of speech, %zu presses: median %.1f ms, 99th percentile %.1f ms, "
                 "fastest %.1f ms, slowest %.1f ms\n",
                 latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.99),

@@ -1,5 +1,6 @@
 #include "components/announcer.h"
 #include "components/accessibility.h"
+#include "exercise/amountwords.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -82,10 +83,21 @@ void Announcer::sayPending()
         return;
     // Each line is a notification that appears anew: a screen reader presents a notification
     // when it is shown.
+    // Amounts as a cashier says them ("41 Cent", not "null Komma vier eins Euro"); the
+    // listeners get the line as the program writes it and say it in their own way.
+    const QString line = std::exchange(pending_, QString());
     notice_->hide();
-    line_->setText(std::exchange(pending_, QString()));
+    line_->setText(QString::fromStdString(screenReaderText(line.toStdString())));
     notice_->show();
-    emit said(line_->text());
+    emit said(line);
+    // What a listener adds as it hears the line belongs to it: a second notification at once
+    // would take the place of this one before the screen reader has read it.
+    if (!pending_.isEmpty()) {
+        soon_->stop();
+        const QString added = std::exchange(pending_, QString());
+        line_->setText(line_->text() + QLatin1Char(' ') + QString::fromStdString(screenReaderText(added.toStdString())));
+        emit said(added);
+    }
 }
 
 QString Announcer::lastAnnouncement() const

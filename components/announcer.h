@@ -29,7 +29,8 @@ class Announcer : public QWidget {
 public:
     // Says `text` soon, after whatever else this handler says. An empty text says nothing.
     void announce(const QString& text);
-    // The line said last, empty before the first; lines that wait are not said yet.
+    // The line said last, as the screen reader got it (amounts as a cashier says them), empty
+    // before the first; lines that wait are not said yet.
     QString lastAnnouncement() const;
 
     // The announcer of the program's window that `widget` belongs to (a window opened beside
@@ -37,7 +38,7 @@ public:
     static Announcer& of(QWidget* widget);
 
 signals:
-    // Lines were said, as they were said together.
+    // Lines were said, as they were said together and as the program wrote them.
     void said(const QString& text);
 
 private:

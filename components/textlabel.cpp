@@ -1,4 +1,5 @@
 #include "components/textlabel.h"
+#include "exercise/amountwords.h"
 
 #include <QFontMetrics>
 
@@ -26,8 +27,10 @@ void TextLabel::setAccessiblePrefix(const QString& prefix)
 
 void TextLabel::updateAccessibleName(const QString& caption)
 {
-    // The blanks that frame an amount on screen mean nothing to the ear.
-    const QString name = (accessiblePrefix_ + QLatin1Char(' ') + caption.trimmed()).trimmed();
+    // The blanks that frame an amount on screen mean nothing to the ear; an amount is heard as
+    // a cashier says it ("2 Euro 20"), not as digits after a comma.
+    const QString shown = (accessiblePrefix_ + QLatin1Char(' ') + caption.trimmed()).trimmed();
+    const QString name = QString::fromStdString(quobel::screenReaderText(shown.toStdString()));
     // Qt tells the accessibility framework of the new name (NameChanged) itself.
     setAccessibleName(name);
 }

@@ -6,6 +6,7 @@
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "components/accessibility.h"
+#include "components/announcer.h"
 #include "exercise/amount.h"
 #include "money/denominations.h"
 #include "money/keyboardplay.h"
@@ -81,14 +82,18 @@ void TMainForm::takePieceByKey(std::size_t row)
 
 void TMainForm::removeLastPieceByKey()
 {
-    if (mouseIsBusy(*this) || !trainer.HandBilder)
+    if (mouseIsBusy(*this))
         return;
     // Names of pictures taken out already stay listed until the next exercise; they are passed over.
-    for (auto it = trainer.HandBilder->crbegin(); it != trainer.HandBilder->crend(); ++it) {
-        ImageControl* picture = handPicture(*it);
-        if (!picture || !picture->isVisible())
-            continue;
-        takeOutOfHand(picture);
-        return;
+    if (trainer.HandBilder) {
+        for (auto it = trainer.HandBilder->crbegin(); it != trainer.HandBilder->crend(); ++it) {
+            ImageControl* picture = handPicture(*it);
+            if (!picture || !picture->isVisible())
+                continue;
+            takeOutOfHand(picture);
+            return;
+        }
     }
+    // A key that does nothing says why, for a learner who does not see the hand.
+    quobel::Announcer::of(this).announce(QStringLiteral("Die Kassierer-Hand ist leer, es gibt nichts herauszunehmen."));
 }

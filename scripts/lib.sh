@@ -10,8 +10,8 @@ QUOBEL_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth libx11-dev libxtst-dev openbox x11-utils
-    qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
-    speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+    qt6-declarative-dev
+    speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libspeechd-dev
     orca python3-pyatspi dbus-daemon at-spi2-core xdotool
     poppler-utils
     libqt6sql6-sqlite libqt6sql6-psql postgresql openssl qtkeychain-qt6-dev libsodium-dev

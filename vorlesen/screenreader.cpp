@@ -1,9 +1,16 @@
 #include "vorlesen/screenreader.h"
+#include "vorlesen/screenreaderrule.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+
+#include <string>
+#include <vector>
 
 namespace quobel {
 
@@ -12,6 +19,7 @@ namespace {
 constexpr int kAnswerTimeoutMs = 300;
 constexpr long long kKeepAnswerMs = 3000;
 constexpr char kConnectionName[] = "quobel-accessibility-bus";
+constexpr char kNamedScreenReadersKey[] = "Vorlesen/Bildschirmleser";
 
 long long nowMs()
 {
@@ -22,10 +30,43 @@ long long nowMs()
 }
 
 QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
-                  const QString& method)
+                  const QString& method, const QVariantList& arguments = {})
 {
-    return bus.call(QDBusMessage::createMethodCall(service, path, interface, method), QDBus::Block,
-                    kAnswerTimeoutMs);
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, kAnswerTimeoutMs);
+}
+
+bool screenReaderEnabled(const QDBusConnection& session)
+{
+    const QDBusMessage reply =
+        call(session, QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+             {QStringLiteral("org.a11y.Status"), QStringLiteral("ScreenReaderEnabled")});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+// The program of the process behind a bus name, as the kernel and its command line say;
+// empty where the bus or the process does not tell.
+QString programOf(const QDBusConnection& bus, const QString& busName)
+{
+    const QDBusMessage reply =
+        call(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {busName});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QString proc = QStringLiteral("/proc/%1/").arg(reply.arguments().first().toUInt());
+    QFile comm(proc + QStringLiteral("comm"));
+    QFile cmdline(proc + QStringLiteral("cmdline"));
+    if (!comm.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<std::string> arguments;
+    for (const QByteArray& argument : cmdline.readAll().split('\0'))
+        if (!argument.isEmpty())
+            arguments.push_back(argument.toStdString());
+    return QString::fromStdString(programOfProcess(comm.readAll().trimmed().toStdString(), arguments));
 }
 
 } // namespace
@@ -58,22 +99,35 @@ bool AtSpiScreenReaderProbe::ask()
              QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("GetRegisteredEvents"));
     if (events.type() != QDBusMessage::ReplyMessage || events.arguments().isEmpty())
         return false;
+
+    AccessibilityBusState state;
+    state.screenReaderEnabled = screenReaderEnabled(session);
     // An array of (listener's bus name, event) pairs.
     const QDBusArgument list = events.arguments().first().value<QDBusArgument>();
     list.beginArray();
-    bool focusFollowed = false;
     while (!list.atEnd()) {
         QString listener;
         QString event;
         list.beginStructure();
         list >> listener >> event;
         list.endStructure();
-        focusFollowed = focusFollowed || event.startsWith(QLatin1String("object:state-changed:focused"))
-                        || event == QLatin1String("object:state-changed:") || event == QLatin1String("object:")
-                        || event.startsWith(QLatin1String("focus:"));
+        if (!followsFocus(event.toStdString()))
+            continue;
+        auto program = programs_.find(listener);
+        if (program == programs_.end())
+            program = programs_.insert(listener, programOf(bus, listener));
+        state.listeners.push_back({event.toStdString(), program->toStdString()});
     }
     list.endArray();
-    return focusFollowed;
+
+    std::vector<std::string> named;
+    const QStringList setting = QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel"))
+                                    .value(QLatin1String(kNamedScreenReadersKey))
+                                    .toStringList();
+    for (const QString& name : setting)
+        if (!name.trimmed().isEmpty())
+            named.push_back(name.trimmed().toStdString());
+    return screenReaderListens(state, named);
 }
 
 } // namespace quobel

@@ -3,6 +3,10 @@
 // reading aloud keeps quiet then and nothing is heard twice. Behind our own small interface,
 // so that tests can stand in an answer.
 
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
 namespace quobel {
 
 class ScreenReaderProbe {
@@ -11,10 +15,11 @@ public:
     virtual bool screenReaderRunning() = 0;
 };
 
-// Asks the desktop's accessibility bus whether an assistive technology listens for focus
-// changes, as a screen reader does (Orca, for one, sets no flag of its own). No bus, no
-// registry or no answer within a short time: no screen reader. The answer is kept for a few
-// seconds.
+// Asks the desktop's accessibility bus: its screen-reader status, the listeners registered
+// for focus changes and the programs behind them (screenreaderrule.h decides). The user can
+// name further screen readers by their program's name in the setting Vorlesen/Bildschirmleser.
+// No bus, no registry or no answer within a short time: no screen reader. The answer is kept
+// for a few seconds.
 class AtSpiScreenReaderProbe : public ScreenReaderProbe {
 public:
     bool screenReaderRunning() override;
@@ -24,6 +29,8 @@ private:
 
     bool answer_ = false;
     long long askedAtMs_ = -1;
+    // The program behind each listener's bus name, which stays the same while it is connected.
+    QHash<QString, QString> programs_;
 };
 
 } // namespace quobel

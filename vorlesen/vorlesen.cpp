@@ -1,13 +1,16 @@
 #include "vorlesen/vorlesen.h"
-#include "vorlesen/amountwords.h"
-#include "vorlesen/qtspeech.h"
+#include "exercise/amountwords.h"
 #include "vorlesen/screenreader.h"
+#include "vorlesen/speechdoutput.h"
 
 #include "app/quobelp.h"
 #include "app/trainerinterface.h"
 #include "components/announcer.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quobel {
@@ -33,17 +37,25 @@ void remember(bool on)
 {
     QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).setValue(QLatin1String(kSettingsKey), on);
 }
-constexpr int kIconSize = 16;
+constexpr int kIconSize = 24;
+constexpr int kNarrowIconSize = 15;
+constexpr int kButtonHeight = 32;
+constexpr int kNarrowButton = 21;
+constexpr int kWideButton = 120;
+const QString kQuietBesideScreenReader =
+    QStringLiteral("Vorlesen bleibt still, solange ein Bildschirmleser vorliest.");
 
-// A loudspeaker with two sound waves, drawn rather than loaded: the addition brings no
-// pictures of its own into the trainer's assets.
-QIcon speakerIcon()
+// A loudspeaker, drawn rather than loaded: the addition brings no pictures of its own into the
+// trainer's assets. On, it sends out two sound waves; off, it is crossed out in red, so that
+// the two states differ in shape and colour, not in a shade of grey.
+QIcon speakerIcon(bool on)
 {
     QPixmap pixmap(kIconSize * 2, kIconSize * 2);
     pixmap.setDevicePixelRatio(2.0);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(kIconSize / 16.0, kIconSize / 16.0);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0));
     QPainterPath body;
@@ -56,9 +68,15 @@ QIcon speakerIcon()
     body.closeSubpath();
     p.drawPath(body);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0, 0, 0), 1.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(6, 5, 5, 6), -50 * 16, 100 * 16);
-    p.drawArc(QRectF(6, 2, 9, 12), -50 * 16, 100 * 16);
+    if (on) {
+        p.setPen(QPen(QColor(0, 140, 0), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(5.5, 5, 5, 6), -55 * 16, 110 * 16);
+        p.drawArc(QRectF(5.5, 1.5, 9.5, 13), -55 * 16, 110 * 16);
+    } else {
+        p.setPen(QPen(QColor(210, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 5), QPointF(15, 11));
+        p.drawLine(QPointF(15, 5), QPointF(10, 11));
+    }
     return QIcon(pixmap);
 }
 
@@ -73,7 +91,7 @@ Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<Sc
     : QObject(&form), form_(form), makeSpeech_(std::move(makeSpeech)), probe_(std::move(probe))
 {
     setObjectName(QStringLiteral("Vorlesen"));
-    action_ = new QAction(speakerIcon(), QStringLiteral("Vorlesen"), this);
+    action_ = new QAction(speakerIcon(false), QStringLiteral("Vorlesen"), this);
     action_->setObjectName(QStringLiteral("Vorlesen"));
     action_->setCheckable(true);
     action_->setShortcut(QKeySequence(Qt::Key_F3));
@@ -84,25 +102,32 @@ Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<Sc
                                          "laut vor; Taste %1")
                               .arg(keyText()));
     button_ = form.addAdditionToolButton(action_);
+    toolBar_ = button_->parentWidget();
+    toolBar_->installEventFilter(this);
+    showState();
 
     if (remembered()) {
         action_->setChecked(true);
+        // The engine is made now, in the background, so that the first line is said at once.
         switched(true);
     }
+    connect(action_, &QAction::toggled, this, &Vorlesen::showState);
     connect(action_, &QAction::triggered, this, [this](bool on) {
         // Only the user's choice is remembered, never a switch-off after a failure.
         remember(on);
         switched(on);
-        if (on) {
-            const TrainerView view = form_.snapshot();
-            speak(QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
-                      .arg(QString::fromStdString(amountInWords(centsOf(view.due))),
-                           QString::fromStdString(amountInWords(centsOf(view.given)))));
-        }
+        answerKey(on);
     });
     connect(&Announcer::of(&form_), &Announcer::said, this, &Vorlesen::speak);
-    connect(form_.trainerEvents(), &TrainerEvents::checkMade, this,
-            [this](const CheckOutcome& outcome) { speak(outcome.message); });
+    connect(form_.trainerEvents(), &TrainerEvents::checkMade, this, [this](const CheckOutcome& outcome) {
+        // The box's answers, as its buttons offer them: Enter presses the default button,
+        // Escape the other.
+        const QString keys = outcome.verdict == CheckVerdict::Right
+                                 ? QStringLiteral(" Ja mit der Eingabetaste, Nein mit Escape.")
+                                 : QStringLiteral(" Weiter mit der Eingabetaste.");
+        speak(outcome.message + keys);
+    });
+    connect(qApp, &QApplication::focusChanged, this, &Vorlesen::focusChanged);
 }
 
 Vorlesen::~Vorlesen() = default;
@@ -130,27 +155,98 @@ void Vorlesen::setOn(bool on)
 
 void Vorlesen::switched(bool on)
 {
-    if (!on) {
-        if (speech_)
-            speech_->stop();
-        speech_.reset();
-        return;
-    }
-    if (speech_)
+    // Switched off, the engine stays connected: it says that reading aloud is off, and
+    // switched on again it speaks at once.
+    if (!on || speech_)
         return;
     speech_ = makeSpeech_();
     connect(speech_.get(), &SpeechOutput::failed, this, &Vorlesen::speechFailed);
 }
 
+void Vorlesen::answerKey(bool on)
+{
+    if (screenReaderSpeaks()) {
+        // Through the screen reader: a learner who pressed the key hears what it did.
+        quietTold_ = on;
+        Announcer::of(&form_).announce(on ? QStringLiteral("Vorlesen ist an. ") + kQuietBesideScreenReader
+                                          : QStringLiteral("Vorlesen ist aus."));
+        return;
+    }
+    if (!on) {
+        sayOwn(QStringLiteral("Vorlesen ist aus."));
+        return;
+    }
+    const TrainerView view = form_.snapshot();
+    sayOwn(QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
+               .arg(QString::fromStdString(amountInWords(centsOf(view.due), GrammaticalCase::Accusative)),
+                    QString::fromStdString(amountInWords(centsOf(view.given), GrammaticalCase::Accusative))));
+}
+
+bool Vorlesen::screenReaderSpeaks()
+{
+    const bool speaks = probe_ && probe_->screenReaderRunning();
+    if (!speaks)
+        quietTold_ = false;
+    return speaks;
+}
+
 void Vorlesen::speak(const QString& line)
 {
-    if (!speech_ || line.isEmpty())
+    if (!isOn() || !speech_ || line.isEmpty())
         return;
-    if (probe_ && probe_->screenReaderRunning())
+    if (screenReaderSpeaks()) {
+        if (!quietTold_) {
+            quietTold_ = true;
+            Announcer::of(&form_).announce(kQuietBesideScreenReader);
+        }
+        return;
+    }
+    sayOwn(line);
+}
+
+void Vorlesen::sayOwn(const QString& line)
+{
+    if (!speech_)
         return;
     const QString text = QString::fromStdString(spokenText(line.toStdString()));
     speech_->say(text);
     emit spoken(text);
+}
+
+void Vorlesen::showState()
+{
+    const bool on = isOn();
+    action_->setIcon(speakerIcon(on));
+    if (!button_)
+        return;
+    // The whole free end of the toolbar, as high as the toolbar: 21 pixels wide beside "Hilfe"
+    // in the window's own size, with the picture alone; wider in the maximised view, with the
+    // state in words too.
+    QWidget* toolBar = button_->parentWidget();
+    const int left = button_->x();
+    const int width = std::clamp(toolBar->width() - left - 1, kNarrowButton, kWideButton);
+    button_->setGeometry(left, 1, width, std::max(kButtonHeight, toolBar->height() - 1));
+    const bool words = width >= kWideButton;
+    button_->setIcon(speakerIcon(on));
+    button_->setIconSize(words ? QSize(kIconSize, kIconSize) : QSize(kNarrowIconSize, kNarrowIconSize));
+    button_->setText(words ? (on ? QStringLiteral("Vorlesen: an") : QStringLiteral("Vorlesen: aus")) : QString());
+}
+
+bool Vorlesen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == toolBar_ && button_)
+        showState();
+    return QObject::eventFilter(watched, event);
+}
+
+void Vorlesen::focusChanged(QWidget* old, QWidget* now)
+{
+    // Moving between the buttons of a box says the button; the box itself was said as it
+    // came, with its default button.
+    auto* button = qobject_cast<QAbstractButton*>(now);
+    if (!button || !old || old->window() != now->window() || !qobject_cast<QMessageBox*>(now->window()))
+        return;
+    speak(button->text().remove(QLatin1Char('&')));
 }
 
 void Vorlesen::speechFailed(const QString& reason)
@@ -176,7 +272,7 @@ void attachVorlesen(TMainForm& form)
     if (Vorlesen::of(form))
         return;
     new Vorlesen(
-        form, [] { return std::make_unique<QtSpeechOutput>(); }, std::make_unique<AtSpiScreenReaderProbe>());
+        form, [] { return std::make_unique<SpeechdOutput>(); }, std::make_unique<AtSpiScreenReaderProbe>());
 }
 
 } // namespace quobel

@@ -6,6 +6,7 @@
 #include "app/trainerstate.h"
 #include "components/announcer.h"
 #include "exercise/amount.h"
+#include "exercise/amountwords.h"
 #include "exercise/generator.h"
 #include "money/moneytest.h"
 #include "support/fakeplatform.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QApplication>
 #include <QTextEdit>
@@ -182,6 +184,12 @@ ImageControl* drop(TMainForm& f, ImageControl* tray, QPoint release)
     return dropPiece(f, tray, tray->mapFromGlobal(press), f.mapToGlobal(release));
 }
 
+// A shown text as a screen reader is given it: amounts as a cashier says them.
+QString heardAs(const QString& shown)
+{
+    return QString::fromStdString(quobel::screenReaderText(shown.toStdString()));
+}
+
 QList<Notice> noticesFor(QObject* object, QAccessible::Event type)
 {
     QList<Notice> found;
@@ -228,7 +236,8 @@ void AccessibilityTest::everyControlNamedAndDescribed()
     QAccessibleInterface* window = accessibleOf(&f);
     QVERIFY(window);
     QCOMPARE(window->text(QAccessible::Name), f.windowTitle());
-    QVERIFY(!window->text(QAccessible::Description).isEmpty());
+    // Nothing more for the window: a screen reader reads it again at every return from a box.
+    QVERIFY2(window->text(QAccessible::Description).isEmpty(), qPrintable(window->text(QAccessible::Description)));
 
     QList<QAccessibleInterface*> controls;
     collectControls(window, controls);
@@ -373,7 +382,7 @@ void AccessibilityTest::handTotalIsAnnouncedWithTheAmount()
     forms.show();
     TMainForm& f = *forms.main;
     const QString prefix = QString::fromUtf8(kHandTotal);
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("0 €"));
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("0 Euro"));
     QCOMPARE(accessibleOf(f.BetragInHandLabel)->role(), QAccessible::StaticText);
 
     // Counted at the press: the name holds the new total before the piece is carried anywhere,
@@ -381,11 +390,11 @@ void AccessibilityTest::handTotalIsAnnouncedWithTheAmount()
     notices.clear();
     const QPoint press = uncoveredPoint(f, f.Euro2);
     mousePressAt(&f, press);
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 €"));
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 Euro"));
     QList<Notice> changed = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
     QVERIFY(!changed.isEmpty());
     for (const Notice& n : changed)
-        QCOMPARE(n.name, prefix + QStringLiteral("2 €"));
+        QCOMPARE(n.name, prefix + QStringLiteral("2 Euro"));
     const QPoint release = f.mapToGlobal(QPoint(60, 560));
     movePath(&f, press, release);
     {
@@ -396,21 +405,21 @@ void AccessibilityTest::handTotalIsAnnouncedWithTheAmount()
 
     QPointer<ImageControl> fifty = drop(f, f.Cent50, QPoint(300, 560));
     QVERIFY(fifty);
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2,5 €"));
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 Euro 50"));
 
     // Taken out again with the right button.
     notices.clear();
     mouseClickAt(&f, uncoveredPoint(f, fifty), Qt::RightButton);
     settle();
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 €"));
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 Euro"));
     changed = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
     QVERIFY(!changed.isEmpty());
-    QCOMPARE(changed.last().name, prefix + QStringLiteral("2 €"));
+    QCOMPARE(changed.last().name, prefix + QStringLiteral("2 Euro"));
 
     // A new exercise empties the hand.
     mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
     settle();
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("0 €"));
+    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("0 Euro"));
 }
 
 void AccessibilityTest::amountsAreNamedWithWhatTheyAre()
@@ -422,10 +431,16 @@ void AccessibilityTest::amountsAreNamedWithWhatTheyAre()
         notices.clear();
         mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
         settle();
-        // What is said is what is shown, without the blanks that frame it, after its caption.
-        const QString due = QStringLiteral("Kunde muss zahlen: ") + f.RechnungsbetragLabel->caption().trimmed();
-        const QString given = QStringLiteral("Der Kunde gibt dir: ") + f.KundeGibtBetragLabel->caption().trimmed();
-        QVERIFY2(due.endsWith(QStringLiteral(" €")), qPrintable(due));
+        // What is said is what is shown, without the blanks that frame it, after its caption,
+        // with the amount as a cashier says it; the screen shows it as it was.
+        QVERIFY2(f.RechnungsbetragLabel->caption().trimmed().endsWith(QStringLiteral(" €")),
+                 qPrintable(f.RechnungsbetragLabel->caption()));
+        const QString due = heardAs(QStringLiteral("Kunde muss zahlen: ") + f.RechnungsbetragLabel->caption().trimmed());
+        const QString given = heardAs(QStringLiteral("Der Kunde gibt dir: ") + f.KundeGibtBetragLabel->caption().trimmed());
+        QVERIFY2(due.endsWith(QStringLiteral(" Euro")) || due.endsWith(QStringLiteral(" Cent"))
+                     || due.contains(QRegularExpression(QStringLiteral("Euro \\d+$"))),
+                 qPrintable(due));
+        QVERIFY2(!due.contains(QLatin1Char(',')) && !due.contains(QStringLiteral("€")), qPrintable(due));
         QCOMPARE(nameOf(f.RechnungsbetragLabel), due);
         QCOMPARE(nameOf(f.KundeGibtBetragLabel), given);
         QVERIFY(!noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged).isEmpty());
@@ -544,28 +559,31 @@ constexpr std::array<PieceKey, 15> kPieceKeys{{
     {5, Qt::Key_3, Qt::ControlModifier},  {2, Qt::Key_2, Qt::ControlModifier},  {1, Qt::Key_1, Qt::ControlModifier},
 }};
 
-// The amount a screen reader reads from a label's name, "Kunde muss zahlen: 66,8 €", in cents.
+// The amount a screen reader reads from a label's name, "Kunde muss zahlen: 66 Euro 80",
+// "ein Cent", in cents.
 long long centsIn(const QString& name)
 {
-    QString amount = name.section(QStringLiteral(": "), 1);
-    amount.chop(2);  // " €"
-    return std::llround(quobel::readAmount(amount.toStdString()) * 100);
+    const QStringList words = name.section(QStringLiteral(": "), 1).split(QLatin1Char(' '));
+    const auto number = [](const QString& word) { return word == QLatin1String("ein") ? 1LL : word.toLongLong(); };
+    if (words.size() == 2)
+        return words[1] == QLatin1String("Cent") ? number(words[0]) : number(words[0]) * 100;
+    return number(words[0]) * 100 + words[2].toLongLong();
 }
 
 // What a screen reader hears of an exercise's two amounts.
 QString dueName(const quobel::Exercise& ex)
 {
-    return QStringLiteral("Kunde muss zahlen: ") + QString::fromStdString(ex.RechnungsbetragText).trimmed();
+    return heardAs(QStringLiteral("Kunde muss zahlen: ") + QString::fromStdString(ex.RechnungsbetragText).trimmed());
 }
 
 QString givenName(const quobel::Exercise& ex)
 {
-    return QStringLiteral("Der Kunde gibt dir: ") + QString::fromStdString(ex.KundeGibtBetragText).trimmed();
+    return heardAs(QStringLiteral("Der Kunde gibt dir: ") + QString::fromStdString(ex.KundeGibtBetragText).trimmed());
 }
 
 QString euroText(long long cents)
 {
-    return QString::fromStdString(quobel::Betragstext(static_cast<long double>(cents) / 100)) + QStringLiteral(" €");
+    return QString::fromStdString(quobel::cashierAmount(cents));
 }
 
 } // namespace
@@ -597,7 +615,7 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
         const QString given = nameOf(f.KundeGibtBetragLabel);
         QCOMPARE(due, dueName(expected));
         QCOMPARE(given, givenName(expected));
-        QCOMPARE(nameOf(f.BetragInHandLabel), handPrefix + QStringLiteral("0 €"));
+        QCOMPARE(nameOf(f.BetragInHandLabel), handPrefix + QStringLiteral("0 Euro"));
 
         // The change, counted out piece by piece; in the fourth exercise one cent short.
         long long change = centsIn(given) - centsIn(due);
@@ -661,7 +679,7 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
         QVERIFY(!due2.isEmpty() && !given2.isEmpty() && !hand2.isEmpty());
         QCOMPARE(due2.last().name, dueName(next));
         QCOMPARE(given2.last().name, givenName(next));
-        QCOMPARE(hand2.last().name, handPrefix + QStringLiteral("0 €"));
+        QCOMPARE(hand2.last().name, handPrefix + QStringLiteral("0 Euro"));
         QVERIFY(handPictures(f).isEmpty());
     }
 

@@ -2,8 +2,8 @@
 # Runs a program on an accessible desktop of its own: an Xvfb server of the given size with
 # the openbox window manager (configured from this folder), a private session bus and
 # accessibility bus, and, with --orca, the Orca screen reader with speech output off and its
-# debug log in $QUOBEL_ORCA_LOG. Everything gets a private HOME and XDG_RUNTIME_DIR; what was
-# started is ended when the program ends, fails or hangs.
+# debug log in $QUOBEL_ORCA_LOG (its process in $QUOBEL_ORCA_PID). Everything gets a private
+# HOME and XDG_RUNTIME_DIR; what was started is ended when the program ends, fails or hangs.
 #   desktop.sh [--orca] [--screen WxH] <working folder> <program> [arguments...]
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -97,10 +97,13 @@ if [ "$orca" = 1 ]; then
     mkdir -p "$settings"
     cp "$here/orca/orca-customizations.py" "$settings/"
     export QUOBEL_ORCA_LOG="$runtime/orca-debug.log"
-    # German, as a learner here would run it; speech off, every utterance in the log.
-    LANGUAGE=de LANG=de_DE.UTF-8 orca --replace -d speech -d braille -u "$settings" \
+    # German, as a learner here would run it; speech off, every utterance in the log. Never
+    # with the option that replaces a running Orca: it would end every other Orca of the user,
+    # a real user's screen reader too; the private buses and runtime folder keep this one apart.
+    LANGUAGE=de LANG=de_DE.UTF-8 orca -d speech -d braille -u "$settings" \
         --debug-file "$QUOBEL_ORCA_LOG" >"$runtime/orca.log" 2>&1 &
     pids+=($!)
+    export QUOBEL_ORCA_PID=$!
     for _ in $(seq 1 600); do
         grep -q "Starting ATSPI registry" "$QUOBEL_ORCA_LOG" 2>/dev/null && break
         sleep 0.1

@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 # Guards what a blind learner hears: the real Orca screen reader, its speech written to its
 # debug log, while exercises are played with the keys alone and played only from what Orca
-# said. Runs inside desktop.sh --orca.
+# said, with amounts as a cashier says them; reading aloud is on as well and must keep quiet
+# beside Orca (nothing heard twice), telling so once through Orca. Runs inside desktop.sh
+# --orca, with a speech-dispatcher of its own (tests/vorlesen/speechd/run.sh) whose log shows
+# what reading aloud said.
 #   tst_orca.py <quobel program>
 #
-# Six exercises: the first five paid right (in the second a wrong note goes in first and is
-# taken out again), which raises the level; the sixth one cent short with the learning aid
-# open, whose diagnosis must be heard. After every step the test waits for what must be said.
+# The reading-aloud key first, off and on again, answered through Orca. Six exercises: the
+# first five paid right (in the second a wrong note goes in first and is taken out again, and
+# Ctrl+Minus on the empty hand says why), which raises the level; the sixth one cent short
+# with the learning aid open, whose diagnosis must be heard. After every step the test waits
+# for what must be said.
 
 import os
 import re
@@ -28,7 +33,7 @@ PIECE_NAMES = {
     100: "1-Euro-Münze", 50: "50-Cent-Münze", 20: "20-Cent-Münze", 10: "10-Cent-Münze", 5: "5-Cent-Münze",
     2: "2-Cent-Münze", 1: "1-Cent-Münze",
 }
-AMOUNT = r"(?P<%s>\d+(?:,\d{1,2})?) €"
+AMOUNT = r"(?P<%s>(?:ein|\d+) (?:Euro(?: \d+)?|Cent))"
 EXERCISE = re.compile(r"Neue Übung\. Kunde muss zahlen: " + AMOUNT % "due" + r"\. Der Kunde gibt dir: " + AMOUNT % "given"
                       + r"\.")
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
@@ -39,16 +44,21 @@ class Failure(Exception):
 
 
 def cents(text):
-    euros, _, fraction = text.partition(",")
-    return int(euros) * 100 + int((fraction + "00")[:2])
+    """An amount as a cashier says it, "2 Euro 20", "ein Cent", in cents."""
+    words = text.split(" ")
+    number = 1 if words[0] == "ein" else int(words[0])
+    if words[1] == "Cent":
+        return number
+    return number * 100 + (int(words[2]) if len(words) > 2 else 0)
 
 
 def written(amount):
-    """An amount as the trainer writes the hand total: no trailing zeros after the comma."""
+    """An amount as a screen reader is given it: "2 Euro 20", "41 Cent", "ein Euro 5"."""
     euros, rest = divmod(amount, 100)
-    if rest == 0:
-        return "%d €" % euros
-    return ("%d,%02d" % (euros, rest)).rstrip("0") + " €"
+    count = lambda n: "ein" if n == 1 else str(n)
+    if euros == 0:
+        return "%s Cent" % count(rest) if rest else "0 Euro"
+    return "%s Euro" % count(euros) + (" %d" % rest if rest else "")
 
 
 class Orca:
@@ -128,13 +138,58 @@ def pay(orca, total, amount):
     return total
 
 
+QUIET = "Vorlesen bleibt still, solange ein Bildschirmleser vorliest."
+
+
+def spoken_by_reading_aloud():
+    """The lines reading aloud handed to the test's speech-dispatcher."""
+    try:
+        with open(os.path.join(os.environ["QUOBEL_SPEECHD_LOG"], "speech-dispatcher.log"), encoding="utf-8",
+                  errors="replace") as f:
+            return re.findall(r"Queueing message \|(.*?)\|", f.read())
+    except FileNotFoundError:
+        return []
+
+
+def orca_leaves_other_orcas_alone():
+    """Whether the Orca of this desktop was started without replacing the user's own."""
+    with open("/proc/%s/cmdline" % os.environ["QUOBEL_ORCA_PID"], "rb") as f:
+        arguments = f.read().split(b"\0")
+    return b"--replace" not in arguments and b"-r" not in arguments
+
+
 def main():
     program_path = sys.argv[1]
     orca = Orca(os.environ["QUOBEL_ORCA_LOG"])
+    if not orca_leaves_other_orcas_alone():
+        print("FAIL: Orca was started to replace every other Orca of the user")
+        return 1
+    # Reading aloud is on, as a learner may have left it.
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.expanduser("~/.config")), "Quobel")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Quobel.conf"), "w", encoding="utf-8") as f:
+        f.write("[Vorlesen]\nan=true\n")
     program = subprocess.Popen([program_path], stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
     try:
         wait_for_window(program)
-        m = orca.expect(EXERCISE.pattern, "the first exercise with both amounts")
+        # The amounts first, then, once, that reading aloud keeps quiet.
+        m = orca.expect(EXERCISE.pattern + " " + re.escape(QUIET),
+                        "the first exercise with both amounts, then that reading aloud keeps quiet beside Orca")
+        # The key is answered through Orca, off and on.
+        key("F3")
+        orca.expect(re.escape("Vorlesen ist aus."), "that reading aloud is off")
+        key("F3")
+        orca.expect(re.escape("Vorlesen ist an. " + QUIET), "that reading aloud is on and keeps quiet")
+        # The toolbar's control, reached by Tab after the check button: its name and state, and
+        # the toolbar named once, not "Werkzeugleiste Werkzeugleiste".
+        key("Tab")
+        orca.expect(r"^Vorlesen .*ausgewählt", "the reading-aloud control and that it is on")
+        key("shift+Tab")
+        orca.expect(r"Geld dem Kunden geben", "the check button again")
+        # A key that does nothing says why.
+        key("ctrl+minus")
+        orca.expect(re.escape("Die Kassierer-Hand ist leer, es gibt nichts herauszunehmen."),
+                    "why Ctrl+Minus takes nothing out")
         exercises = 0
         for exercise in range(1, 7):
             due, given = cents(m.group("due")), cents(m.group("given"))
@@ -155,23 +210,42 @@ def main():
             key("Return")  # "Geld dem Kunden geben" has the focus
             exercises += 1
             if short:
-                orca.expect(re.escape("Rückgeld ist FALSCH! 0,01 € zu wenig!"), "the verdict of one cent too little")
+                orca.expect(re.escape("Rückgeld ist FALSCH! ein Cent zu wenig!"), "the verdict of one cent too little")
                 key("Return")
                 # Said together as the trainer has the keyboard back: the aid's diagnosis, the
                 # statistics line and the next exercise.
-                m = orca.expect(r"Falsch: 0,01 € zu wenig\. So wird es richtig: Lege 1 mal 1 Cent dazu\..*"
+                m = orca.expect(r"Falsch: ein Cent zu wenig\. So wird es richtig: Lege 1 mal 1 Cent dazu\..*"
                                 r"Dabei 1 mal ZU WENIG dem Kunden gegeben! " + EXERCISE.pattern,
                                 "the learning aid's diagnosis, the statistics line and the next exercise")
                 continue
             orca.expect(re.escape("Sehr gut! das Rückgeld stimmt!"), "the verdict of a right change")
+            orca.expect(r"^Ja\b", "the box's default button")
             key("Return")  # "Ja": a new exercise
+            before = orca.mark
             statistics = r"Du hast %d Übung(?:en)? gemacht\. " % exercises
             if exercises == 5:
-                m = orca.expect(statistics + re.escape("Neues Level: Beträge bis 50 €. ") + EXERCISE.pattern,
+                m = orca.expect(statistics + re.escape("Neues Level: Beträge bis 50 Euro. ") + EXERCISE.pattern,
                                 "the statistics line, the new level and the next exercise")
             else:
                 m = orca.expect(statistics + EXERCISE.pattern,
                                 "the statistics line and exercise %d" % (exercises + 1))
+            # Before the next exercise's amounts Orca presents the window it returns to: its title
+            # and the focused button, nothing more (no description of the window, no toolbar).
+            between = [line for line in orca.heard[before:orca.mark - 1] if line.strip()]
+            extra = [line for line in between if not (line.endswith(" Rahmen.") or line.startswith("Geld dem Kunden geben")
+                                                      or line.startswith("Prüft, ob das Geld"))]
+            if len(between) > 3 or extra:
+                raise Failure("before the next exercise Orca said:\n  " + "\n  ".join(between))
+        doubled = [line for line in orca.heard if "Werkzeugleiste Werkzeugleiste" in line]
+        if doubled:
+            raise Failure("the toolbar's name repeats its role: %s" % doubled)
+        # Nothing heard twice: reading aloud said nothing beside Orca, and told it once.
+        said = spoken_by_reading_aloud()
+        if said:
+            raise Failure("reading aloud spoke beside Orca:\n  " + "\n  ".join(said))
+        told = sum(1 for line in orca.heard if QUIET in line)
+        if told != 2:  # at the start, and when switched on again
+            raise Failure("Orca was told %d times that reading aloud keeps quiet, not twice" % told)
     except Failure as failure:
         print("FAIL:", failure)
         print("Everything Orca said:\n  " + "\n  ".join(orca.heard))
@@ -182,7 +256,8 @@ def main():
             program.wait(timeout=10)
         except subprocess.TimeoutExpired:
             program.kill()
-    print("PASS: six exercises played and heard with Orca")
+    print("Everything Orca said:\n  " + "\n  ".join(orca.heard))
+    print("PASS: six exercises played and heard with Orca, reading aloud quiet beside it")
     return 0
 
 

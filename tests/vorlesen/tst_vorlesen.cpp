@@ -1,14 +1,18 @@
 // Guards reading aloud beside the trainer, through a recording stand-in for the speech engine:
-// off until switched on, then remembered; what is said in a played exercise, with amounts in
-// words; quiet while a screen reader follows; a failing engine told once; button and key.
+// off until switched on, then remembered, the key always answered; what is said in a played
+// exercise, with amounts and counts in words and the box's answers; quiet while a screen
+// reader follows, and told so once through it; a key that does nothing says why; a failing
+// engine told once; the button's state seen and the key.
 
 #include "app/trainerstate.h"
+#include "components/announcer.h"
+#include "exercise/amountwords.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "money/denominations.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
-#include "vorlesen/amountwords.h"
+#include "exercise/amountwords.h"
 #include "vorlesen/screenreader.h"
 #include "vorlesen/speech.h"
 #include "vorlesen/vorlesen.h"
@@ -86,10 +90,24 @@ long long cents(double euros)
     return std::llround(euros * 100);
 }
 
-QString words(long long c)
+QString words(long long c, quobel::GrammaticalCase grammaticalCase = quobel::GrammaticalCase::Nominative)
 {
-    return QString::fromStdString(quobel::amountInWords(c));
+    return QString::fromStdString(quobel::amountInWords(c, grammaticalCase));
 }
+
+QString intro()
+{
+    return QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
+        .arg(words(cents(trainer.Rechnungsbetrag), quobel::GrammaticalCase::Accusative),
+             words(cents(trainer.KundeGibtBetrag), quobel::GrammaticalCase::Accusative));
+}
+
+QString lastAnnouncement(TMainForm& f)
+{
+    return quobel::Announcer::of(&f).lastAnnouncement();
+}
+
+const QString kQuiet = QStringLiteral("Vorlesen bleibt still, solange ein Bildschirmleser vorliest.");
 
 // A written amount ("3,45", "0,5 €") anywhere in what was said.
 const QRegularExpression kDigitsAfterComma(QStringLiteral("\\d,\\d"));
@@ -105,6 +123,9 @@ private slots:
     void offUntilSwitchedOnThenRemembered();
     void anExercisePlayedByKeysIsReadAloud();
     void quietWhileAScreenReaderFollows();
+    void theKeyIsAnsweredBesideAScreenReader();
+    void aKeyThatDoesNothingSaysWhy();
+    void theBoxsAnswersAreSaid();
     void aFailingEngineIsToldOnceAndTheTrainerGoesOn();
     void theToolbarButton();
     void theKeyWorksInTheLearningAid();
@@ -135,18 +156,21 @@ void VorlesenTest::offUntilSwitchedOnThenRemembered()
         t.key(Qt::Key_F3);
         QVERIFY(t.vorlesen->isOn());
         QVERIFY(t.vorlesen->button()->isChecked());
-        QCOMPARE(engine.said,
-                 QStringList{QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
-                                 .arg(words(cents(trainer.Rechnungsbetrag)), words(cents(trainer.KundeGibtBetrag)))});
+        QCOMPARE(engine.said, QStringList{intro()});
     }
     {
-        // The next run starts with reading aloud on, and says nothing before the first exercise.
+        // The next run starts with reading aloud on, its engine made at the start, and says
+        // nothing before the first exercise.
         engine.said.clear();
         Trainer t(engine);
         QVERIFY(t.vorlesen->isOn());
+        QCOMPARE(engine.made, 2);
         QVERIFY(t.vorlesen->button()->isChecked());
+        // Switched off, it says so, with the engine it had made at the start.
         t.key(Qt::Key_F3);
         QVERIFY(!t.vorlesen->isOn());
+        QCOMPARE(engine.said.last(), QStringLiteral("Vorlesen ist aus."));
+        QCOMPARE(engine.made, 2);
     }
     {
         Trainer t(engine);
@@ -182,8 +206,9 @@ void VorlesenTest::anExercisePlayedByKeysIsReadAloud()
     t.f.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&t.f));
     QTRY_COMPARE(engine.said.size(), 2);
-    QCOMPARE(engine.said[0], QStringLiteral("Sehr gut! das Rückgeld stimmt!  Eine neue Übung machen?"));
-    QCOMPARE(engine.said[1], QStringLiteral("Du hast 1 Übung gemacht. Neue Übung. Kunde muss zahlen: %1. Der Kunde gibt dir: %2.")
+    QCOMPARE(engine.said[0], QStringLiteral("Sehr gut! das Rückgeld stimmt!  Eine neue Übung machen? "
+                                            "Ja mit der Eingabetaste, Nein mit Escape."));
+    QCOMPARE(engine.said[1], QStringLiteral("Du hast eine Übung gemacht. Neue Übung. Kunde muss zahlen: %1. Der Kunde gibt dir: %2.")
                                  .arg(words(cents(trainer.Rechnungsbetrag)), words(cents(trainer.KundeGibtBetrag))));
 
     // One cent short: the verdict with its difference in words.
@@ -194,7 +219,7 @@ void VorlesenTest::anExercisePlayedByKeysIsReadAloud()
     box = answerNextModal(pressKey(Qt::Key_Return));
     t.key(Qt::Key_Return);
     QTRY_VERIFY(box->answered);
-    QVERIFY(engine.said.contains(QStringLiteral("Rückgeld ist falsch! ein Cent zu wenig!")));
+    QVERIFY(engine.said.contains(QStringLiteral("Rückgeld ist falsch! ein Cent zu wenig! Weiter mit der Eingabetaste.")));
     for (const QString& said : std::as_const(engine.said)) {
         QVERIFY2(!said.contains(kDigitsAfterComma), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("Komma")), qPrintable(said));
@@ -209,13 +234,71 @@ void VorlesenTest::quietWhileAScreenReaderFollows()
     QCOMPARE(engine.said.size(), 1);
     engine.screenReader = true;
     t.key(Qt::Key_1, Qt::ControlModifier);
+    // Through the screen reader, once: reading aloud is on and keeps quiet beside it.
+    QTRY_VERIFY2(lastAnnouncement(t.f).endsWith(kQuiet), qPrintable(lastAnnouncement(t.f)));
     t.key(Qt::Key_Minus, Qt::ControlModifier);
+    QTRY_VERIFY2(lastAnnouncement(t.f).startsWith(QStringLiteral("1-Cent-Münze heraus.")),
+                 qPrintable(lastAnnouncement(t.f)));
+    t.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY2(lastAnnouncement(t.f).startsWith(QStringLiteral("2-Cent-Münze dazu.")),
+                 qPrintable(lastAnnouncement(t.f)));
     settle();
+    QVERIFY2(!lastAnnouncement(t.f).contains(kQuiet), qPrintable(lastAnnouncement(t.f)));
     QCOMPARE(engine.said.size(), 1);
     // It speaks again as soon as the screen reader is gone.
     engine.screenReader = false;
     t.key(Qt::Key_7, Qt::ControlModifier);
     QTRY_COMPARE(engine.said.size(), 2);
+    QVERIFY2(engine.said.last().startsWith(QStringLiteral("Ein-Euro-Münze dazu.")), qPrintable(engine.said.last()));
+}
+
+void VorlesenTest::theKeyIsAnsweredBesideAScreenReader()
+{
+    Engine engine;
+    engine.screenReader = true;
+    Trainer t(engine);
+    t.key(Qt::Key_F3);
+    QVERIFY(t.vorlesen->isOn());
+    QTRY_COMPARE(lastAnnouncement(t.f), QStringLiteral("Vorlesen ist an. ") + kQuiet);
+    t.key(Qt::Key_F3);
+    QVERIFY(!t.vorlesen->isOn());
+    QTRY_COMPARE(lastAnnouncement(t.f), QStringLiteral("Vorlesen ist aus."));
+    QVERIFY(engine.said.isEmpty());
+}
+
+void VorlesenTest::aKeyThatDoesNothingSaysWhy()
+{
+    Engine engine;
+    Trainer t(engine);
+    t.key(Qt::Key_F3);
+    engine.said.clear();
+    t.key(Qt::Key_Minus, Qt::ControlModifier);
+    QTRY_COMPARE(engine.said.size(), 1);
+    QCOMPARE(engine.said[0], QStringLiteral("Die Kassierer-Hand ist leer, es gibt nichts herauszunehmen."));
+    QCOMPARE(lastAnnouncement(t.f), engine.said[0]);
+}
+
+void VorlesenTest::theBoxsAnswersAreSaid()
+{
+    Engine engine;
+    Trainer t(engine);
+    t.key(Qt::Key_F3);
+    payByKeys(cents(trainer.KundeGibtBetrag) - cents(trainer.Rechnungsbetrag));
+    settle();
+    engine.said.clear();
+    // Tab goes from "Ja" to "Nein" and is heard; Escape then answers no.
+    QStringList saidInTheBox;
+    auto box = answerNextModal([&](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_Tab);
+        saidInTheBox = engine.said;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    t.key(Qt::Key_Return);
+    QTRY_VERIFY(box->answered);
+    QCOMPARE(saidInTheBox.size(), 2);
+    QVERIFY2(saidInTheBox[0].endsWith(QStringLiteral("Ja mit der Eingabetaste, Nein mit Escape.")),
+             qPrintable(saidInTheBox[0]));
+    QCOMPARE(saidInTheBox[1], QStringLiteral("Nein"));
 }
 
 void VorlesenTest::aFailingEngineIsToldOnceAndTheTrainerGoesOn()
@@ -264,15 +347,35 @@ void VorlesenTest::theToolbarButton()
     QCOMPARE(button->accessibleName(), QStringLiteral("Vorlesen"));
     QVERIFY(button->accessibleDescription().contains(QStringLiteral("F3")));
     QVERIFY(!button->icon().isNull());
+    // Large enough to hit: the toolbar's whole height.
+    QVERIFY2(button->height() >= 32, qPrintable(QString::number(button->height())));
+    const QImage off = button->icon().pixmap(QSize(18, 18)).toImage();
 
     mouseClickAt(&t.f, globalPointOf(button));
     settle();
     QVERIFY(t.vorlesen->isOn());
     QVERIFY(button->isChecked());
+    // A clearly different picture: many of its pixels change, not a shade.
+    const QImage on = button->icon().pixmap(QSize(18, 18)).toImage();
+    QCOMPARE(on.size(), off.size());
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            if (qAbs(qGray(on.pixel(x, y)) - qGray(off.pixel(x, y))) + qAbs(qAlpha(on.pixel(x, y)) - qAlpha(off.pixel(x, y))) > 96)
+                ++changed;
+    QVERIFY2(changed > on.width() * on.height() / 10, qPrintable(QString::number(changed)));
     mouseClickAt(&t.f, globalPointOf(button));
     settle();
     QVERIFY(!t.vorlesen->isOn());
     QVERIFY(!button->isChecked());
+
+    // Where the toolbar has room (the maximised view), the state is written too.
+    t.f.ToolBar1->resize(1200, t.f.ToolBar1->height());
+    QCOMPARE(button->text(), QStringLiteral("Vorlesen: aus"));
+    QVERIFY(button->width() >= 100);
+    t.f.ToolBar1->resize(726, t.f.ToolBar1->height());
+    QVERIFY(button->geometry().right() < 726);
+    QVERIFY(button->text().isEmpty());
 
     // The keyboard reaches it after the check button, and Enter presses it.
     t.f.PruefenBtn->setFocus(Qt::TabFocusReason);

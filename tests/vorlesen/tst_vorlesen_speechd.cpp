@@ -1,11 +1,14 @@
-// Guards real reading aloud: Qt's TextToSpeech through a speech-dispatcher of the test's own
-// (speechd/run.sh) says the German text of an exercise and of each piece, as its log shows;
-// a machine whose speech service cannot be reached gets one box and goes on without a hang.
+// Guards real reading aloud through a speech-dispatcher of the test's own (speechd/run.sh): the
+// German text of the key's answer and of each piece reaches it, as its log shows, none of the
+// lines that come while the connection is made is lost, and only the program's own speech is
+// ever cancelled; a machine whose speech service cannot be reached gets one box and goes on
+// without a hang.
 
 #include "app/trainerstate.h"
+#include "exercise/amountwords.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
-#include "vorlesen/amountwords.h"
+#include "exercise/amountwords.h"
 #include "vorlesen/vorlesen.h"
 
 #include <QApplication>
@@ -37,9 +40,15 @@ QString queued()
     return text;
 }
 
-QString words(double euros)
+QString paid(double euros)
 {
-    return QString::fromStdString(quobel::amountInWords(std::llround(euros * 100)));
+    return QString::fromStdString(quobel::amountInWords(std::llround(euros * 100), quobel::GrammaticalCase::Accusative));
+}
+
+// Where in the log the text was queued, or -1.
+qsizetype queuedAt(const QString& log, const QString& text)
+{
+    return log.indexOf(QStringLiteral("Queueing message |") + text + QStringLiteral("|"));
 }
 
 // A trainer with reading aloud through the real speech service, shown and active.
@@ -55,7 +64,7 @@ class VorlesenSpeechdTest : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void germanTextReachesSpeechDispatcher();
+    void noLineLostWhileTheConnectionIsMade();
     void noSpeechServiceGivesOneBoxAndNoHang();
 };
 
@@ -70,20 +79,39 @@ void VorlesenSpeechdTest::init()
     QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).clear();
 }
 
-void VorlesenSpeechdTest::germanTextReachesSpeechDispatcher()
+void VorlesenSpeechdTest::noLineLostWhileTheConnectionIsMade()
 {
     Trainer t;
+    // The key, and two pieces before the connection to the server can have been made: all
+    // three lines reach it, in order, in German.
     t.key(Qt::Key_F3);
-    const QString intro = QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
-                              .arg(words(trainer.Rechnungsbetrag), words(trainer.KundeGibtBetrag));
-    QTRY_VERIFY2_WITH_TIMEOUT(queued().contains(QStringLiteral("|") + intro + QStringLiteral("|")),
-                              qPrintable(QStringLiteral("not queued: ") + intro), kSpeechTimeoutMs);
-
-    // A piece by key: its name and the hand total, in words.
     t.key(Qt::Key_7, Qt::ControlModifier);
-    const QString piece = QStringLiteral("1-Euro-Münze dazu. In deiner Kassierer-Hand liegen: ein Euro");
-    QTRY_VERIFY2_WITH_TIMEOUT(queued().contains(QStringLiteral("|") + piece + QStringLiteral("|")),
-                              qPrintable(QStringLiteral("not queued: ") + piece), kSpeechTimeoutMs);
+    t.key(Qt::Key_8, Qt::ControlModifier);
+    const QStringList lines{
+        QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
+            .arg(paid(trainer.Rechnungsbetrag), paid(trainer.KundeGibtBetrag)),
+        QStringLiteral("Ein-Euro-Münze dazu. In deiner Kassierer-Hand liegen: ein Euro"),
+        QStringLiteral("Zwei-Euro-Münze dazu. In deiner Kassierer-Hand liegen: drei Euro"),
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(queuedAt(queued(), lines.last()) >= 0, qPrintable(QStringLiteral("not queued: ") + lines.last()),
+                              kSpeechTimeoutMs);
+    const QString log = queued();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(queuedAt(log, lines[i]) >= 0, qPrintable(QStringLiteral("lost: ") + lines[i]));
+        if (i > 0)
+            QVERIFY2(queuedAt(log, lines[i - 1]) < queuedAt(log, lines[i]), qPrintable(lines[i]));
+    }
+
+    // Switched off and on again: the connection stays, and the key is answered each time.
+    t.key(Qt::Key_F3);
+    QTRY_VERIFY_WITH_TIMEOUT(queuedAt(queued(), QStringLiteral("Vorlesen ist aus.")) >= 0, kSpeechTimeoutMs);
+    t.key(Qt::Key_F3);
+    QTRY_VERIFY_WITH_TIMEOUT(queued().count(QStringLiteral("Queueing message |Vorlesen ist an.")) == 2, kSpeechTimeoutMs);
+
+    // A new line cuts short only the program's own speech, never a screen reader's.
+    QVERIFY(queued().contains(QStringLiteral("CANCEL SELF")));
+    QVERIFY2(!queued().contains(QStringLiteral("CANCEL ALL")), "cancelled every client's speech");
+    QVERIFY2(!queued().contains(QStringLiteral("STOP ALL")), "stopped every client's speech");
     // Spoken in German, never as digits with a comma.
     QVERIFY2(!queued().contains(QStringLiteral("Komma")), "an amount was read with a comma");
 }
