@@ -1,5 +1,6 @@
 #include "app/quobelp.h"
 #include "app/announcements.h"
+#include "app/checkkeys.h"
 #include "app/commands.h"
 #include "app/config.h"
 #include "app/einstellp.h"
@@ -191,6 +192,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     // Before the first control exists: Qt keeps the interface it makes at a widget's first event.
     quobel::installAccessibility();
     quobel::installKeyboardAccess();
+    quobel::keepCheckKeysToOnePress(*this);
     quobel::watchPointerInput();
     watchFollowUpPresses();
     createControls();

@@ -50,6 +50,12 @@ void XInput::key(unsigned long keysym)
     XFlush(display_);
 }
 
+void XInput::keyDown(unsigned long keysym, bool down)
+{
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down ? True : False, CurrentTime);
+    XFlush(display_);
+}
+
 QPoint XInput::pointer() const
 {
     Window root, child;
