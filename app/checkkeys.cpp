@@ -46,20 +46,20 @@ protected:
             const auto released = lastRelease_.find(key->key());
             repeat = key->timestamp() != 0 && released != lastRelease_.end() && released->second == key->timestamp();
         }
-        const bool heldAtShow = heldAtShow_.count(key->key()) > 0;
+        // The key that was down when the box came up: neither its repeats nor its release
+        // answer the box. A new press of it is the learner's answer: its release was missed.
+        const bool heldAtShow = heldAtShow_.count(key->key()) > 0 && !press;
         if (!repeat) {
+            heldAtShow_.erase(key->key());
             if (press) {
                 down_.insert(key->key());
             } else {
                 down_.erase(key->key());
-                heldAtShow_.erase(key->key());
                 lastRelease_[key->key()] = key->timestamp();
             }
         }
         if (!concerns(watched))
             return false;
-        // The key that was down when the box came up: neither its repeats nor its release
-        // answer the box.
         return repeat || heldAtShow;
     }
 

@@ -19,10 +19,13 @@
 #include "platform/trackedpointer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
@@ -196,7 +199,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     quobel::watchPointerInput();
     watchFollowUpPresses();
     createControls();
-    quietHandMenuAfterRemovals();
+    keepHandMenuForTheKeyboard();
     createCommands();
     describeControls(*this);
     quobel::Announcer::of(this);
@@ -289,13 +292,14 @@ void TMainForm::createControls()
     MachPause1->setObjectName(QStringLiteral("MachPause1"));
     MachPause1->setInterval(1000);
 
-    // Tab order: the check button first, then the toolbar from right to left, the memo, the panel.
-    setTabOrder(PruefenBtn, HilfeBtn);
-    setTabOrder(HilfeBtn, zuTrivokBtn);
-    setTabOrder(zuTrivokBtn, BitBtn1);
-    setTabOrder(BitBtn1, NeuBitBtn);
-    setTabOrder(NeuBitBtn, BeendenBtn);
-    setTabOrder(BeendenBtn, Memo1);
+    // Tab order: the check button first, then the toolbar as it is read, from left to right,
+    // the memo, the panel.
+    setTabOrder(PruefenBtn, BeendenBtn);
+    setTabOrder(BeendenBtn, NeuBitBtn);
+    setTabOrder(NeuBitBtn, BitBtn1);
+    setTabOrder(BitBtn1, zuTrivokBtn);
+    setTabOrder(zuTrivokBtn, HilfeBtn);
+    setTabOrder(HilfeBtn, Memo1);
     setTabOrder(Memo1, RichEdit1);
     PruefenBtn->setFocus();
 
@@ -314,8 +318,10 @@ void TMainForm::createCommands()
         QAction* action = quobel::makeAction(this, command);
         addAction(action);
         for (const auto& [id, button] : buttons)
-            if (command.id == id)
+            if (command.id == id) {
                 connect(action, &QAction::triggered, button, &QAbstractButton::click);
+                buttonCommands_.emplace_back(button, action);
+            }
     }
 }
 
@@ -477,9 +483,13 @@ QPushButton* TMainForm::addAdditionToolButton(QAction* action)
         action->trigger();
     });
     button->show();
-    // The toolbar is tabbed from right to left, after the check button.
-    setTabOrder(PruefenBtn, button);
-    setTabOrder(button, HilfeBtn);
+    buttonCommands_.emplace_back(button, action);
+    // The toolbar is tabbed from left to right: the button at its right end comes last.
+    QWidget* last = HilfeBtn;
+    while (last->nextInFocusChain() != Memo1 && last->nextInFocusChain()->parentWidget() == ToolBar1)
+        last = last->nextInFocusChain();
+    setTabOrder(last, button);
+    setTabOrder(button, Memo1);
     return button;
 }
 
@@ -537,11 +547,49 @@ void TMainForm::zuTrivokBtnClick()
 
 bool TMainForm::event(QEvent* event)
 {
-    // A dialog opened during a carry takes the mouse: the carried copy lets go of it, and the
-    // carry waits until the copy is pressed again, the tray is pressed or a new exercise begins.
-    if (event->type() == QEvent::WindowBlocked)
-        releaseCarriedCopy();
+    switch (event->type()) {
+    // A dialog opened during a carry takes the mouse, and the release goes to it; so does a
+    // hidden window's.
+    case QEvent::WindowBlocked:
+    case QEvent::Hide:
+        endPressWithoutRelease();
+        break;
+    // Another window took the keyboard, and may have taken the mouse with it.
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowActivate:
+        checkReleaseNotLost();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(event);
+}
+
+void TMainForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click on the window's pictures is the money's business.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    QList<QAction*> actions;
+    for (const auto& [button, action] : buttonCommands_)
+        if (button == QApplication::focusWidget())
+            actions << action;
+    const QList<QAction*> handCommands = Hand->actions();
+    if (actions.isEmpty() && handCommands.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("TastaturMenue"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions);
+    if (!actions.isEmpty() && !handCommands.isEmpty())
+        menu->addSeparator();
+    menu->addActions(handCommands);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -560,6 +608,9 @@ void TMainForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
+    // Minimised, the window takes no release any more.
+    if (isMinimized())
+        endPressWithoutRelease();
     // A window manager may report the new size before the new state; the resize then saw the
     // old state and the panel does not match. Where the size has not changed yet, the resize
     // that brings it follows and shows or hides the panel itself.

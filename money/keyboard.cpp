@@ -44,7 +44,7 @@ void TMainForm::bindKeyboardPlay()
 
 void TMainForm::takePieceByKey(std::size_t row)
 {
-    if (mouseIsBusy(*this))
+    if (keyWaitsForTheDrop([this, row] { takePieceByKey(row); }) || mouseIsBusy(*this))
         return;
     const quobel::Geldstueck& G = quobel::Geldstuecke[row];
     const ImageControl* tray = trayPictures()[row];
@@ -81,7 +81,7 @@ void TMainForm::takePieceByKey(std::size_t row)
 
 void TMainForm::removeLastPieceByKey()
 {
-    if (mouseIsBusy(*this) || !trainer.HandBilder)
+    if (keyWaitsForTheDrop([this] { removeLastPieceByKey(); }) || mouseIsBusy(*this) || !trainer.HandBilder)
         return;
     // Names of pictures taken out already stay listed until the next exercise; they are passed over.
     for (auto it = trainer.HandBilder->crbegin(); it != trainer.HandBilder->crend(); ++it) {
