@@ -97,8 +97,8 @@ void KeyboardTest::keyPressesTheFocusedButtonOnce_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("keypad");
 
-    const QList<QPair<const char*, int>> buttons{{"PruefenBtn", 0}, {"HilfeBtn", 1}, {"zuTrivokBtn", 2},
-                                                 {"BitBtn1", 3},    {"NeuBitBtn", 4}, {"BeendenBtn", 5}};
+    const QList<QPair<const char*, int>> buttons{{"PruefenBtn", 0}, {"BeendenBtn", 1}, {"NeuBitBtn", 2},
+                                                 {"BitBtn1", 3},    {"zuTrivokBtn", 4}, {"HilfeBtn", 5}};
     for (const auto& [name, tabs] : buttons) {
         QTest::addRow("%s Return", name) << name << tabs << int(Qt::Key_Return) << false;
         QTest::addRow("%s Enter", name) << name << tabs << int(Qt::Key_Enter) << true;
@@ -153,7 +153,7 @@ void KeyboardTest::modifiedEnterPressesNothing()
 {
     Window w;
     QSignalSpy clicks(w.f.NeuBitBtn, &QAbstractButton::clicked);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 2; ++i)
         w.key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.f.NeuBitBtn));
     // With Strg, Alt or Shift, Enter is some other key's business.
@@ -168,7 +168,7 @@ void KeyboardTest::heldEnterPressesOnce()
 {
     Window w;
     QSignalSpy clicks(w.f.NeuBitBtn, &QAbstractButton::clicked);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 2; ++i)
         w.key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.f.NeuBitBtn));
     // Held down, the key repeats its press; the button answers the first.

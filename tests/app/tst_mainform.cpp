@@ -220,11 +220,17 @@ void MainFormTest::tabOrder()
     TMainForm& f = *forms.main;
     f.activateWindow();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
-    const QList<QWidget*> expected{f.HilfeBtn, f.zuTrivokBtn, f.BitBtn1, f.NeuBitBtn, f.BeendenBtn, f.Memo1,
+    // The check button, then the toolbar as it is read, from left to right.
+    const QList<QWidget*> expected{f.BeendenBtn, f.NeuBitBtn, f.BitBtn1, f.zuTrivokBtn, f.HilfeBtn, f.Memo1,
                                    f.PruefenBtn};
+    int left = -1;
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
+        if (next->parentWidget() == f.ToolBar1) {
+            QVERIFY2(next->x() > left, qPrintable(next->objectName()));
+            left = next->x();
+        }
     }
 }
 

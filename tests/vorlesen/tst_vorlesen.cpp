@@ -274,9 +274,9 @@ void VorlesenTest::theToolbarButton()
     QVERIFY(!t.vorlesen->isOn());
     QVERIFY(!button->isChecked());
 
-    // The keyboard reaches it after the check button, and Enter presses it.
-    t.f.PruefenBtn->setFocus(Qt::TabFocusReason);
-    t.key(Qt::Key_Tab);
+    // The keyboard reaches it last along the toolbar, before the statistics line, and Enter presses it.
+    t.f.Memo1->setFocus(Qt::TabFocusReason);
+    t.key(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button));
     t.key(Qt::Key_Return);
     QVERIFY(t.vorlesen->isOn());
