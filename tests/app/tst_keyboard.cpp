@@ -100,7 +100,9 @@ void sendKey(QEvent::Type type, int key, bool repeat, quint64 time)
     event.setTimestamp(time);
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* target = modal ? (modal->focusWidget() ? modal->focusWidget() : modal) : QApplication::focusWidget();
-    QApplication::sendEvent(target, &event);
+    // Between a box and the trainer's return nothing has the keyboard, and the key goes nowhere.
+    if (target)
+        QApplication::sendEvent(target, &event);
 }
 
 // Steps run one after the other from the event loop, also from inside a box's own loop that

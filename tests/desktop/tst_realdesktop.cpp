@@ -1,4 +1,4 @@
-// Guards the money on a real X server with a window manager: quick and steady hands through the real pointer, the hand total against the pieces that can be told on the screen, the learner's commands at the edges of a carry, clicks that follow a drop, pieces let go outside the hand, presses that must take their piece, maximising through the title bar.
+// Guards the money on a real X server with a window manager: quick and steady hands through the real pointer, the hand total against the pieces that can be told on the screen, the learner's commands at the edges of a carry, clicks that follow a drop, pieces let go outside the hand, presses that must take their piece, maximising through the title bar, a held check key, a carry across minimising, a right click on the empty hand.
 
 #include "app/qtext.h"
 #include "app/trainerstate.h"
@@ -883,6 +883,16 @@ void RealDesktopTest::rightClickOnTheEmptyHandThenADrag()
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
     BoxWatch boxes;
+    // A menu that opened all the same is counted and closed, as the learner's next press would.
+    int menus = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++menus;
+            popup->close();
+        }
+    });
+    guard.start(5);
 
     // In the hand the right button takes out: on the empty hand it does nothing, and the
     // next press on the tray takes its piece. Twice, the second time with a piece in the hand.
@@ -898,7 +908,7 @@ void RealDesktopTest::rightClickOnTheEmptyHandThenADrag()
         ImageControl* tray = pictureNamed(f, QString::fromLatin1(piece));
         drag(x_, f, tray, ownPoint(f, tray), {120 + 150 * int(before.size()), 560}, pace);
         QCOMPARE(tagsInHand(f), before + QStringList{tagOfTray(tray)});
-        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(menus, 0);
         QCOMPARE(moneyFault(f), QString());
     }
     QCOMPARE(boxes.shown, 0);
