@@ -21,6 +21,9 @@
 
 #include <X11/keysym.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace quobel::test;
 using quobel::trainer;
 
@@ -50,6 +53,8 @@ private slots:
     void minimiseAndRestoreDuringACarry();
     void rightClickOnTheEmptyHandThenADrag_data();
     void rightClickOnTheEmptyHandThenADrag();
+    void inputAtTheInstantOfARelease_data();
+    void inputAtTheInstantOfARelease();
 
 private:
     // Eight drags without pauses, then the next exercise.
@@ -911,6 +916,60 @@ void RealDesktopTest::rightClickOnTheEmptyHandThenADrag()
         QCOMPARE(menus, 0);
         QCOMPARE(moneyFault(f), QString());
     }
+    QCOMPARE(boxes.shown, 0);
+}
+
+void RealDesktopTest::inputAtTheInstantOfARelease_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("quick");
+    for (const bool quick : {true, false}) {
+        const char* pace = quick ? "quick" : "steady";
+        QTest::addRow("piece key, %s hand", pace) << "piece key" << quick;
+        QTest::addRow("removal key, %s hand", pace) << "removal key" << quick;
+    }
+}
+
+void RealDesktopTest::inputAtTheInstantOfARelease()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, quick);
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    BoxWatch boxes;
+    drag(x_, f, f.Cent20, {29, 30}, {150, 560}, Pace::Quick);
+    QVERIFY2(waitFor([&] { return f.isActiveWindow(); }), "the trainer has not the keyboard");
+
+    // A coin let go in the hand, and the learner's next input sent in the same instant.
+    const QPoint from = f.Euro2->mapToGlobal(QPoint(39, 41));
+    x_.moveTo(from);
+    spin(30);
+    x_.press();
+    moveAlong(x_, from, f.mapToGlobal(QPoint(320, 560)), quick ? Pace::Quick : Pace::Steady);
+    // From a thread of its own, as the learner's hand runs beside the program: the program
+    // takes the release while the next input comes.
+    std::atomic<bool> given = false;
+    std::thread hand([&] {
+        XInput x;
+        x.release();
+        if (input == QLatin1String("piece key"))
+            x.chord(XK_Alt_L, XK_1);
+        else
+            x.chord(XK_Control_L, XK_minus);
+        given = true;
+    });
+    const bool ended = waitFor([&] { return given && handSettled(f) && !f.MachPause1->isWaiting(); });
+    hand.join();
+    QVERIFY2(ended, "the drop did not end");
+    spin(300);
+
+    QStringList expected{QStringLiteral("_20C"), QStringLiteral("_2E")};
+    if (input == QLatin1String("piece key"))
+        expected << QStringLiteral("_5E");
+    else if (input == QLatin1String("removal key"))
+        expected.removeLast();
+    QCOMPARE(tagsInHand(f), expected);
+    QCOMPARE(moneyFault(f), QString());
     QCOMPARE(boxes.shown, 0);
 }
 

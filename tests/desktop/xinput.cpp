@@ -56,6 +56,13 @@ void XInput::keyDown(unsigned long keysym, bool down)
     XFlush(display_);
 }
 
+void XInput::chord(unsigned long modifier, unsigned long keysym)
+{
+    keyDown(modifier, true);
+    key(keysym);
+    keyDown(modifier, false);
+}
+
 QPoint XInput::pointer() const
 {
     Window root, child;
