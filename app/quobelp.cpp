@@ -198,6 +198,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     quobel::keepCheckKeysToOnePress(*this);
     quobel::watchPointerInput();
     watchFollowUpPresses();
+    // The log of the pointer notes every mouse event before any watch of the window's takes it.
+    quobel::watchPointerInput();
     createControls();
     keepHandMenuForTheKeyboard();
     createCommands();

@@ -20,6 +20,7 @@
 
 class QAction;
 class QFrame;
+class QMouseEvent;
 
 namespace quobel {
 enum class CommandId;
@@ -228,6 +229,9 @@ private:
     // Ends a carry without a drop: the piece goes back to the tray and its value leaves the
     // hand total (the label is left to the caller). False when nothing was carried.
     bool putCarriedPieceBack();
+    // The window's mouse input while a piece is carried goes to the carried copy; true when
+    // the event was taken.
+    bool passToCarriedCopy(QMouseEvent* event);
     // The carried copy lets go of the mouse, where it holds it.
     void releaseCarriedCopy();
     // The release of the press that carries a piece or drags a hand picture will not come (the

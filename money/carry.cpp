@@ -183,11 +183,25 @@ void TMainForm::watchFollowUpPresses()
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            // Presses only, and the window asked through QWidget: while the window is being
-            // destroyed its own events still pass here, when only its QWidget part is left.
-            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            // The window's own mouse input, the window asked through QWidget: while the window
+            // is being destroyed its own events still pass here, when only its QWidget part is
+            // left.
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+                break;
+            default:
                 return false;
-            return watched->isWindowType() && watched == window_.windowHandle() && form_.takeFollowUpPress(event);
+            }
+            if (!watched->isWindowType() || watched != window_.windowHandle())
+                return false;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (form_.passToCarriedCopy(mouse))
+                return true;
+            return event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseMove
+                   && form_.takeFollowUpPress(event);
         }
 
     private:
@@ -222,6 +236,26 @@ bool TMainForm::takeFollowUpPress(QEvent* event)
     ImageControl* tray = trayPictures()[row];
     const QPoint local = tray->mapFromGlobal(QPoint(trainer.StartX, trainer.StartY));
     trayMouseDown(row, tray, Qt::LeftButton, press->modifiers(), local.x(), local.y());
+    return true;
+}
+
+bool TMainForm::passToCarriedCopy(QMouseEvent* event)
+{
+    if (!carriedRow_ || !Geldschieber->isVisible())
+        return false;
+    const QPoint local = Geldschieber->mapFromGlobal(event->globalPosition().toPoint());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        GeldschieberMouseDown(Geldschieber, event->button(), event->modifiers(), local.x(), local.y());
+        break;
+    case QEvent::MouseButtonRelease:
+        GeldschieberMouseUp(Geldschieber, event->button(), event->modifiers(), local.x(), local.y());
+        break;
+    default:
+        GeldschieberMouseMove(Geldschieber, event->modifiers(), local.x(), local.y());
+        break;
+    }
     return true;
 }
 

@@ -927,6 +927,7 @@ void RealDesktopTest::inputAtTheInstantOfARelease_data()
         const char* pace = quick ? "quick" : "steady";
         QTest::addRow("piece key, %s hand", pace) << "piece key" << quick;
         QTest::addRow("removal key, %s hand", pace) << "removal key" << quick;
+        QTest::addRow("double click on the title bar, %s hand", pace) << "title bar" << quick;
     }
 }
 
@@ -939,6 +940,8 @@ void RealDesktopTest::inputAtTheInstantOfARelease()
     BoxWatch boxes;
     drag(x_, f, f.Cent20, {29, 30}, {150, 560}, Pace::Quick);
     QVERIFY2(waitFor([&] { return f.isActiveWindow(); }), "the trainer has not the keyboard");
+    const QRect frame = f.frameGeometry();
+    const QPoint title(frame.x() + frame.width() / 3, frame.y() + (f.mapToGlobal(QPoint(0, 0)).y() - frame.y()) / 2);
 
     // A coin let go in the hand, and the learner's next input sent in the same instant.
     const QPoint from = f.Euro2->mapToGlobal(QPoint(39, 41));
@@ -952,10 +955,16 @@ void RealDesktopTest::inputAtTheInstantOfARelease()
     std::thread hand([&] {
         XInput x;
         x.release();
-        if (input == QLatin1String("piece key"))
+        if (input == QLatin1String("piece key")) {
             x.chord(XK_Alt_L, XK_1);
-        else
+        } else if (input == QLatin1String("removal key")) {
             x.chord(XK_Control_L, XK_minus);
+        } else {
+            x.moveTo(title);
+            x.click();
+            QThread::msleep(40);
+            x.click();
+        }
         given = true;
     });
     const bool ended = waitFor([&] { return given && handSettled(f) && !f.MachPause1->isWaiting(); });
@@ -971,6 +980,13 @@ void RealDesktopTest::inputAtTheInstantOfARelease()
     QCOMPARE(tagsInHand(f), expected);
     QCOMPARE(moneyFault(f), QString());
     QCOMPARE(boxes.shown, 0);
+    if (input == QLatin1String("title bar")) {
+        // The window manager had the double click, and the pointer stays where the hand put it.
+        QVERIFY2(waitFor([&] { return f.isMaximized(); }), "the double click did not maximise the window");
+        QCOMPARE(x_.pointer(), title);
+        f.showNormal();
+        QVERIFY2(waitFor([&] { return !f.isMaximized() && f.size() == QSize(726, 728); }), "the window was not restored");
+    }
 }
 
 QTEST_MAIN(RealDesktopTest)

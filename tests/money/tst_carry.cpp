@@ -337,14 +337,11 @@ void CarryTest::pressWhoseReleaseIsLostEnds_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("handPicture");  // a picture of the hand dragged, not a piece carried
-    // The carried piece holds the mouse: its release over another window of the program
-    // still reaches it, and drops it.
-    QTest::addColumn<bool>("dropped");
     for (const bool handPicture : {false, true}) {
         const char* what = handPicture ? "hand picture dragged" : "piece carried";
-        QTest::addRow("%s, window minimised", what) << "minimised" << handPicture << false;
-        QTest::addRow("%s, a dialog takes the window", what) << "dialog" << handPicture << false;
-        QTest::addRow("%s, released over another window", what) << "elsewhere" << handPicture << !handPicture;
+        QTest::addRow("%s, window minimised", what) << "minimised" << handPicture;
+        QTest::addRow("%s, a dialog takes the window", what) << "dialog" << handPicture;
+        QTest::addRow("%s, released over another window", what) << "elsewhere" << handPicture;
     }
 }
 
@@ -352,7 +349,6 @@ void CarryTest::pressWhoseReleaseIsLostEnds()
 {
     QFETCH(QString, how);
     QFETCH(bool, handPicture);
-    QFETCH(bool, dropped);
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
@@ -401,9 +397,9 @@ void CarryTest::pressWhoseReleaseIsLostEnds()
     QVERIFY(!trainer.SchiebenAktiv);
     QVERIFY(!trainer.ZiehenAktiv);
     QCOMPARE(earlier->geometry(), earlierPlace);
-    QCOMPARE(handPictures(f).size(), dropped ? 2 : 1);
-    QCOMPARE(centsCounted(), dropped ? 120 : 100);
-    QCOMPARE(f.BetragInHandLabel->caption(), dropped ? QStringLiteral("1,2 €") : QStringLiteral("1 €"));
+    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(centsCounted(), 100);
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1 €"));
     QCOMPARE(moneyFault(f), QString());
 
     // The check judges that hand at once.
@@ -430,7 +426,6 @@ void CarryTest::newExerciseDuringCarryPutsThePieceBack()
     QTest::keyClick(f.NeuBitBtn, Qt::Key_Space);
     QCOMPARE(exercises.size(), 0);
     QVERIFY(f.Geldschieber->isVisible());
-    QCOMPARE(QWidget::mouseGrabber(), f.Geldschieber);
     QVERIFY(trainer.SchiebenAktiv);
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("5 €"));
 
@@ -641,7 +636,6 @@ void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry()
     QVERIFY(!hand.first()->transparent());
     QVERIFY(f.Geldschieber->isVisible());
     QVERIFY(trainer.SchiebenAktiv);
-    QCOMPARE(QWidget::mouseGrabber(), f.Geldschieber);
     QCOMPARE(QCursor::pos(), second);
     QCOMPARE(centsInSight(f), 2002);
     QCOMPARE(centsCounted(), 2002);
