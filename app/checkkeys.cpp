@@ -42,9 +42,11 @@ protected:
         if (press && !repeat) {
             // Where the window system does not mark its repeats (the repeat's release is taken
             // before its press has come), the pair still carries one time: no hand lets go and
-            // presses again within the same millisecond.
+            // presses again within the same millisecond. Only keys of a keyboard, which have
+            // a scan code: keys a program sends itself may follow each other that fast.
             const auto released = lastRelease_.find(key->key());
-            repeat = key->timestamp() != 0 && released != lastRelease_.end() && released->second == key->timestamp();
+            repeat = key->nativeScanCode() != 0 && key->timestamp() != 0 && released != lastRelease_.end()
+                     && released->second == key->timestamp();
         }
         // The key that was down when the box came up: neither its repeats nor its release
         // answer the box. A new press of it is the learner's answer: its release was missed.
