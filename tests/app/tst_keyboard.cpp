@@ -109,7 +109,10 @@ void sendKey(QEvent::Type type, int key, bool repeat, quint64 time)
 // one of them opens.
 class StepChain {
 public:
-    explicit StepChain(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) { QTimer::singleShot(0, [this] { next(); }); }
+    explicit StepChain(std::vector<std::function<void()>> steps) : steps_(std::move(steps))
+    {
+        QTimer::singleShot(0, &alive_, [this] { next(); });
+    }
     bool done() const { return next_ == steps_.size(); }
 
 private:
@@ -119,11 +122,13 @@ private:
             return;
         const std::function<void()> step = steps_[next_++];
         // Before the step, which may not return while a box is up.
-        QTimer::singleShot(5, [this] { next(); });
+        QTimer::singleShot(5, &alive_, [this] { next(); });
         step();
     }
     std::vector<std::function<void()>> steps_;
     std::size_t next_ = 0;
+    // Ends the steps still waiting when the chain goes.
+    QObject alive_;
 };
 
 bool showsColour(const QImage& image, const QColor& colour)
