@@ -1,5 +1,6 @@
 #include "app/quobelp.h"
 #include "app/announcements.h"
+#include "app/checkkeys.h"
 #include "app/commands.h"
 #include "app/config.h"
 #include "app/einstellp.h"
@@ -18,10 +19,13 @@
 #include "platform/trackedpointer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
@@ -192,10 +196,13 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     // Before the first control exists: Qt keeps the interface it makes at a widget's first event.
     quobel::installAccessibility();
     quobel::installKeyboardAccess();
+    quobel::keepCheckKeysToOnePress(*this);
     quobel::watchPointerInput();
     watchFollowUpPresses();
+    // The log of the pointer notes every mouse event before any watch of the window's takes it.
+    quobel::watchPointerInput();
     createControls();
-    quietHandMenuAfterRemovals();
+    keepHandMenuForTheKeyboard();
     createCommands();
     describeControls(*this);
     quobel::Announcer::of(this);
@@ -313,8 +320,10 @@ void TMainForm::createCommands()
         QAction* action = quobel::makeAction(this, command);
         addAction(action);
         for (const auto& [id, button] : buttons)
-            if (command.id == id)
+            if (command.id == id) {
                 connect(action, &QAction::triggered, button, &QAbstractButton::click);
+                buttonCommands_.emplace_back(button, action);
+            }
     }
 }
 
@@ -476,9 +485,10 @@ QPushButton* TMainForm::addAdditionToolButton(QAction* action)
         action->trigger();
     });
     button->show();
-    // The toolbar is tabbed from right to left, after the check button.
+    buttonCommands_.emplace_back(button, action);
+    // The toolbar is tabbed from right to left, after the check button: the button added last,
+    // at the toolbar's right end, comes first.
     setTabOrder(PruefenBtn, button);
-    setTabOrder(button, HilfeBtn);
     return button;
 }
 
@@ -536,11 +546,49 @@ void TMainForm::zuTrivokBtnClick()
 
 bool TMainForm::event(QEvent* event)
 {
-    // A dialog opened during a carry takes the mouse: the carried copy lets go of it, and the
-    // carry waits until the copy is pressed again, the tray is pressed or a new exercise begins.
-    if (event->type() == QEvent::WindowBlocked)
-        releaseCarriedCopy();
+    switch (event->type()) {
+    // A dialog opened during a carry takes the mouse, and the release goes to it; so does a
+    // hidden window's.
+    case QEvent::WindowBlocked:
+    case QEvent::Hide:
+        endPressWithoutRelease();
+        break;
+    // Another window took the keyboard, and may have taken the mouse with it.
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowActivate:
+        checkReleaseNotLost();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(event);
+}
+
+void TMainForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click on the window's pictures is the money's business.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    QList<QAction*> actions;
+    for (const auto& [button, action] : buttonCommands_)
+        if (button == QApplication::focusWidget())
+            actions << action;
+    const QList<QAction*> handCommands = Hand->actions();
+    if (actions.isEmpty() && handCommands.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("TastaturMenue"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions);
+    if (!actions.isEmpty() && !handCommands.isEmpty())
+        menu->addSeparator();
+    menu->addActions(handCommands);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -559,6 +607,9 @@ void TMainForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
+    // Minimised, the window takes no release any more.
+    if (isMinimized())
+        endPressWithoutRelease();
     // A window manager may report the new size before the new state; the resize then saw the
     // old state and the panel does not match. Where the size has not changed yet, the resize
     // that brings it follows and shows or hides the panel itself.

@@ -4,10 +4,11 @@
 // own folders (exercise/, money/); the trainer's working data is quobel::trainer.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include "app/trainerinterface.h"
@@ -19,6 +20,7 @@
 
 class QAction;
 class QFrame;
+class QMouseEvent;
 
 namespace quobel {
 enum class CommandId;
@@ -154,8 +156,8 @@ public:
     // An addition's command that has a button of its own instead of a place in the context
     // menus: its key works in the trainer's window, and the button stands in the free space at
     // the toolbar's right end (room for one, 21 pixels wide), drawn with the action's icon,
-    // checkable when the action is, and first in the toolbar's tab order (which runs from
-    // right to left). The button is returned; the trainer owns it.
+    // checkable when the action is, and last in the toolbar's tab order (which runs from left
+    // to right, as the toolbar is read). The button is returned; the trainer owns it.
     QPushButton* addAdditionToolButton(QAction* action);
 
     // The fifteen tray pictures in the order of the denomination table.
@@ -191,6 +193,9 @@ public:
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The menu of the keyboard (Shift+F10, the Menu key) wherever no control has its own: the
+    // focused button's command, then the commands the hand offers.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -201,6 +206,8 @@ private:
     void createCommands();
     void bindTrayHandlers();
     void bindKeyboardPlay();
+    // Each button with the command it gives.
+    std::vector<std::pair<QWidget*, QAction*>> buttonCommands_;
 
     // Money handling
     // The press on the tray picture of one row of the denomination table.
@@ -222,8 +229,20 @@ private:
     // Ends a carry without a drop: the piece goes back to the tray and its value leaves the
     // hand total (the label is left to the caller). False when nothing was carried.
     bool putCarriedPieceBack();
+    // The window's mouse input while a piece is carried goes to the carried copy; true when
+    // the event was taken.
+    bool passToCarriedCopy(QMouseEvent* event);
     // The carried copy lets go of the mouse, where it holds it.
     void releaseCarriedCopy();
+    // The release of the press that carries a piece or drags a hand picture will not come (the
+    // window was minimised or hidden, a dialog or another window took the mouse): the carried
+    // piece goes back to the tray, the dragged picture comes to lie where it is, in sight.
+    // Nothing is left following a pointer whose button is up.
+    void endPressWithoutRelease();
+    // Called when the window may have lost the release: ends the press where the button is no
+    // longer held.
+    void checkReleaseNotLost();
+    QPointer<ImageControl> draggedPicture_;
 
     // Drops under way (one inside another's pause is possible), what they watch, and the
     // commands that wait for them.
@@ -240,7 +259,15 @@ private:
     int dropsUnderway_ = 0;
     quobel::PointerWatch* dropWatch_ = nullptr;
     std::optional<std::size_t> droppingRow_;
-    std::vector<Command> afterDrop_;
+    // In the order they came: a command (once each) or a piece key (each press).
+    struct Waiting {
+        Command command = nullptr;
+        std::function<void()> key;
+    };
+    std::vector<Waiting> afterDrop_;
+    // A piece key pressed while a drop is under way is the learner's all the same: it waits for
+    // the drop, as the commands do. True when it was put to wait.
+    bool keyWaitsForTheDrop(std::function<void()> key);
     // The tag of a dropped piece whose picture is being made, counted but not yet in the hand.
     QString pieceOnItsWay_;
     bool leftButtonHoldsPiece() const;
@@ -250,11 +277,10 @@ private:
     void watchFollowUpPresses();
     // Watches the whole application's input; goes before the window does.
     QObject* followUpWatch_ = nullptr;
-    // A right click that takes pieces out, twice or three times in a row, falls on the hand
-    // picture once the pieces are gone: it opens no menu there, which would take the next
-    // press of the learner's to close it.
-    void quietHandMenuAfterRemovals();
-    QElapsedTimer lastRightPressInHand_;
+    // In the hand the right button takes pieces out: a right click there opens no menu, which
+    // would take the next press of the learner's to close it (a click that takes the last
+    // piece out falls on the hand picture itself). The hand's menu is the keyboard's.
+    void keepHandMenuForTheKeyboard();
     std::optional<QPoint> followUpTaken_;
 };
 

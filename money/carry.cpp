@@ -37,6 +37,11 @@ void TMainForm::GeldschieberMouseDown(ImageControl* Sender, Qt::MouseButton, Qt:
 
 void TMainForm::GeldschieberMouseMove(ImageControl* Sender, Qt::KeyboardModifiers, int, int)
 {
+    // A move with no button held after the press of a carry: its release went elsewhere.
+    if (carriedRow_ && !(QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton))) {
+        endPressWithoutRelease();
+        return;
+    }
     trainer.SchieberBewegt = true;
     if (!trainer.SchiebenAktiv)
         return;
@@ -123,9 +128,17 @@ TMainForm::DropUnderway::~DropUnderway()
     // Run once the drop's handler has returned, from the event loop, each through the gate
     // again: the learner may have taken the next piece in the meantime.
     QTimer::singleShot(0, &form_, [f = &form_] {
-        const std::vector<Command> waiting = std::exchange(f->afterDrop_, {});
-        for (const Command command : waiting)
-            f->whenHandSettled(command);
+        const std::vector<Waiting> waiting = std::exchange(f->afterDrop_, {});
+        for (const Waiting& next : waiting) {
+            // One of them may have begun another drop: the rest wait for that one in turn.
+            if (f->dropUnderway()) {
+                f->afterDrop_.push_back(next);
+            } else if (next.command) {
+                f->whenHandSettled(next.command);
+            } else {
+                next.key();
+            }
+        }
     });
 }
 
@@ -137,8 +150,9 @@ bool TMainForm::leftButtonHoldsPiece() const
 void TMainForm::whenHandSettled(Command command)
 {
     if (dropsUnderway_ > 0) {
-        if (std::find(afterDrop_.begin(), afterDrop_.end(), command) == afterDrop_.end())
-            afterDrop_.push_back(command);
+        if (std::none_of(afterDrop_.begin(), afterDrop_.end(),
+                         [command](const Waiting& waiting) { return waiting.command == command; }))
+            afterDrop_.push_back({command, {}});
         return;
     }
     if (leftButtonHoldsPiece())
@@ -151,6 +165,14 @@ void TMainForm::whenHandSettled(Command command)
     (this->*command)();
 }
 
+bool TMainForm::keyWaitsForTheDrop(std::function<void()> key)
+{
+    if (dropsUnderway_ == 0)
+        return false;
+    afterDrop_.push_back({nullptr, std::move(key)});
+    return true;
+}
+
 void TMainForm::watchFollowUpPresses()
 {
     // Sees the window's input before any of its controls does.
@@ -161,11 +183,25 @@ void TMainForm::watchFollowUpPresses()
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            // Presses only, and the window asked through QWidget: while the window is being
-            // destroyed its own events still pass here, when only its QWidget part is left.
-            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            // The window's own mouse input, the window asked through QWidget: while the window
+            // is being destroyed its own events still pass here, when only its QWidget part is
+            // left.
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+                break;
+            default:
                 return false;
-            return watched->isWindowType() && watched == window_.windowHandle() && form_.takeFollowUpPress(event);
+            }
+            if (!watched->isWindowType() || watched != window_.windowHandle())
+                return false;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (form_.passToCarriedCopy(mouse))
+                return true;
+            return event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseMove
+                   && form_.takeFollowUpPress(event);
         }
 
     private:
@@ -203,10 +239,50 @@ bool TMainForm::takeFollowUpPress(QEvent* event)
     return true;
 }
 
+bool TMainForm::passToCarriedCopy(QMouseEvent* event)
+{
+    if (!carriedRow_ || !Geldschieber->isVisible())
+        return false;
+    const QPoint local = Geldschieber->mapFromGlobal(event->globalPosition().toPoint());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        GeldschieberMouseDown(Geldschieber, event->button(), event->modifiers(), local.x(), local.y());
+        break;
+    case QEvent::MouseButtonRelease:
+        GeldschieberMouseUp(Geldschieber, event->button(), event->modifiers(), local.x(), local.y());
+        break;
+    default:
+        GeldschieberMouseMove(Geldschieber, event->modifiers(), local.x(), local.y());
+        break;
+    }
+    return true;
+}
+
 void TMainForm::releaseCarriedCopy()
 {
     if (QWidget::mouseGrabber() == Geldschieber)
         Geldschieber->releaseMouse();
+}
+
+void TMainForm::endPressWithoutRelease()
+{
+    const QString pending = trainer.GeldKennung;
+    if (putCarriedPieceBack())
+        showBetragInHand({quobel::HandChangeKind::PutBack, pending});
+    if (trainer.ZiehenAktiv) {
+        trainer.ZiehenAktiv = false;
+        if (draggedPicture_ && draggedPicture_->isVisible())
+            settleInHand(draggedPicture_);
+    }
+    draggedPicture_.clear();
+}
+
+void TMainForm::checkReleaseNotLost()
+{
+    if ((carriedRow_ || trainer.ZiehenAktiv) && !quobel::platform().buttonsHeldNow().testAnyFlags(
+                                                    Qt::LeftButton | Qt::RightButton))
+        endPressWithoutRelease();
 }
 
 bool TMainForm::putCarriedPieceBack()

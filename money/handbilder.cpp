@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -81,9 +82,9 @@ void TMainForm::myTestDown(ImageControl* Sender, Qt::MouseButton Button, Qt::Key
     if (trainer.SchieberBewegt)
         return;
     if (Button == Qt::LeftButton) {
+        draggedPicture_ = Sender;
         BildGreifen(Sender);
     } else if (Button == Qt::RightButton) {
-        lastRightPressInHand_.start();
         trainer.EntfernenAktiv = true;
         BildGreifen(Sender);
         trainer.ZiehenAktiv = false;
@@ -140,29 +141,21 @@ void TMainForm::myTestUp(ImageControl* Sender, Qt::MouseButton Button, Qt::Keybo
 
 void TMainForm::myTestClick(ImageControl*) {}
 
-void TMainForm::quietHandMenuAfterRemovals()
+void TMainForm::keepHandMenuForTheKeyboard()
 {
     class Filter : public QObject {
     public:
-        explicit Filter(TMainForm& form) : QObject(&form), form_(form) {}
+        using QObject::QObject;
 
     protected:
         bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() != QEvent::ContextMenu)
-                return false;
-            QElapsedTimer& last = form_.lastRightPressInHand_;
-            if (!last.isValid() || last.elapsed() > QApplication::doubleClickInterval())
-                return false;
-            // Part of the same quick series of right clicks: the next one is quiet as well.
-            last.start();
-            return true;
+            // Taken, so that it goes to no parent either.
+            return event->type() == QEvent::ContextMenu
+                   && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
         }
-
-    private:
-        TMainForm& form_;
     };
-    Hand->installEventFilter(new Filter(*this));
+    Hand->installEventFilter(new Filter(this));
 }
 
 QList<ImageControl*> TMainForm::handPicturesBackToFront() const

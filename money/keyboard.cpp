@@ -45,7 +45,7 @@ void TMainForm::bindKeyboardPlay()
 
 void TMainForm::takePieceByKey(std::size_t row)
 {
-    if (mouseIsBusy(*this))
+    if (keyWaitsForTheDrop([this, row] { takePieceByKey(row); }) || mouseIsBusy(*this))
         return;
     const quobel::Geldstueck& G = quobel::Geldstuecke[row];
     const ImageControl* tray = trayPictures()[row];
@@ -82,7 +82,7 @@ void TMainForm::takePieceByKey(std::size_t row)
 
 void TMainForm::removeLastPieceByKey()
 {
-    if (mouseIsBusy(*this))
+    if (keyWaitsForTheDrop([this] { removeLastPieceByKey(); }) || mouseIsBusy(*this))
         return;
     // Names of pictures taken out already stay listed until the next exercise; they are passed over.
     if (trainer.HandBilder) {

@@ -45,9 +45,12 @@ void TMainForm::trayMouseDown(std::size_t row, ImageControl* Sender, Qt::MouseBu
     trainer.IstSchein = G.Schein;
 
     // The carried copy takes the mouse over from the tray picture: every move and the release
-    // of this same press reach it, wherever the pointer goes, however far a quick hand moves
-    // between two reported moves, and whatever lies in front of it.
-    Geldschieber->grabMouse();
+    // of this same press reach it (passToCarriedCopy), wherever the pointer goes, however far a
+    // quick hand moves between two reported moves, and whatever lies in front of it. The window
+    // system holds the pointer for the window while the button is down and lets it go at the
+    // release itself; a grab of the program's own would hold it until the program has taken
+    // the release, and a click that follows at once, on another window or the title bar,
+    // would come to the trainer and be lost.
     GeldschieberMouseDown(Sender, Button, Shift, X, Y);
 
     // The value is counted at the press, before the piece reaches the hand.

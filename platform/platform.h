@@ -3,6 +3,7 @@
 // so that tests can stand in a recording fake where a real effect can't be observed.
 
 #include <QPoint>
+#include <Qt>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,10 @@ public:
     // Where the window system has the pointer at this very moment, moves that the program has
     // not taken yet included.
     virtual QPoint pointerNow() const = 0;
+    // The mouse buttons the window system has down at this very moment; after a release that
+    // went to another window, the program's own record of them is out of date until the next
+    // press.
+    virtual Qt::MouseButtons buttonsHeldNow() const;
 
     // A synthesised left press and release, queued: delivered after the current handler has
     // returned, to `target` itself at the pointer's position when they are taken (nothing when

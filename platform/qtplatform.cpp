@@ -16,6 +16,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <optional>
+
 namespace quobel {
 
 namespace {
@@ -23,16 +28,59 @@ namespace {
 // How long the desktop may take to say which program opens a file.
 constexpr int kDesktopAnswerMs = 3000;
 
+// The X server's connection and root window, on an X desktop.
+struct X11 {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+};
+
+X11 x11()
+{
+    X11 x;
+    const auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!native || !native->connection())
+        return x;
+    x.connection = native->connection();
+    const xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(x.connection));
+    if (screen.rem == 0)
+        return {};
+    x.root = screen.data->root;
+    return x;
+}
+
 class QtPlatform final : public Platform {
 public:
     QtPlatform()
-        : pointer_([] { return QCursor::pos(); }, [](QPoint p) { QCursor::setPos(p); }, desktopArea)
+        : pointer_([] { return QCursor::pos(); }, [this](QPoint p) { warp(p); }, desktopArea)
     {
     }
 
     QPoint cursorPos() const override { return pointer_.pos(); }
-    void setCursorPos(QPoint screenPos) override { pointer_.setPos(screenPos); }
+    void setCursorPos(QPoint screenPos) override
+    {
+        warpFrom_ = pointer_.pos();
+        pointer_.setPos(screenPos);
+    }
     QPoint pointerNow() const override { return QCursor::pos(); }
+    Qt::MouseButtons buttonsHeldNow() const override
+    {
+        const X11 x = x11();
+        if (!x.connection)
+            return Platform::buttonsHeldNow();
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(x.connection, xcb_query_pointer(x.connection, x.root), nullptr);
+        if (!reply)
+            return Platform::buttonsHeldNow();
+        Qt::MouseButtons held;
+        if (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1)
+            held |= Qt::LeftButton;
+        if (reply->mask & XCB_KEY_BUT_MASK_BUTTON_2)
+            held |= Qt::MiddleButton;
+        if (reply->mask & XCB_KEY_BUT_MASK_BUTTON_3)
+            held |= Qt::RightButton;
+        std::free(reply);
+        return held;
+    }
 
     void synthesizeLeftClickOn(QWidget* target) override
     {
@@ -126,7 +174,35 @@ public:
     }
 
 private:
+    // The program moves the pointer only from where it knows it to be: where its latest input
+    // put it, or where the program itself put it last (input sent before that move may still
+    // come from the old place). A hand that has moved it since, its moves not yet taken, must
+    // not have it taken away: on an X desktop the server itself makes the move only while the
+    // pointer still stands on one of those points, so no move of the hand's can come in between.
+    void warp(QPoint to)
+    {
+        const X11 x = x11();
+        if (!x.connection) {
+            QCursor::setPos(to);
+            return;
+        }
+        const auto warpFrom = [&](QPoint from) {
+            xcb_warp_pointer(x.connection, x.root, x.root, static_cast<int16_t>(from.x()),
+                             static_cast<int16_t>(from.y()), 1, 1, static_cast<int16_t>(to.x()),
+                             static_cast<int16_t>(to.y()));
+        };
+        // The server takes them in turn: once one has moved the pointer, it no longer stands
+        // on the other point.
+        warpFrom(warpFrom_);
+        if (lastPut_ && *lastPut_ != warpFrom_)
+            warpFrom(*lastPut_);
+        xcb_flush(x.connection);
+        lastPut_ = to;
+    }
+
     TrackedPointer pointer_;
+    QPoint warpFrom_;
+    std::optional<QPoint> lastPut_;
 };
 
 QtPlatform& defaultPlatform()
@@ -138,6 +214,11 @@ QtPlatform& defaultPlatform()
 Platform* current = nullptr;
 
 } // namespace
+
+Qt::MouseButtons Platform::buttonsHeldNow() const
+{
+    return QGuiApplication::mouseButtons();
+}
 
 Platform& platform()
 {

@@ -115,7 +115,10 @@ QPoint reachablePoint(QPoint asked, const QRect& desktop)
 
 void watchPointerInput()
 {
-    InputLog::instance();
+    // Installed again, it goes in front of the filters installed since.
+    InputLog& log = InputLog::instance();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(&log);
 }
 
 QRect desktopArea()

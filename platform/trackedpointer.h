@@ -75,7 +75,8 @@ private:
 QPoint reachablePoint(QPoint asked, const QRect& desktop);
 
 // Starts noting the mouse input of the program's windows; once the application exists, and
-// before its first window takes input.
+// before its first window takes input. Called again, the log notes each event before every
+// application-wide watch installed since.
 void watchPointerInput();
 
 // The area the pointer can reach: the primary screen's virtual desktop.

@@ -1,4 +1,4 @@
-// Guards the window's keys: Enter, Return, Space press the focused button once; edits without focus show no selection.
+// Guards the window's keys: Enter, Return, Space press the focused button once, a held key checks once and answers no box; Shift+F10 and the Menu key open a menu on every button; edits without focus show no selection.
 
 #include "app/trainerstate.h"
 #include "exercise/generator.h"
@@ -7,14 +7,20 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace quobel::test;
 using quobel::trainer;
@@ -27,6 +33,10 @@ private slots:
     void keyPressesTheFocusedButtonOnce();
     void modifiedEnterPressesNothing();
     void heldEnterPressesOnce();
+    void heldCheckKeyChecksOnce_data();
+    void heldCheckKeyChecksOnce();
+    void keyboardMenuOnButtonsAndInTheHand_data();
+    void keyboardMenuOnButtonsAndInTheHand();
     void noSelectionWithoutFocus_data();
     void noSelectionWithoutFocus();
 };
@@ -78,6 +88,48 @@ void answerEveryWindow(const std::shared_ptr<int>& shown, int watchMs)
         },
         watchMs);
 }
+
+// A key event as the window system gives it: to whatever has the keyboard (the box that is up,
+// or the trainer), with the key's scan code and the time it was made.
+void sendKey(QEvent::Type type, int key, bool repeat, quint64 time)
+{
+    const bool keypad = key == Qt::Key_Enter;
+    const quint32 scanCode = key == Qt::Key_Return ? 36 : keypad ? 104 : 65;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QKeyEvent event(type, key, keypad ? Qt::KeypadModifier : Qt::NoModifier, scanCode, 0, 0, text, repeat);
+    event.setTimestamp(time);
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* target = modal ? (modal->focusWidget() ? modal->focusWidget() : modal) : QApplication::focusWidget();
+    // Between a box and the trainer's return nothing has the keyboard, and the key goes nowhere.
+    if (target)
+        QApplication::sendEvent(target, &event);
+}
+
+// Steps run one after the other from the event loop, also from inside a box's own loop that
+// one of them opens.
+class StepChain {
+public:
+    explicit StepChain(std::vector<std::function<void()>> steps) : steps_(std::move(steps))
+    {
+        QTimer::singleShot(0, &alive_, [this] { next(); });
+    }
+    bool done() const { return next_ == steps_.size(); }
+
+private:
+    void next()
+    {
+        if (done())
+            return;
+        const std::function<void()> step = steps_[next_++];
+        // Before the step, which may not return while a box is up.
+        QTimer::singleShot(5, &alive_, [this] { next(); });
+        step();
+    }
+    std::vector<std::function<void()>> steps_;
+    std::size_t next_ = 0;
+    // Ends the steps still waiting when the chain goes.
+    QObject alive_;
+};
 
 bool showsColour(const QImage& image, const QColor& colour)
 {
@@ -179,6 +231,152 @@ void KeyboardTest::heldEnterPressesOnce()
     QTest::simulateEvent(window, false, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);
     settle();
     QCOMPARE(clicks.count(), 1);
+}
+
+void KeyboardTest::heldCheckKeyChecksOnce_data()
+{
+    QTest::addColumn<int>("key");
+    // Whether the window system marks the repeats; where it does not, a repeat's release and
+    // its press carry one time.
+    QTest::addColumn<bool>("marked");
+    for (const bool marked : {true, false}) {
+        const char* how = marked ? "marked repeats" : "repeats not marked";
+        QTest::addRow("Return, %s", how) << int(Qt::Key_Return) << marked;
+        QTest::addRow("Enter of the number pad, %s", how) << int(Qt::Key_Enter) << marked;
+        QTest::addRow("Space, %s", how) << int(Qt::Key_Space) << marked;
+    }
+}
+
+void KeyboardTest::heldCheckKeyChecksOnce()
+{
+    QFETCH(int, key);
+    QFETCH(bool, marked);
+    Window w;
+    TMainForm& f = w.f;
+    // The right change in the hand.
+    trainer.Rechnungsbetrag = 4.5;
+    trainer.KundeGibtBetrag = 5;
+    pressPieceKey(5);
+    QCOMPARE(qRound(trainer.BetragInHand * 100), 50);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QSignalSpy checks(f.trainerEvents(), &quobel::TrainerEvents::checkMade);
+
+    // The key held for two seconds, repeating 25 times a second after the first 660 ms, then
+    // let go; then the learner's own Return.
+    constexpr quint64 t0 = 1000000;
+    std::vector<std::function<void()>> steps{[&] { sendKey(QEvent::KeyPress, key, false, t0); }};
+    for (quint64 t = t0 + 660; t < t0 + 2000; t += 40) {
+        steps.push_back([=] { sendKey(QEvent::KeyRelease, key, marked, t); });
+        steps.push_back([=] { sendKey(QEvent::KeyPress, key, marked, t); });
+    }
+    steps.push_back([&] { sendKey(QEvent::KeyRelease, key, false, t0 + 2000); });
+    struct {
+        int checks = -1;
+        int exercises = -1;
+        bool boxUp = false;
+    } seen;
+    steps.push_back([&] {
+        seen = {int(checks.size()), trainer.AnzahlUebungen,
+                qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr};
+    });
+    // Only into a box that waits: a press on the trainer would check once more.
+    steps.push_back([&] {
+        if (QApplication::activeModalWidget())
+            sendKey(QEvent::KeyPress, Qt::Key_Return, false, t0 + 3000);
+    });
+    steps.push_back([&] {
+        if (QApplication::activeModalWidget())
+            sendKey(QEvent::KeyRelease, Qt::Key_Return, false, t0 + 3080);
+    });
+    // A box the held key should not have brought is counted and closed, so that the test ends.
+    const auto stray = std::make_shared<int>(0);
+    steps.push_back([stray] { answerEveryWindow(stray, kWatchMs); });
+    StepChain chain(std::move(steps));
+    QTRY_VERIFY(chain.done());
+    settle(kWatchMs + 50);
+
+    QVERIFY2(seen.boxUp, "no box was waiting once the key was let go");
+    QCOMPARE(seen.checks, 1);
+    QCOMPARE(seen.exercises, 0);  // the held key did not answer "Ja"
+    QCOMPARE(*stray, 0);
+    QCOMPARE(checks.size(), 1);
+    QCOMPARE(trainer.AnzahlUebungen, 1);
+    QCOMPARE(trainer.AnzahlZuWenig + trainer.AnzahlZuViel, 0);
+    QCOMPARE(trainer.BetragInHand, 0.0);
+}
+
+void KeyboardTest::keyboardMenuOnButtonsAndInTheHand_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("shiftF10");  // else the Menu key
+    for (const bool shiftF10 : {true, false}) {
+        const char* how = shiftF10 ? "Shift+F10" : "Menu key";
+        for (const char* button : {"PruefenBtn", "BeendenBtn", "NeuBitBtn", "BitBtn1", "zuTrivokBtn", "HilfeBtn"})
+            QTest::addRow("%s on %s", how, button) << button << shiftF10;
+    }
+    // The hand never has the keyboard; the Menu key may still reach it there.
+    QTest::newRow("Menu key in the hand") << "Hand" << false;
+}
+
+void KeyboardTest::keyboardMenuOnButtonsAndInTheHand()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, shiftF10);
+    Window w;
+    TMainForm& f = w.f;
+    const bool hand = where == QLatin1String("Hand");
+    if (hand && f.Hand->actions().isEmpty())
+        QSKIP("the trainer alone offers no command in the hand");
+    auto* button = f.findChild<QPushButton*>(where);
+    if (button)
+        button->setFocus(Qt::TabFocusReason);
+
+    // The menu runs a loop of its own: it is read and closed from there.
+    QStringList offered;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        shown = true;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                offered << action->text();
+        menu->close();
+    });
+    poll.start(10);
+    if (hand) {
+        // The Menu key as the desktop's platform gives it, to the hand picture (a screen
+        // reader's pointer, or the key itself, may put it there).
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, f.Hand->rect().center(), globalPointOf(f.Hand));
+        QApplication::sendEvent(f.Hand, &event);
+    } else if (shiftF10) {
+        w.key(Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        QWidget* focus = QApplication::focusWidget();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, focus->rect().center(),
+                                focus->mapToGlobal(focus->rect().center()));
+        QApplication::sendEvent(focus, &event);
+    }
+    QTRY_VERIFY2(shown, "no menu");
+    settle();
+    QVERIFY(!QApplication::activePopupWidget());
+    QStringList handCommands;
+    for (QAction* action : f.Hand->actions())
+        handCommands << action->text();
+    if (hand) {
+        QCOMPARE(offered, handCommands);
+        return;
+    }
+    // The button's own command first, with its key, then what the hand offers.
+    QVERIFY(!offered.isEmpty());
+    QCOMPARE(offered.first(), button->accessibleName());
+    QCOMPARE(offered.mid(1), handCommands);
+    // Nothing was pressed.
+    QCOMPARE(trainer.AnzahlUebungen, 0);
+    QVERIFY(f.isVisible());
 }
 
 void KeyboardTest::noSelectionWithoutFocus_data()

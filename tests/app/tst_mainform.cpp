@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <limits>
+
 #include "app/config.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
@@ -220,11 +222,17 @@ void MainFormTest::tabOrder()
     TMainForm& f = *forms.main;
     f.activateWindow();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    // The check button, then the toolbar from right to left, the statistics line.
     const QList<QWidget*> expected{f.HilfeBtn, f.zuTrivokBtn, f.BitBtn1, f.NeuBitBtn, f.BeendenBtn, f.Memo1,
                                    f.PruefenBtn};
+    int right = std::numeric_limits<int>::max();
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
+        if (next->parentWidget() == f.ToolBar1) {
+            QVERIFY2(next->x() < right, qPrintable(next->objectName()));
+            right = next->x();
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-// Guards the money on a real X server with a window manager: quick and steady hands through the real pointer, the hand total against the pieces that can be told on the screen, the learner's commands at the edges of a carry, clicks that follow a drop, pieces let go outside the hand, presses that must take their piece, maximising through the title bar.
+// Guards the money on a real X server with a window manager: quick and steady hands through the real pointer, the hand total against the pieces that can be told on the screen, the learner's commands at the edges of a carry, clicks that follow a drop, pieces let go outside the hand, presses that must take their piece, maximising through the title bar, a held check key, a carry across minimising, a right click on the empty hand.
 
 #include "app/qtext.h"
 #include "app/trainerstate.h"
@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -19,6 +20,9 @@
 #include <QWindow>
 
 #include <X11/keysym.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace quobel::test;
 using quobel::trainer;
@@ -43,6 +47,14 @@ private slots:
     void quickSeriesWithoutPauses();
     void maximisedViewKeepsPiecesInTheHand();
     void maximiseAndRestoreThroughTheWindowManager();
+    void heldKeyChecksOnce_data();
+    void heldKeyChecksOnce();
+    void minimiseAndRestoreDuringACarry_data();
+    void minimiseAndRestoreDuringACarry();
+    void rightClickOnTheEmptyHandThenADrag_data();
+    void rightClickOnTheEmptyHandThenADrag();
+    void inputAtTheInstantOfARelease_data();
+    void inputAtTheInstantOfARelease();
 
 private:
     // Eight drags without pauses, then the next exercise.
@@ -407,6 +419,8 @@ void RealDesktopTest::clicksThatFollowADrop_data()
     QTest::newRow("triple click on a note, quick") << "Euro10" << 3 << 50;
     QTest::newRow("triple click on the 5-euro note") << "Euro5" << 3 << 90;
     QTest::newRow("slow double click on a coin") << "Euro2" << 2 << 250;
+    QTest::newRow("four quick clicks on the 100-euro note") << "Euro100" << 4 << 25;
+    QTest::newRow("four steady clicks on the 100-euro note") << "Euro100" << 4 << 140;
 }
 
 void RealDesktopTest::clicksThatFollowADrop()
@@ -722,6 +736,256 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
                  "restoring did not hide the help panel");
         QVERIFY(waitFor([&] { return f.size() == QSize(726, 728); }));
         QVERIFY(!f.LogoImage->isVisible());
+    }
+}
+
+void RealDesktopTest::heldKeyChecksOnce_data()
+{
+    QTest::addColumn<unsigned long>("key");
+    QTest::addColumn<bool>("quick");
+    for (const bool quick : {true, false}) {
+        const char* pace = quick ? "quick" : "steady";
+        QTest::addRow("Return, %s hand", pace) << static_cast<unsigned long>(XK_Return) << quick;
+        QTest::addRow("Space, %s hand", pace) << static_cast<unsigned long>(XK_space) << quick;
+        QTest::addRow("Enter of the number pad, %s hand", pace) << static_cast<unsigned long>(XK_KP_Enter) << quick;
+    }
+}
+
+void RealDesktopTest::heldKeyChecksOnce()
+{
+    QFETCH(unsigned long, key);
+    QFETCH(bool, quick);
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    BoxWatch boxes;
+
+    // The right change in the hand, then the check's key held for two seconds, the X server
+    // repeating it as a keyboard does: one check, and its box waits for an answer of the
+    // learner's own.
+    trainer.Rechnungsbetrag = 4.5;
+    trainer.KundeGibtBetrag = 5;
+    drag(x_, f, f.Cent50, {37, 37}, {200, 560}, quick ? Pace::Quick : Pace::Steady);
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && f.PruefenBtn->hasFocus(); }), "the trainer has not the keyboard");
+    int checks = 0;
+    QObject::connect(f.trainerEvents(), &quobel::TrainerEvents::checkMade, [&] { ++checks; });
+
+    // The box's own event loop runs while it is up: the key is let go, and the box looked at
+    // and answered, from a timer.
+    struct Seen {
+        int checks = -1;
+        int boxes = -1;
+        int exercises = -1;
+        bool boxUp = false;
+    } seen;
+    bool released = false;
+    bool answered = false;
+    QElapsedTimer held;
+    QElapsedTimer sinceRelease;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!released) {
+            if (held.elapsed() >= 2000) {
+                x_.keyDown(key, false);
+                released = true;
+                sinceRelease.start();
+            }
+            return;
+        }
+        // Long enough for the release, and for a repeat that got through, to be taken.
+        if (answered || sinceRelease.elapsed() < 400)
+            return;
+        answered = true;
+        seen = {checks, boxes.shown, trainer.AnzahlUebungen,
+                qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr};
+        if (seen.boxUp)
+            x_.key(XK_Return);
+    });
+    look.start(5);
+    held.start();
+    x_.keyDown(key, true);
+    QVERIFY2(waitFor([&] { return answered && !QApplication::activeModalWidget(); }, 15000), "the box stayed");
+    look.stop();
+    spin(600);  // long enough for a second check to show its box
+
+    QVERIFY2(seen.boxUp, "no box was waiting after the key was let go");
+    QCOMPARE(seen.checks, 1);
+    QCOMPARE(seen.boxes, 1);
+    QCOMPARE(seen.exercises, 0);  // the held key did not answer "Ja"
+    // The learner's own Return answered it: the next exercise, and nothing more.
+    QCOMPARE(checks, 1);
+    QCOMPARE(boxes.shown, 1);
+    QCOMPARE(trainer.AnzahlUebungen, 1);
+    QCOMPARE(trainer.AnzahlZuWenig + trainer.AnzahlZuViel, 0);
+    QVERIFY(handPictures(f).isEmpty());
+    QCOMPARE(moneyFault(f), QString());
+}
+
+void RealDesktopTest::minimiseAndRestoreDuringACarry_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("quick hand") << true;
+    QTest::newRow("steady hand") << false;
+}
+
+void RealDesktopTest::minimiseAndRestoreDuringACarry()
+{
+    QFETCH(bool, quick);
+    const Pace pace = quick ? Pace::Quick : Pace::Steady;
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    drag(x_, f, f.Cent20, {29, 30}, {150, 560}, pace);
+
+    // A note carried over the tray; the window is minimised with the button still held (a key
+    // of the window manager's does that), the button let go meanwhile, the window restored.
+    const QPoint from = f.Euro10->mapToGlobal(QPoint(49, 92));
+    x_.moveTo(from);
+    spin(30);
+    x_.press();
+    moveAlong(x_, from, f.mapToGlobal(QPoint(300, 380)), pace);
+    spin(50);
+    QVERIFY(f.Geldschieber->isVisible());
+    f.showMinimized();
+    QVERIFY2(waitFor([&] { return f.isMinimized(); }), "the window was not minimised");
+    spin(100);
+    x_.release();
+    spin(100);
+    f.showNormal();
+    f.activateWindow();
+    QVERIFY2(waitFor([&] { return !f.isMinimized() && f.isActiveWindow(); }), "the window was not restored");
+    spin(200);
+    // The pointer crosses the place where the note was, no button held: nothing follows it.
+    moveAlong(x_, x_.pointer(), f.mapToGlobal(QPoint(330, 400)), pace);
+    moveAlong(x_, x_.pointer(), f.mapToGlobal(QPoint(250, 330)), pace);
+    spin(100);
+    QVERIFY(!f.Geldschieber->isVisible());
+    QCOMPARE(tagsInHand(f), QStringList{QStringLiteral("_20C")});
+    QCOMPARE(centsCounted(), 20);
+    QCOMPARE(moneyFault(f), QString());
+
+    // The check judges that hand at once, and the next exercise takes pieces as ever.
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && f.PruefenBtn->hasFocus(); }), "the trainer has not the keyboard");
+    auto box = answerNextModal(pressKey(Qt::Key_Return));
+    x_.key(XK_Return);
+    QVERIFY2(waitFor([&] { return box->answered && !QApplication::activeModalWidget(); }), "the check did nothing");
+    QVERIFY(waitFor([&] { return handPictures(f).isEmpty() && centsCounted() == 0; }));
+    QCOMPARE(trainer.AnzahlZuWenig, 1);
+    drag(x_, f, f.Euro5, {50, 90}, {300, 560}, pace);
+    QCOMPARE(tagsInHand(f), QStringList{QStringLiteral("_5E")});
+    QCOMPARE(moneyFault(f), QString());
+}
+
+void RealDesktopTest::rightClickOnTheEmptyHandThenADrag_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("quick hand") << true;
+    QTest::newRow("steady hand") << false;
+}
+
+void RealDesktopTest::rightClickOnTheEmptyHandThenADrag()
+{
+    QFETCH(bool, quick);
+    const Pace pace = quick ? Pace::Quick : Pace::Steady;
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    BoxWatch boxes;
+    // A menu that opened all the same is counted and closed, as the learner's next press would.
+    int menus = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++menus;
+            popup->close();
+        }
+    });
+    guard.start(5);
+
+    // In the hand the right button takes out: on the empty hand it does nothing, and the
+    // next press on the tray takes its piece. Twice, the second time with a piece in the hand.
+    for (const char* piece : {"Euro20", "Cent50"}) {
+        const QStringList before = tagsInHand(f);
+        x_.moveTo(f.Hand->mapToGlobal(QPoint(320, 150)));
+        spin(30);
+        x_.click(3);
+        if (quick)
+            QThread::msleep(40);
+        else
+            spin(400);
+        ImageControl* tray = pictureNamed(f, QString::fromLatin1(piece));
+        drag(x_, f, tray, ownPoint(f, tray), {120 + 150 * int(before.size()), 560}, pace);
+        QCOMPARE(tagsInHand(f), before + QStringList{tagOfTray(tray)});
+        QCOMPARE(menus, 0);
+        QCOMPARE(moneyFault(f), QString());
+    }
+    QCOMPARE(boxes.shown, 0);
+}
+
+void RealDesktopTest::inputAtTheInstantOfARelease_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("quick");
+    for (const bool quick : {true, false}) {
+        const char* pace = quick ? "quick" : "steady";
+        QTest::addRow("piece key, %s hand", pace) << "piece key" << quick;
+        QTest::addRow("removal key, %s hand", pace) << "removal key" << quick;
+        QTest::addRow("double click on the title bar, %s hand", pace) << "title bar" << quick;
+    }
+}
+
+void RealDesktopTest::inputAtTheInstantOfARelease()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, quick);
+    Forms forms;
+    TMainForm& f = showOnTheDesktop(forms);
+    BoxWatch boxes;
+    drag(x_, f, f.Cent20, {29, 30}, {150, 560}, Pace::Quick);
+    QVERIFY2(waitFor([&] { return f.isActiveWindow(); }), "the trainer has not the keyboard");
+    const QRect frame = f.frameGeometry();
+    const QPoint title(frame.x() + frame.width() / 3, frame.y() + (f.mapToGlobal(QPoint(0, 0)).y() - frame.y()) / 2);
+
+    // A coin let go in the hand, and the learner's next input sent in the same instant.
+    const QPoint from = f.Euro2->mapToGlobal(QPoint(39, 41));
+    x_.moveTo(from);
+    spin(30);
+    x_.press();
+    moveAlong(x_, from, f.mapToGlobal(QPoint(320, 560)), quick ? Pace::Quick : Pace::Steady);
+    // From a thread of its own, as the learner's hand runs beside the program: the program
+    // takes the release while the next input comes.
+    std::atomic<bool> given = false;
+    std::thread hand([&] {
+        XInput x;
+        x.release();
+        if (input == QLatin1String("piece key")) {
+            x.chord(XK_Alt_L, XK_1);
+        } else if (input == QLatin1String("removal key")) {
+            x.chord(XK_Control_L, XK_minus);
+        } else {
+            x.moveTo(title);
+            x.click();
+            QThread::msleep(40);
+            x.click();
+        }
+        given = true;
+    });
+    const bool ended = waitFor([&] { return given && handSettled(f) && !f.MachPause1->isWaiting(); });
+    hand.join();
+    QVERIFY2(ended, "the drop did not end");
+    spin(300);
+
+    QStringList expected{QStringLiteral("_20C"), QStringLiteral("_2E")};
+    if (input == QLatin1String("piece key"))
+        expected << QStringLiteral("_5E");
+    else if (input == QLatin1String("removal key"))
+        expected.removeLast();
+    QCOMPARE(tagsInHand(f), expected);
+    QCOMPARE(moneyFault(f), QString());
+    QCOMPARE(boxes.shown, 0);
+    if (input == QLatin1String("title bar")) {
+        // The window manager had the double click, and the pointer stays where the hand put it.
+        QVERIFY2(waitFor([&] { return f.isMaximized(); }), "the double click did not maximise the window");
+        QCOMPARE(x_.pointer(), title);
+        f.showNormal();
+        QVERIFY2(waitFor([&] { return !f.isMaximized() && f.size() == QSize(726, 728); }), "the window was not restored");
     }
 }
 

@@ -50,6 +50,19 @@ void XInput::key(unsigned long keysym)
     XFlush(display_);
 }
 
+void XInput::keyDown(unsigned long keysym, bool down)
+{
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down ? True : False, CurrentTime);
+    XFlush(display_);
+}
+
+void XInput::chord(unsigned long modifier, unsigned long keysym)
+{
+    keyDown(modifier, true);
+    key(keysym);
+    keyDown(modifier, false);
+}
+
 QPoint XInput::pointer() const
 {
     Window root, child;

@@ -28,6 +28,11 @@ public:
     void click(unsigned int which = 1);
     // A key pressed and let go, named by its X keysym (XK_Return is 0xff0d).
     void key(unsigned long keysym);
+    // A key pressed or let go alone, so that a test can hold it: the X server repeats a held
+    // key as a keyboard does.
+    void keyDown(unsigned long keysym, bool down);
+    // A key pressed and let go with a modifier held (XK_Control_L, XK_Alt_L).
+    void chord(unsigned long modifier, unsigned long keysym);
     // Where the X server has the pointer.
     QPoint pointer() const;
 

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,7 +229,13 @@ void LernhilfeTest::contextMenuOpensAndCloses()
             menu->close();
         });
         poll.start();
-        mouseClickAt(&w.f, globalPointOf(widget), Qt::RightButton);
+        if (source == Source::Hand) {
+            // In the hand the right button takes money out: its menu is the keyboard's.
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, widget->rect().center(), globalPointOf(widget));
+            QApplication::sendEvent(widget, &menuKey);
+        } else {
+            mouseClickAt(&w.f, globalPointOf(widget), Qt::RightButton);
+        }
         QTRY_VERIFY(!poll.isActive());
         settle();
         QCOMPARE(offered, (QStringList{caption, QStringLiteral("Tastatur zur Lernhilfe")}));

@@ -30,7 +30,8 @@ private slots:
     void carriedPieceFollowsThePointer();
     void carriedAcrossAndReleasedOverHandPicture();
     void quickFirstMoveOntoHandPictureKeepsTheCarry();
-    void pendingCarryGoesBackAtTheNextTrayPress();
+    void pressWhoseReleaseIsLostEnds_data();
+    void pressWhoseReleaseIsLostEnds();
     void newExerciseDuringCarryPutsThePieceBack();
     void rightButtonDuringCarry();
     void namesRunOnAcrossExercises();
@@ -332,47 +333,81 @@ void CarryTest::quickFirstMoveOntoHandPictureKeepsTheCarry()
     QCOMPARE(coin->geometry(), coinPlace);
 }
 
-void CarryTest::pendingCarryGoesBackAtTheNextTrayPress()
+void CarryTest::pressWhoseReleaseIsLostEnds_data()
 {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("handPicture");  // a picture of the hand dragged, not a piece carried
+    for (const bool handPicture : {false, true}) {
+        const char* what = handPicture ? "hand picture dragged" : "piece carried";
+        QTest::addRow("%s, window minimised", what) << "minimised" << handPicture;
+        QTest::addRow("%s, a dialog takes the window", what) << "dialog" << handPicture;
+        QTest::addRow("%s, released over another window", what) << "elsewhere" << handPicture;
+    }
+}
+
+void CarryTest::pressWhoseReleaseIsLostEnds()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, handPicture);
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
+    QWidget other;
+    other.setGeometry(f.frameGeometry().right() + 20, 40, 200, 200);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
     ImageControl* earlier = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(100, 560)));
     QVERIFY(earlier);
 
-    // A dialog opens during the carry and the release goes to it: the carry waits, its value
-    // counted, its copy in sight, and the copy has let go of the mouse.
-    const QPoint press = at(f.Cent20, {29, 30});
+    const QPoint press = handPicture ? earlier->mapToGlobal(earlier->rect().center()) : at(f.Cent20, {29, 30});
+    const QPoint carried = handPicture ? press + QPoint(60, -20) : f.mapToGlobal(QPoint(300, 380));
     mousePressAt(&f, press);
-    const QPoint carried = f.mapToGlobal(QPoint(300, 380));
     movePath(&f, press, carried);
-    auto box = answerNextModal([&](QWidget* modal) {
-        mouseReleaseAt(&f, carried);
-        QTest::keyClick(modal, Qt::Key_Escape);
-    });
-    QTimer::singleShot(0, &f, [&] { QMessageBox::information(&f, "Test", "Ein Dialog mitten im Tragen"); });
-    QVERIFY(QTest::qWaitFor([&] { return box->answered; }));
-    settle();
-    QVERIFY(f.Geldschieber->isVisible());
-    QVERIFY(!QWidget::mouseGrabber());
-    QCOMPARE(handPictures(f).size(), 1);
-    QCOMPARE(exact(trainer.BetragInHand), exact(1.2));
-    QCOMPARE(centsInSight(f), centsCounted());
+    QVERIFY(handPicture ? trainer.ZiehenAktiv : f.Geldschieber->isVisible());
+    const QPoint elsewhere = other.mapToGlobal(QPoint(100, 100));
 
-    // The next press on the tray puts the waiting coin back first; nothing vanishes counted.
-    const QPoint next = at(f.Cent5, {34, 34});
-    mousePressAt(&f, next);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1,05 €"));
-    QCOMPARE(centsInSight(f), centsCounted());
-    movePath(&f, next, f.mapToGlobal(QPoint(250, 560)), 45);
-    {
-        FastPauses fast(f);
-        mouseReleaseAt(&f, f.mapToGlobal(QPoint(250, 560)));
+    // The release goes where the window cannot take it.
+    if (how == QLatin1String("minimised")) {
+        f.showMinimized();
+        QTRY_VERIFY(f.isMinimized());
+        mouseReleaseAt(&other, elsewhere);
+        f.showNormal();
+    } else if (how == QLatin1String("dialog")) {
+        auto box = answerNextModal([&](QWidget* modal) {
+            mouseReleaseAt(modal, carried);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTimer::singleShot(0, &f, [&] { QMessageBox::information(&f, "Test", "Ein Dialog mitten im Tragen"); });
+        QTRY_VERIFY(box->answered);
+    } else {
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        mouseReleaseAt(&other, elsewhere);
     }
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
     settle();
-    QCOMPARE(handPictures(f).size(), 2);
-    QCOMPARE(centsInSight(f), 105);
-    QCOMPARE(centsCounted(), 105);
+
+    // Nothing follows the pointer with no button held; the money in sight is the hand total.
+    const QRect earlierPlace = earlier->geometry();
+    movePath(&f, carried, carried + QPoint(40, 30));
+    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!trainer.SchiebenAktiv);
+    QVERIFY(!trainer.ZiehenAktiv);
+    QCOMPARE(earlier->geometry(), earlierPlace);
+    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(centsCounted(), 100);
+    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1 €"));
+    QCOMPARE(moneyFault(f), QString());
+
+    // The check judges that hand at once.
+    QSignalSpy checks(f.trainerEvents(), &quobel::TrainerEvents::checkMade);
+    auto verdict = answerNextModal(pressKey(Qt::Key_Escape));
+    mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+    QTRY_VERIFY(verdict->answered);
+    QCOMPARE(checks.size(), 1);
 }
 
 void CarryTest::newExerciseDuringCarryPutsThePieceBack()
@@ -391,7 +426,6 @@ void CarryTest::newExerciseDuringCarryPutsThePieceBack()
     QTest::keyClick(f.NeuBitBtn, Qt::Key_Space);
     QCOMPARE(exercises.size(), 0);
     QVERIFY(f.Geldschieber->isVisible());
-    QCOMPARE(QWidget::mouseGrabber(), f.Geldschieber);
     QVERIFY(trainer.SchiebenAktiv);
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("5 €"));
 
@@ -602,7 +636,6 @@ void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry()
     QVERIFY(!hand.first()->transparent());
     QVERIFY(f.Geldschieber->isVisible());
     QVERIFY(trainer.SchiebenAktiv);
-    QCOMPARE(QWidget::mouseGrabber(), f.Geldschieber);
     QCOMPARE(QCursor::pos(), second);
     QCOMPARE(centsInSight(f), 2002);
     QCOMPARE(centsCounted(), 2002);

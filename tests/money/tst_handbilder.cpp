@@ -1,13 +1,15 @@
-// Guards the pictures in the hand: dragging, the pull-back rules and their bound, removal, stacking.
+// Guards the pictures in the hand: dragging, the pull-back rules and their bound, removal, stacking, no menu under the right button.
 
 #include "app/trainerstate.h"
 #include "moneytest.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -34,6 +36,8 @@ private slots:
     void pullBackWithRefusedPointerMoves();
     void middleButtonOnAHandPicture();
     void rightReleaseOnAHandPicture();
+    void rightClickInTheHandOpensNoMenu_data();
+    void rightClickInTheHandOpensNoMenu();
 };
 
 namespace {
@@ -541,6 +545,48 @@ void HandBilderTest::rightReleaseOnAHandPicture()
     const QRect overlap = coin->geometry().intersected(front->geometry());
     QVERIFY(!overlap.isEmpty());
     QCOMPARE(f.childAt(overlap.center()), front);
+}
+
+void HandBilderTest::rightClickInTheHandOpensNoMenu_data()
+{
+    QTest::addColumn<bool>("onAPiece");
+    QTest::newRow("on the empty hand") << false;
+    QTest::newRow("on a piece, taking it out") << true;
+}
+
+void HandBilderTest::rightClickInTheHandOpensNoMenu()
+{
+    QFETCH(bool, onAPiece);
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QVERIFY(!f.Hand->actions().isEmpty());  // the hand has a menu, for the keyboard
+    QPoint spot = f.Hand->mapToGlobal(QPoint(320, 150));
+    if (onAPiece) {
+        ImageControl* coin = dropPiece(f, f.Euro2, {39, 41}, spot);
+        QVERIFY(coin);
+        spot = at(coin, coin->rect().center());
+    }
+    // A menu that opened all the same is counted and closed, as the learner's next press would.
+    int menus = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++menus;
+            popup->close();
+        }
+    });
+    guard.start(5);
+    mouseClickAt(&f, spot, Qt::RightButton);
+    settle(50);
+    QCOMPARE(menus, 0);
+    QVERIFY(handPictures(f).isEmpty());
+
+    // The next press, on the tray, takes its piece.
+    QVERIFY(clickPiece(f, f.Euro20, {50, 90}));
+    QCOMPARE(handPictures(f).size(), 1);
+    QCOMPARE(menus, 0);
+    QCOMPARE(moneyFault(f), QString());
 }
 
 QTEST_MAIN(HandBilderTest)

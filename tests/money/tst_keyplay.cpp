@@ -1,4 +1,4 @@
-// Guards keyboard play in the window: each piece's key, where the pieces lie, the removal key, the mouse left alone.
+// Guards keyboard play in the window: each piece's key, where the pieces lie, the removal key, keys in the instant of a release, the mouse left alone.
 
 #include "app/trainerstate.h"
 #include "moneytest.h"
@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -29,6 +30,8 @@ private slots:
     void removeKeyOnAnEmptyHand();
     void keyedPiecesAnswerTheMouse();
     void keysWaitWhileTheMouseCarries();
+    void keyInTheTurnOfTheReleaseCounts_data();
+    void keyInTheTurnOfTheReleaseCounts();
     void keysTypeNothingIntoTheStatisticsLine();
 };
 
@@ -323,6 +326,56 @@ void KeyPlayTest::keysWaitWhileTheMouseCarries()
     w.key(Qt::Key_1, Qt::AltModifier);
     QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("5,5 €"));
     QCOMPARE(handPictures(f).size(), 2);
+}
+
+void KeyPlayTest::keyInTheTurnOfTheReleaseCounts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("tags");  // in the hand afterwards, in the order they came
+    QTest::addColumn<QString>("total");
+    const QStringList before{QStringLiteral("_20C"), QStringLiteral("_50C")};
+    QTest::newRow("coin key") << int(Qt::Key_1) << int(Qt::ControlModifier)
+                              << before + QStringList{QStringLiteral("_1C")} << "0,71 €";
+    QTest::newRow("note key") << int(Qt::Key_1) << int(Qt::AltModifier)
+                              << before + QStringList{QStringLiteral("_5E")} << "5,7 €";
+    // The last piece put in is the one just let go.
+    QTest::newRow("removal key") << int(Qt::Key_Minus) << int(Qt::ControlModifier)
+                                 << QStringList{QStringLiteral("_20C")} << "0,2 €";
+}
+
+void KeyPlayTest::keyInTheTurnOfTheReleaseCounts()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, tags);
+    QFETCH(QString, total);
+    Window w;
+    TMainForm& f = w.f;
+    w.key(Qt::Key_5, Qt::ControlModifier);
+    const QPoint press = at(f.Cent50, {37, 37});
+    mousePressAt(&f, press);
+    const QPoint over = f.mapToGlobal(QPoint(200, 560));
+    movePath(&f, press, over);
+
+    // The key comes at the first turn of the event loop after the release: inside the drop.
+    bool keyInsideTheDrop = false;
+    QTimer::singleShot(0, &f, [&] {
+        keyInsideTheDrop = f.dropUnderway();
+        QTest::keyClick(f.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    });
+    mouseReleaseAt(&f, over);
+    QTRY_VERIFY(!f.dropUnderway() && !f.MachPause1->isWaiting());
+    settle();
+    QVERIFY(keyInsideTheDrop);
+    // In the order they came; a piece taken out has lost its name.
+    QStringList inHand;
+    for (const QString& name : *trainer.HandBilder)
+        if (f.handPicture(name))
+            inHand << name.mid(name.indexOf(QLatin1Char('_')));
+    QCOMPARE(inHand, tags);
+    QCOMPARE(f.BetragInHandLabel->caption(), total);
+    QCOMPARE(moneyFault(f), QString());
 }
 
 void KeyPlayTest::keysTypeNothingIntoTheStatisticsLine()
