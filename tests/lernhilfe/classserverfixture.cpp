@@ -238,26 +238,7 @@ bool ClassServer::psql(const QString& user, const QString& password, const QStri
 
 bool ClassServer::superuser(const QString& sql, const QString& database)
 {
-    const QString name = QStringLiteral("classserver-") + QUuid::createUuid().toString();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(dir_->path());
-        db.setPort(port_);
-        db.setDatabaseName(database);
-        db.setUserName(kSuperuser);
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(sql);
-            if (!ok)
-                error_ = q.lastError().text();
-        } else {
-            error_ = db.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return execAs(dir_->path(), port_, database, kSuperuser, sql, &error_);
 }
 
 } // namespace quobel::test

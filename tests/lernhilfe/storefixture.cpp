@@ -129,28 +129,34 @@ StoreLocation TestPostgres::newDatabase(const QString& name)
     return location;
 }
 
-bool TestPostgres::exec(const QString& database, const QString& sql)
+bool execAs(const QString& host, int port, const QString& database, const QString& user, const QString& sql,
+            QString* error)
 {
     const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString();
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(dir_->path());
-        db.setPort(kPort);
+        db.setHostName(host);
+        db.setPort(port);
         db.setDatabaseName(database);
-        db.setUserName(kOwner);
+        db.setUserName(user);
         if (db.open()) {
             QSqlQuery q(db);
             ok = q.exec(sql);
-            if (!ok)
-                error_ = q.lastError().text();
-        } else {
-            error_ = db.lastError().text();
+            if (!ok && error)
+                *error = q.lastError().text();
+        } else if (error) {
+            *error = db.lastError().text();
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+bool TestPostgres::exec(const QString& database, const QString& sql)
+{
+    return execAs(dir_->path(), kPort, database, kOwner, sql, &error_);
 }
 
 bool TestStores::start()

@@ -39,6 +39,11 @@ private:
     bool asOtherUser_ = false;
 };
 
+// Runs one SQL statement on a PostgreSQL server as `user` (who needs no password there);
+// false with the server's reason in `error`.
+bool execAs(const QString& host, int port, const QString& database, const QString& user, const QString& sql,
+            QString* error);
+
 // The places a test's stores go: a folder of its own for SQLite files and, where the run
 // covers PostgreSQL, a server of its own; every call of fresh() gives an empty store.
 class TestStores {

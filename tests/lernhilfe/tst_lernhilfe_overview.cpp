@@ -487,17 +487,7 @@ void LernhilfeOverviewTest::saveDialogsProposeAFolderThatExists()
 {
     // An account without a documents folder: the home folder, never the working folder.
     QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral(".config")).toUtf8());
-    const auto restore = qScopeGuard([&] {
-        qputenv("HOME", oldHome);
-        if (oldConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-    });
+    const AccountHome account(home.path());
     Window w;
     QStringList suggested;
     w.aid.askFileName = [&suggested](QWidget*, const QString&, const QString& path) {

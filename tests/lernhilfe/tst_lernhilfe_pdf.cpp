@@ -640,17 +640,7 @@ void LernhilfePdfTest::saveDialogsProposeAFolderThatExists()
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/" + documentsDir.toUtf8() + "\"\n");
     }
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", homeDir.filePath(QStringLiteral(".config")).toUtf8());
-    const auto restore = qScopeGuard([&] {
-        qputenv("HOME", oldHome);
-        if (oldConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-    });
+    const AccountHome account(home.path());
 
     Window w;
     QStringList suggested;

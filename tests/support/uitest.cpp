@@ -52,6 +52,21 @@ void Forms::show()
     settle();
 }
 
+AccountHome::AccountHome(const QString& home) : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME"))
+{
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral(".config")).toUtf8());
+}
+
+AccountHome::~AccountHome()
+{
+    qputenv("HOME", oldHome_);
+    if (oldConfig_.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+}
+
 QPoint toGlobal(const TMainForm& form, QPoint clientPos)
 {
     return form.mapToGlobal(clientPos);

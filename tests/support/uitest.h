@@ -33,6 +33,20 @@ struct Forms {
     std::unique_ptr<QTemporaryDir> data;
 };
 
+// HOME and XDG_CONFIG_HOME in `home` (its ".config") for as long as it lives: an account with
+// only the folders a test makes there. Both are set back at the end.
+class AccountHome {
+public:
+    explicit AccountHome(const QString& home);
+    ~AccountHome();
+    AccountHome(const AccountHome&) = delete;
+    AccountHome& operator=(const AccountHome&) = delete;
+
+private:
+    QByteArray oldHome_;
+    QByteArray oldConfig_;
+};
+
 // The screen position of a point given in the main window's client coordinates.
 QPoint toGlobal(const TMainForm& form, QPoint clientPos);
 // The screen position of a widget's point (default: its centre).
