@@ -69,7 +69,7 @@ localise() {
         -e "s|host=schulserver |host=schulserver hostaddr=127.0.0.1 |g" \
         -e "s|/usr/share/quobel/klassenserver.sql|'$sql'|g"
 }
-for name in certificates server owner logins; do
+for name in certificates server owner logins teacherpassword; do
     [ -n "$(block $name)" ] || fail "kein Block klassenserver:$name im README"
 done
 
@@ -137,6 +137,15 @@ expect "klasse4b ein zweites Mal" "$(as klasse4b Klasse-geheim "SELECT quobel_ad
 expect "klasse4b listet" "$(as klasse4b Klasse-geheim "SELECT string_agg(n, ',' ORDER BY n COLLATE \"C\") FROM quobel_learner_names() n")" "Cem,anna,ben"
 refused "klasse4b liest" "$(as klasse4b Klasse-geheim "SELECT count(*) FROM checks")"
 refused "klasse4b schreibt" "$(as klasse4b Klasse-geheim "INSERT INTO learners (name) VALUES ('x')")"
+
+# The teacher's password for every computer, as the admin sets it: what a class login reads.
+if command -v argon2 >/dev/null; then
+    (cd "$work" && PGPASSWORD=$ownerPassword bash -euo pipefail -c "$(block teacherpassword | localise)") >/dev/null 2>&1 ||
+        fail "Passwort der Lehrkraft"
+    hash=$(as klasse4b Klasse-geheim "SELECT quobel_teacher_password_hash()")
+    # shellcheck disable=SC2016  # the hash's own dollars, not expansions
+    case $hash in '$argon2id$v=19$m=65536,t=2,p=1$'*) ;; *) fail "Passwort der Lehrkraft: »$hash«" ;; esac
+fi
 
 # The teacher: reads all, renames; each check is there once.
 expect "weber liest alle" "$(as weber Weber-geheim "SELECT count(*) FROM checks")" "3"
