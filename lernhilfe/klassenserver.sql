@@ -3,7 +3,9 @@
 -- Run it as the database's owner (a role that may create roles, or after the superuser made
 -- the three group roles below), once and again after every new version of Quobel:
 --
---     psql -v ON_ERROR_STOP=1 -h schulserver -U quobel -d quobel -f klassenserver.sql
+--     psql -v ON_ERROR_STOP=1 "host=schulserver dbname=quobel user=quobel sslmode=verify-full sslrootcert=/etc/ssl/certs/schul-ca.pem" \
+--          -f /usr/share/quobel/klassenserver.sql
+-- (lernhilfe/README.md, "The class server", has the whole set-up.)
 --
 -- It makes or brings forward the schema that Quobel writes (version 3), the group roles
 --   quobel_lehrkraft  teachers: read everything; alone rename, merge, delete learners and set

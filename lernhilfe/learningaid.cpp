@@ -719,7 +719,21 @@ void LearningAid::openOverview(QWidget* parent)
         this,
         [](PracticeStore& store) {
             const auto hash = reconnecting([](PracticeStore& s) { return s.teacherPasswordHash(); })(store);
-            return std::make_pair(hash, hash ? QString() : store.lastResult().message);
+            // A pupil's or a class login may not write the hash; the first use must not ask
+            // for a password that cannot be kept.
+            QString refusal;
+            if (!hash)
+                refusal = store.lastResult().message;
+            else if (hash->isEmpty() && !store.changesLearners()) {
+                const QString user = store.location().user;
+                refusal = QStringLiteral("Für die Übersicht ist noch kein Passwort der Lehrkraft festgelegt, und mit "
+                                         "der Anmeldung %1dieses Computers kann es nicht festgelegt werden. Die "
+                                         "Verwaltung der Schule legt es für alle Computer fest (die Anleitung der "
+                                         "Lernhilfe sagt, wie), oder eine Lehrkraft an einem Computer, dessen "
+                                         "Lernhilfe mit ihrer eigenen Anmeldung läuft.")
+                              .arg(user.isEmpty() ? QString() : QStringLiteral("„%1“ ").arg(user));
+            }
+            return std::make_pair(refusal.isEmpty() ? hash : std::nullopt, refusal);
         },
         [this, over](std::pair<std::optional<QString>, QString> answer) {
             overviewAsked_ = false;

@@ -1,4 +1,4 @@
-// Guards "Klassen-Server …" and the teacher's login, through the windows against a class server of the test's own over TLS: "Verbindung testen" says the cause, an empty password field keeps the stored one, a failing keyring keeps the settings, an administrator's system-wide settings hold, the overview reads with the teacher's own login, the sign-in dialog answers while a server is silent, and a silent keyring does not hold up the start.
+// Guards "Klassen-Server …" and the teacher's login, through the windows against a class server of the test's own over TLS: "Verbindung testen" says the cause, an empty password field keeps the stored one, a failing keyring keeps the settings, an administrator's system-wide settings hold, the overview reads with the teacher's own login, the sign-in dialog answers while a server is silent, a silent keyring does not hold up the start, and a pupil's or class login is not asked to set a teacher's password it cannot keep.
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
@@ -156,6 +156,8 @@ private slots:
     void testingTheConnectionSaysTheCause();
     void overviewReadsWithTheTeachersOwnLogin();
     void teacherReachesTheServerSettingsWhenTheStoreFails();
+    void loginThatMayNotKeepThePasswordIsNotAskedToSetIt_data();
+    void loginThatMayNotKeepThePasswordIsNotAskedToSetIt();
     void signInAnswersWhileTheServerIsSilent_data();
     void signInAnswersWhileTheServerIsSilent();
     void startDoesNotWaitForTheKeyring_data();
@@ -435,6 +437,50 @@ void ServerDialogTest::teacherReachesTheServerSettingsWhenTheStoreFails()
     QVERIFY2(saved->text.startsWith(QStringLiteral("Gespeichert.")), qPrintable(saved->text));
     QCOMPARE(kept.secrets.value(QStringLiteral("postgresql://anna@localhost/quobel")), kAnnaPassword);
     QVERIFY(!aid.overview());
+}
+
+void ServerDialogTest::loginThatMayNotKeepThePasswordIsNotAskedToSetIt_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("pupil's login") << "anna" << kAnnaPassword;
+    QTest::newRow("class login") << "klasse4b" << kClassPassword;
+}
+
+void ServerDialogTest::loginThatMayNotKeepThePasswordIsNotAskedToSetIt()
+{
+    // No teacher's password yet on the server, none from the administrator: a computer whose
+    // login may not write it says who sets it, rather than asking for one it cannot keep.
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    const QString owner = QLatin1String(ClassServer::kOwner);
+    const QString ownerPassword = QLatin1String(ClassServer::kOwnerPassword);
+    const QString restore = QStringLiteral("INSERT INTO quobel_meta (key, value) VALUES ('teacher_password', '%1')")
+                                .arg(hashTeacherPassword(kTeacherPassword));
+    QVERIFY2(server_.psql(owner, ownerPassword,
+                          {QStringLiteral("-c"), QStringLiteral("DELETE FROM quobel_meta WHERE key = 'teacher_password'")}),
+             qPrintable(server_.error()));
+    FakePlatform platform;
+    resetTrainerState();
+    auto form = std::make_unique<TMainForm>();
+    new TEinstellForm(form.get());
+    attachLernhilfe(*form, server_.location(login, password), dir_.filePath(login + QStringLiteral(".journal")));
+    LearningAid& aid = *LearningAid::of(*form);
+    aid.secrets = std::make_unique<MemoryKeyring>();
+
+    QString firstQuestion;
+    const auto box = answerNextModal([&firstQuestion](QWidget* modal) {
+        firstQuestion = modal->objectName();
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    aid.openOverview(form.get());
+    QTRY_VERIFY_WITH_TIMEOUT(box->answered, 15000);
+    const bool restored = server_.psql(owner, ownerPassword, {QStringLiteral("-c"), restore});
+    QVERIFY2(firstQuestion != QLatin1String("newTeacherPassword"), "asked to set a password it cannot keep");
+    QVERIFY2(box->text.contains(QStringLiteral("„%1“ dieses Computers kann es nicht festgelegt werden").arg(login)),
+             qPrintable(box->text));
+    QVERIFY(!aid.overview());
+    QVERIFY2(restored, qPrintable(server_.error()));
 }
 
 void ServerDialogTest::signInAnswersWhileTheServerIsSilent_data()
