@@ -423,17 +423,17 @@ quobel::TrainerView TMainForm::snapshot() const
             united |= QRect(mapToGlobal(part->pos()), part->size());
         return united;
     };
-    // From the most needed to the least: the help panel of the maximised view is never covered;
-    // where the screen leaves no other room, the tray goes before the hand, the button and the
-    // amounts, and the logo first of all.
-    if (RichEdit1->isVisible())
-        s.keepInSight << onScreen({RichEdit1});
+    // From the most needed to the least: the money the learner works with first; where the
+    // screen leaves no other room, the help panel of the maximised view goes before it, and the
+    // logo first of all.
     s.keepInSight << onScreen({Label3, RechnungsbetragLabel}) << onScreen({Label4, KundeGibtBetragLabel})
                   << onScreen({Label2, BetragInHandLabel, Hand}) << onScreen({PruefenBtn});
     QRect tray;
     for (const ImageControl* piece : trayPictures())
         tray |= onScreen({piece});
     s.keepInSight << tray;
+    if (RichEdit1->isVisible())
+        s.keepInSight << onScreen({RichEdit1});
     if (LogoImage->isVisible())
         s.keepInSight << onScreen({LogoImage});
     return s;

@@ -474,6 +474,11 @@ void LearningAidWindow::placeBesideTrainer()
     // Before this window was first shown its frame is not known; the trainer's is a fair guess.
     const QSize frame = frameSize_.isValid() ? frameSize_ : trainer.size() - form.size();
     std::vector<ScreenRect> keep;
+    // The trainer's title bar before all: its close button, and where the learner takes it to
+    // move or maximise it.
+    const int titleHeight = form.geometry().top() - trainer.top();
+    if (titleHeight > 0)
+        keep.push_back({trainer.x(), trainer.y(), trainer.width(), titleHeight});
     for (const QRect& r : aid_.keepInSight())
         keep.push_back({r.x(), r.y(), r.width(), r.height()});
     const ScreenRect at = placeClearOf({trainer.x(), trainer.y(), trainer.width(), trainer.height()},

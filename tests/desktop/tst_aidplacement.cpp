@@ -6,6 +6,8 @@
 #include "xinput.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
@@ -39,7 +41,7 @@ private slots:
 
 private:
     // What the aid must never cover, and that it stands on the screen.
-    void checkClear(const TMainForm& f, const QWidget& aid, const char* when);
+    void checkClear(TMainForm& f, const QWidget& aid, const char* when);
 
     XInput x_;
 };
@@ -50,21 +52,47 @@ void AidPlacementTest::initTestCase()
     QVERIFY2(x_.ok(), "the X test extension is missing");
 }
 
-void AidPlacementTest::checkClear(const TMainForm& f, const QWidget& aid, const char* when)
+void AidPlacementTest::checkClear(TMainForm& f, const QWidget& aid, const char* when)
 {
     const QRect frame = aid.frameGeometry();
     const QRect screen = f.screen()->availableGeometry();
     QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1: %2 off the screen %3").arg(when, text(frame), text(screen))));
-    QList<QRect> parts = f.snapshot().keepInSight;
-    // A maximised trainer on a low screen leaves no room beside or below its help panel: there
-    // the aid may cover the least needed parts, the logo and the tray, and they alone.
-    if (f.RichEdit1->isVisible() && screen.height() < 800) {
-        parts.removeLast();
-        parts.removeLast();
-    }
+    QVERIFY2(aid.windowHandle()->isExposed(), when);
+    // The amounts, the hand, the check button and the tray come first; the help panel and the
+    // logo of the maximised view after them may be given up.
+    const QList<QRect> parts = f.snapshot().keepInSight.mid(0, 5);
     for (const QRect& part : parts)
         QVERIFY2(!frame.intersects(part), qPrintable(QStringLiteral("%1: the aid %2 covers %3").arg(when, text(frame), text(part))));
-    QVERIFY2(aid.windowHandle()->isExposed(), when);
+    // The trainer's title-bar buttons (openbox draws them at the right end, each as wide as the
+    // title bar is high).
+    const QRect trainer = f.frameGeometry();
+    const int titleHeight = f.mapToGlobal(QPoint(0, 0)).y() - trainer.y();
+    const QRect buttons(trainer.right() + 1 - 3 * titleHeight, trainer.y(), 3 * titleHeight, titleHeight);
+    QVERIFY2(!frame.intersects(buttons), qPrintable(QStringLiteral("%1: the aid %2 covers the trainer's close button %3").arg(when, text(frame), text(buttons))));
+
+    // What the screen shows where the parts are is what the trainer draws there: no pixel of
+    // another window lies over them.
+    const QImage shown = f.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QRect& part : parts) {
+        int differing = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const QPoint local = QPoint(x, y) - f.mapToGlobal(QPoint(0, 0));
+                const QPoint onScreen = QPoint(x, y) - f.screen()->geometry().topLeft();
+                if (drawn.rect().contains(local) && shown.rect().contains(onScreen)
+                    && shown.pixel(onScreen) != drawn.pixel(local))
+                    ++differing;
+            }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1: %2 pixels of %3 differ on the screen (the aid at %4)")
+                                                .arg(when).arg(differing).arg(text(part), text(frame))));
+    }
+    if (qEnvironmentVariableIsSet("QUOBEL_PLACEMENT_LOG")) {
+        QStringList list;
+        for (const QRect& part : f.snapshot().keepInSight)
+            list << text(part);
+        qInfo("%s: trainer %s, aid %s, parts %s", when, qPrintable(text(trainer)), qPrintable(text(frame)), qPrintable(list.join(QStringLiteral("; "))));
+    }
 }
 
 void AidPlacementTest::besideTheTrainerWhereverItGoes()
