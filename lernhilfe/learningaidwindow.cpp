@@ -192,7 +192,9 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     scroll->setObjectName(QStringLiteral("scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its contents (the two columns of the hand) it scrolls sideways too, rather
+    // than cut them off.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     describe(scroll, QStringLiteral("Lernhilfe"), QStringLiteral("Alles, was die Lernhilfe zeigt"));
     outer->addWidget(scroll);
     content_ = new QWidget(scroll);
@@ -255,9 +257,11 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     handList->setWrapping(true);
     handList->setResizeMode(QListView::Adjust);
     handList->setUniformItemSizes(true);
-    handList->setGridSize(QSize(kHandColumnWidth, kIconHeight + 8));
+    // A column as wide as the longest line with its picture, so that no line is cut.
+    const int handColumnWidth = std::max(kHandColumnWidth, kIconHeight * 2 + 24 + handList->fontMetrics().horizontalAdvance(QStringLiteral("99 × 50 Cent")));
+    handList->setGridSize(QSize(handColumnWidth, kIconHeight + 8));
     handList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    handList->setMinimumSize(2 * kHandColumnWidth + 2 * handList->frameWidth() + 4,
+    handList->setMinimumSize(2 * handColumnWidth + 2 * handList->frameWidth() + 4,
                              5 * (kIconHeight + 8) + 2 * handList->frameWidth() + 4);
     handLayout->addWidget(handList);
     handSum = makeLabel(handBox, "handSum", QStringLiteral("Summe in der Hand"));
@@ -665,7 +669,10 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
         for (std::size_t i = 0; i < kDenominations; ++i) {
             const std::size_t row = kDenominations - 1 - i;
             if (const int n = s.pieces.count[row]; n > 0)
-                addItem(handList, pieceIcon(row), QStringLiteral("%1 × %2").arg(n).arg(toQString(denominationText(row))));
+                // Every line fills its column: the list's uniform size would be the first
+                // line's, and cut a longer one after it.
+                addItem(handList, pieceIcon(row), QStringLiteral("%1 × %2").arg(n).arg(toQString(denominationText(row))))
+                    ->setSizeHint(handList->gridSize() - QSize(4, 4));
         }
         keepCurrentWithFocus(handList, false);
     }

@@ -523,6 +523,13 @@ void LernhilfeTest::handAndRecordShowWithoutScrolling()
     for (int i = 0; i < aid.handList->count(); ++i)
         QVERIFY2(view.contains(aid.handList->visualItemRect(aid.handList->item(i))), qPrintable(aid.handList->item(i)->text()));
     QCOMPARE(aid.handList->verticalScrollBar()->maximum(), 0);
+    // Each line whole: its picture and all of its text ("1 × 50 Cent" beside "1 × 5 €").
+    for (int i = 0; i < aid.handList->count(); ++i) {
+        const QListWidgetItem* item = aid.handList->item(i);
+        QVERIFY2(aid.handList->visualItemRect(item).width()
+                     >= aid.handList->iconSize().width() + aid.handList->fontMetrics().horizontalAdvance(item->text()),
+                 qPrintable(item->text()));
+    }
 
     // The check of that long hand: its row shows every column up to "Ergebnis".
     w.check();
