@@ -5,6 +5,9 @@
 #include "support/uitest.h"
 #include "xinput.h"
 
+#include <QFocusFrame>
+#include <QSet>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -19,6 +22,8 @@ using namespace quobel::test;
 namespace {
 
 constexpr unsigned long kF2 = 0xffbf;  // XK_F2
+constexpr unsigned long kTab = 0xff09;  // XK_Tab
+constexpr unsigned long kSpace = 0x20;  // XK_space
 
 bool waitFor(const std::function<bool()>& done)
 {
@@ -38,6 +43,7 @@ class AidPlacementTest : public QObject {
 private slots:
     void initTestCase();
     void besideTheTrainerWhereverItGoes();
+    void focusFrameOnItsControl();
 
 private:
     // What the aid must never cover, and that it stands on the screen.
@@ -169,6 +175,64 @@ void AidPlacementTest::besideTheTrainerWhereverItGoes()
     checkClear(f, *aid.window(), "restored");
     if (roomBeside())
         QVERIFY2(!aid.window()->frameGeometry().intersects(f.frameGeometry()), "beside the restored trainer");
+}
+
+void AidPlacementTest::focusFrameOnItsControl()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    if (!QTest::qWaitForWindowActive(f.windowHandle()))
+        qWarning("the window manager did not activate the trainer");
+    settle(200);
+    quobel::LearningAid& aid = *quobel::LearningAid::of(f);
+    // A check of the empty hand, clicked and answered: "Zeig mir das richtige Geld" has
+    // something to show.
+    const auto box = answerNextModal(pressKey(Qt::Key_Return));
+    x_.moveTo(f.PruefenBtn->mapToGlobal(f.PruefenBtn->rect().center()));
+    settle(50);
+    x_.click();
+    QVERIFY2(waitFor([&] { return box->answered; }), "the check asked nothing");
+    settle(200);
+    x_.key(kF2);
+    QVERIFY2(waitFor([&] { return aid.isOpen() && aid.window()->windowHandle()->isExposed(); }), "F2 did not open the aid");
+    auto& window = *static_cast<quobel::LearningAidWindow*>(aid.window());
+    window.takeFocus();
+    QVERIFY2(waitFor([&] { return window.isActiveWindow(); }), "the aid did not take the keyboard");
+    // The frame around the control with the focus, or on its edge, as the screen shows it.
+    const auto frameOnFocus = [&]() -> QString {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return QStringLiteral("no focus");
+        const QRect control(focus->mapToGlobal(QPoint(0, 0)), focus->size());
+        for (const QFocusFrame* frame : window.findChildren<QFocusFrame*>()) {
+            const QRect drawn(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+            if (frame->isVisible() && (!drawn.contains(control) || !control.adjusted(-3, -3, 3, 3).contains(drawn)))
+                return QStringLiteral("%1: frame %2, control %3").arg(focus->objectName(), text(drawn), text(control));
+        }
+        return QString();
+    };
+    QSet<QWidget*> seen;
+    bool toggled = false;
+    for (int step = 0; step < 40 && !seen.contains(QApplication::focusWidget()); ++step) {
+        seen.insert(QApplication::focusWidget());
+        settle(30);
+        QVERIFY2(waitFor([&] { return frameOnFocus().isEmpty(); }), qPrintable(frameOnFocus()));
+        if (QApplication::focusWidget() == window.showMoneyButton) {
+            // Toggled on and off: the pieces come and go below it, the aid scrolls.
+            for (const bool shown : {true, false}) {
+                x_.key(kSpace);
+                QVERIFY2(waitFor([&] { return window.rightMoney->isVisible() == shown; }), "the button did not toggle");
+                settle(100);
+                QVERIFY2(waitFor([&] { return frameOnFocus().isEmpty(); }), qPrintable(frameOnFocus()));
+            }
+            toggled = true;
+        }
+        QWidget* before = QApplication::focusWidget();
+        x_.key(kTab);
+        QVERIFY2(waitFor([&] { return QApplication::focusWidget() != before; }), "Tab did not move the keyboard");
+    }
+    QVERIFY2(toggled, "Tab never reached \"Zeig mir das richtige Geld\"");
 }
 
 QTEST_MAIN(AidPlacementTest)
