@@ -11,6 +11,7 @@
 #include "components/accessibility.h"
 #include "components/announcer.h"
 #include "components/keyboardaccess.h"
+#include "components/onscreen.h"
 #include "components/pushbutton.h"
 #include "exercise/levels.h"
 #include "money/denominations.h"
@@ -192,6 +193,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     // Before the first control exists: Qt keeps the interface it makes at a widget's first event.
     quobel::installAccessibility();
     quobel::installKeyboardAccess();
+    quobel::installWindowsOnScreen();
     quobel::watchPointerInput();
     watchFollowUpPresses();
     createControls();

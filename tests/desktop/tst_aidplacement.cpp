@@ -1,4 +1,4 @@
-// Guards where the learning aid stands on a real desktop (Xvfb with openbox, the screen size from run.sh): opened with F2 beside the trainer, following it when it is dragged by its title bar, maximised and restored, never over the amounts, the tray, the hand, the check button or the help panel, and F2 never closing an aid out of sight.
+// Guards where the learning aid stands on a real desktop (Xvfb with openbox, the screen size from run.sh): opened with F2 beside the trainer, following it when it is dragged by its title bar, maximised and restored, never over the trainer's title bar, the amounts, the tray, the hand or the check button (on the screen's pixels), F2 never closing an aid out of sight and its focus frame on its control; and the help window that F1 opens from the maximised view whole on the screen.
 
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
@@ -23,6 +23,7 @@ namespace {
 
 constexpr unsigned long kF2 = 0xffbf;  // XK_F2
 constexpr unsigned long kTab = 0xff09;  // XK_Tab
+constexpr unsigned long kF1 = 0xffbe;  // XK_F1
 constexpr unsigned long kSpace = 0x20;  // XK_space
 
 bool waitFor(const std::function<bool()>& done)
@@ -44,6 +45,7 @@ private slots:
     void initTestCase();
     void besideTheTrainerWhereverItGoes();
     void focusFrameOnItsControl();
+    void helpWindowFromTheMaximisedViewOnTheScreen();
 
 private:
     // What the aid must never cover, and that it stands on the screen.
@@ -233,6 +235,38 @@ void AidPlacementTest::focusFrameOnItsControl()
         QVERIFY2(waitFor([&] { return QApplication::focusWidget() != before; }), "Tab did not move the keyboard");
     }
     QVERIFY2(toggled, "Tab never reached \"Zeig mir das richtige Geld\"");
+}
+
+void AidPlacementTest::helpWindowFromTheMaximisedViewOnTheScreen()
+{
+    Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    const QRect screen = f.screen()->availableGeometry();
+    // F1 restores the maximised view and opens the help beside it while the window manager is
+    // still at work: tried a few times, as the learner would.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        f.showMaximized();
+        QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible(); }), "the trainer was not maximised");
+        f.activateWindow();
+        QVERIFY2(waitFor([&] { return f.isActiveWindow(); }), "the trainer did not get the keyboard");
+        settle(100);
+        x_.key(kF1);
+        QWidget* help = nullptr;
+        QVERIFY2(waitFor([&] {
+                     help = f.findChild<QWidget*>(QStringLiteral("HilfeFenster"));
+                     return help && help->isVisible() && help->windowHandle()->isExposed();
+                 }),
+                 "F1 did not open the help window");
+        // Once the window manager has framed it, and still after the trainer is restored.
+        QVERIFY2(waitFor([&] { return !f.isMaximized() && help->frameGeometry() != help->geometry(); }), "not framed");
+        settle(400);
+        QVERIFY2(screen.contains(help->frameGeometry()),
+                 qPrintable(QStringLiteral("try %1: the help window %2 is not whole on the screen %3")
+                                .arg(attempt + 1).arg(text(help->frameGeometry()), text(screen))));
+        help->close();
+        QVERIFY(waitFor([&] { return !help->isVisible(); }));
+    }
 }
 
 QTEST_MAIN(AidPlacementTest)
