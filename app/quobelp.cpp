@@ -426,18 +426,18 @@ quobel::TrainerView TMainForm::snapshot() const
         return united;
     };
     // From the most needed to the least: the money the learner works with first; where the
-    // screen leaves no other room, the help panel of the maximised view goes before it, and the
-    // logo first of all.
+    // screen leaves no other room, the help panel of the maximised view goes first, then its
+    // logo.
     s.keepInSight << onScreen({Label3, RechnungsbetragLabel}) << onScreen({Label4, KundeGibtBetragLabel})
                   << onScreen({Label2, BetragInHandLabel, Hand}) << onScreen({PruefenBtn});
     QRect tray;
     for (const ImageControl* piece : trayPictures())
         tray |= onScreen({piece});
     s.keepInSight << tray;
-    if (RichEdit1->isVisible())
-        s.keepInSight << onScreen({RichEdit1});
     if (LogoImage->isVisible())
         s.keepInSight << onScreen({LogoImage});
+    if (RichEdit1->isVisible())
+        s.keepInSight << onScreen({RichEdit1});
     return s;
 }
 

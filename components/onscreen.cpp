@@ -18,12 +18,13 @@ namespace {
 // the user's own after that is left alone.
 constexpr int kWatchMs = 1500;
 constexpr char kWatchedUntil[] = "quobelOnScreenUntil";
+constexpr char kPlacesItself[] = "quobelPlacesItself";
 
 // A window of the trainer's (not the trainer itself, which the user places) that the user
 // reads or answers: no menu, tooltip or other popup, which Qt places itself.
 bool isSecondaryWindow(const QWidget* w)
 {
-    if (!w->isWindow() || !w->parentWidget())
+    if (!w->isWindow() || !w->parentWidget() || w->property(kPlacesItself).toBool())
         return false;
     const Qt::WindowType type = w->windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
@@ -83,6 +84,11 @@ public:
 };
 
 } // namespace
+
+void placesItself(QWidget* window)
+{
+    window->setProperty(kPlacesItself, true);
+}
 
 void installWindowsOnScreen()
 {

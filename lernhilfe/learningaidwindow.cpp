@@ -7,6 +7,7 @@
 #include "components/pushbutton.h"
 #include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
+#include "components/onscreen.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"
@@ -173,6 +174,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
              QStringLiteral("Zählt das Geld in der Hand, zeigt das Hochzählen und erklärt die letzte Prüfung"));
     // Opening the aid must not take the keyboard from the trainer.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Its placement keeps it on the screen, beside the trainer or clear of its money.
+    placesItself(this);
     resize(kWidth, kHeight);
     followTimer_.setSingleShot(true);
     followTimer_.setInterval(50);
