@@ -466,6 +466,14 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     setTabOrder(savePlayMoneyButton, teacherButton);
 }
 
+int LearningAidWindow::preferredWidth() const
+{
+    // As wide as its widest row beside the scroll bar, so that it scrolls sideways only where
+    // the screen leaves it less.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return std::max(kWidth, content_->minimumSizeHint().width() + bar + 2);
+}
+
 int LearningAidWindow::preferredHeight() const
 {
     // All of it without scrolling, where the screen has room.
@@ -491,7 +499,7 @@ void LearningAidWindow::placeBesideTrainer()
     const ScreenRect at = placeClearOf({trainer.x(), trainer.y(), trainer.width(), trainer.height()},
                                        {area.x(), area.y(), area.width(), area.height()}, keep,
                                        {kSmallestWidth + frame.width(), kSmallestHeight + frame.height()},
-                                       {kWidth + frame.width(), preferredHeight() + frame.height()});
+                                       {preferredWidth() + frame.width(), preferredHeight() + frame.height()});
     resize(at.width - frame.width(), at.height - frame.height());
     move(at.left, at.top);
     placedFor_ = trainer;

@@ -82,6 +82,8 @@ void AidPlacementTest::checkClear(TMainForm& f, const QWidget& aid, const char* 
     // another window lies over them.
     const QImage shown = f.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("QUOBEL_PLACEMENT_SHOTS"))
+        shown.save(QStringLiteral("%1/%2.png").arg(qEnvironmentVariable("QUOBEL_PLACEMENT_SHOTS"), QString::fromLatin1(when).replace(QLatin1Char(' '), QLatin1Char('-'))));
     for (const QRect& part : parts) {
         int differing = 0;
         for (int y = part.top(); y <= part.bottom(); ++y)
