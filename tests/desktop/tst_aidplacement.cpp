@@ -223,8 +223,9 @@ void AidPlacementTest::focusFrameOnItsControl()
         settle(30);
         QVERIFY2(waitFor([&] { return frameOnFocus().isEmpty(); }), qPrintable(frameOnFocus()));
         if (QApplication::focusWidget() == window.showMoneyButton) {
-            // Toggled on and off: the pieces come and go below it, the aid scrolls.
-            for (const bool shown : {true, false}) {
+            // Toggled off, on and off, and on again for the controls after it: the pieces come
+            // and go below it, the aid scrolls.
+            for (const bool shown : {true, false, true}) {
                 x_.key(kSpace);
                 QVERIFY2(waitFor([&] { return window.rightMoney->isVisible() == shown; }), "the button did not toggle");
                 settle(100);
