@@ -12,6 +12,7 @@
 #include "components/accessibility.h"
 #include "components/announcer.h"
 #include "components/keyboardaccess.h"
+#include "components/onscreen.h"
 #include "components/pushbutton.h"
 #include "exercise/levels.h"
 #include "money/denominations.h"
@@ -197,6 +198,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     quobel::installAccessibility();
     quobel::installKeyboardAccess();
     quobel::keepCheckKeysToOnePress(*this);
+    quobel::installWindowsOnScreen();
     quobel::watchPointerInput();
     watchFollowUpPresses();
     // The log of the pointer notes every mouse event before any watch of the window's takes it.
@@ -432,11 +434,9 @@ quobel::TrainerView TMainForm::snapshot() const
             united |= QRect(mapToGlobal(part->pos()), part->size());
         return united;
     };
-    // From the most needed to the least: the help panel of the maximised view is never covered;
-    // where the screen leaves no other room, the tray goes before the hand, the button and the
-    // amounts, and the logo first of all.
-    if (RichEdit1->isVisible())
-        s.keepInSight << onScreen({RichEdit1});
+    // From the most needed to the least: the money the learner works with first; where the
+    // screen leaves no other room, the help panel of the maximised view goes first, then its
+    // logo.
     s.keepInSight << onScreen({Label3, RechnungsbetragLabel}) << onScreen({Label4, KundeGibtBetragLabel})
                   << onScreen({Label2, BetragInHandLabel, Hand}) << onScreen({PruefenBtn});
     QRect tray;
@@ -445,6 +445,8 @@ quobel::TrainerView TMainForm::snapshot() const
     s.keepInSight << tray;
     if (LogoImage->isVisible())
         s.keepInSight << onScreen({LogoImage});
+    if (RichEdit1->isVisible())
+        s.keepInSight << onScreen({RichEdit1});
     return s;
 }
 

@@ -54,9 +54,9 @@ struct TrainerView {
     int tooMuch = 0;
     int tooLittle = 0;
     QString statisticsLine;  // the statistics line as shown at the bottom of the window
-    // Screen rectangles of what the learner works with, the most needed first (while they are
-    // shown the help panel, then the two amounts, the hand, "Geld dem Kunden geben", the tray,
-    // and the logo of the maximised view last): a window of an addition should leave them in
+    // Screen rectangles of what the learner works with, the most needed first (the two
+    // amounts, the hand, "Geld dem Kunden geben", the tray, then while they are shown the logo
+    // and the help panel of the maximised view): a window of an addition should leave them in
     // sight, and give up the last first where the screen has no room for all.
     QList<QRect> keepInSight;
 };

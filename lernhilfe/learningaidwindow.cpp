@@ -7,6 +7,7 @@
 #include "components/pushbutton.h"
 #include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
+#include "components/onscreen.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"
@@ -173,6 +174,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
              QStringLiteral("Zählt das Geld in der Hand, zeigt das Hochzählen und erklärt die letzte Prüfung"));
     // Opening the aid must not take the keyboard from the trainer.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Its placement keeps it on the screen, beside the trainer or clear of its money.
+    placesItself(this);
     resize(kWidth, kHeight);
     followTimer_.setSingleShot(true);
     followTimer_.setInterval(50);
@@ -192,7 +195,9 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     scroll->setObjectName(QStringLiteral("scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its contents (the two columns of the hand) it scrolls sideways too, rather
+    // than cut them off.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     describe(scroll, QStringLiteral("Lernhilfe"), QStringLiteral("Alles, was die Lernhilfe zeigt"));
     outer->addWidget(scroll);
     content_ = new QWidget(scroll);
@@ -255,9 +260,11 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     handList->setWrapping(true);
     handList->setResizeMode(QListView::Adjust);
     handList->setUniformItemSizes(true);
-    handList->setGridSize(QSize(kHandColumnWidth, kIconHeight + 8));
+    // A column as wide as the longest line with its picture, so that no line is cut.
+    const int handColumnWidth = std::max(kHandColumnWidth, kIconHeight * 2 + 24 + handList->fontMetrics().horizontalAdvance(QStringLiteral("99 × 50 Cent")));
+    handList->setGridSize(QSize(handColumnWidth, kIconHeight + 8));
     handList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    handList->setMinimumSize(2 * kHandColumnWidth + 2 * handList->frameWidth() + 4,
+    handList->setMinimumSize(2 * handColumnWidth + 2 * handList->frameWidth() + 4,
                              5 * (kIconHeight + 8) + 2 * handList->frameWidth() + 4);
     handLayout->addWidget(handList);
     handSum = makeLabel(handBox, "handSum", QStringLiteral("Summe in der Hand"));
@@ -459,6 +466,14 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     setTabOrder(savePlayMoneyButton, teacherButton);
 }
 
+int LearningAidWindow::preferredWidth() const
+{
+    // As wide as its widest row beside the scroll bar, so that it scrolls sideways only where
+    // the screen leaves it less.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return std::max(kWidth, content_->minimumSizeHint().width() + bar + 2);
+}
+
 int LearningAidWindow::preferredHeight() const
 {
     // All of it without scrolling, where the screen has room.
@@ -474,12 +489,17 @@ void LearningAidWindow::placeBesideTrainer()
     // Before this window was first shown its frame is not known; the trainer's is a fair guess.
     const QSize frame = frameSize_.isValid() ? frameSize_ : trainer.size() - form.size();
     std::vector<ScreenRect> keep;
+    // The trainer's title bar before all: its close button, and where the learner takes it to
+    // move or maximise it.
+    const int titleHeight = form.geometry().top() - trainer.top();
+    if (titleHeight > 0)
+        keep.push_back({trainer.x(), trainer.y(), trainer.width(), titleHeight});
     for (const QRect& r : aid_.keepInSight())
         keep.push_back({r.x(), r.y(), r.width(), r.height()});
     const ScreenRect at = placeClearOf({trainer.x(), trainer.y(), trainer.width(), trainer.height()},
                                        {area.x(), area.y(), area.width(), area.height()}, keep,
                                        {kSmallestWidth + frame.width(), kSmallestHeight + frame.height()},
-                                       {kWidth + frame.width(), preferredHeight() + frame.height()});
+                                       {preferredWidth() + frame.width(), preferredHeight() + frame.height()});
     resize(at.width - frame.width(), at.height - frame.height());
     move(at.left, at.top);
     placedFor_ = trainer;
@@ -660,7 +680,10 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
         for (std::size_t i = 0; i < kDenominations; ++i) {
             const std::size_t row = kDenominations - 1 - i;
             if (const int n = s.pieces.count[row]; n > 0)
-                addItem(handList, pieceIcon(row), QStringLiteral("%1 × %2").arg(n).arg(toQString(denominationText(row))));
+                // Every line fills its column: the list's uniform size would be the first
+                // line's, and cut a longer one after it.
+                addItem(handList, pieceIcon(row), QStringLiteral("%1 × %2").arg(n).arg(toQString(denominationText(row))))
+                    ->setSizeHint(handList->gridSize() - QSize(4, 4));
         }
         keepCurrentWithFocus(handList, false);
     }

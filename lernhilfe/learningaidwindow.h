@@ -105,6 +105,7 @@ private:
     QDeadlineTimer returnActivation_;
     // Beside the trainer, leaving its amounts, tray, hand and help panel in sight.
     void placeBesideTrainer();
+    int preferredWidth() const;
     int preferredHeight() const;
     QWidget* content_ = nullptr;
     void followTrainer();

@@ -28,6 +28,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QFocusFrame>
+#include <QSet>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -152,6 +155,7 @@ private slots:
     void checksAreKeptUnderTheLearnersName();
     void handAndRecordShowWithoutScrolling();
     void followsTheTrainerAndLeavesItsPartsInSight();
+    void focusFrameStaysOnItsControlWhileTheAidScrolls();
 
 private:
     QTemporaryDir settings_;
@@ -304,6 +308,27 @@ void LernhilfeTest::mistakeIsDiagnosed()
     QCOMPARE(pieceNames(aid.rightMoneyPieces), (QStringList{QStringLiteral("20 Cent"), QStringLiteral("2 Cent")}));
     QCOMPARE(aid.handMoneyCaption->text(), QStringLiteral("Deine Hand (0,02 €):"));
     QCOMPARE(pieceNames(aid.handMoneyPieces), QStringList{QStringLiteral("2 Cent")});
+    // With the keyboard on the button, toggled off and on: its focus frame stays around it
+    // while the pieces come and go below.
+    aid.takeFocus();
+    QTRY_VERIFY(aid.isActiveWindow());
+    aid.showMoneyButton->setFocus(Qt::TabFocusReason);
+    const auto frameOnButton = [&] {
+        const QRect button(aid.showMoneyButton->mapToGlobal(QPoint(0, 0)), aid.showMoneyButton->size());
+        for (const QFocusFrame* frame : aid.findChildren<QFocusFrame*>()) {
+            const QRect drawn(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+            if (frame->isVisible() && drawn.contains(button) && button.adjusted(-3, -3, 3, 3).contains(drawn))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(frameOnButton());
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(aid.showMoneyButton, Qt::Key_Space);
+        settle();
+        QTRY_VERIFY2(frameOnButton(), i == 0 ? "hidden" : "shown again");
+    }
+    QVERIFY(aid.rightMoney->isVisible());
 
     // The next exercise has started: an empty hand, the comparison off again.
     QCOMPARE(aid.handList->count(), 0);
@@ -530,6 +555,13 @@ void LernhilfeTest::handAndRecordShowWithoutScrolling()
     for (int i = 0; i < aid.handList->count(); ++i)
         QVERIFY2(view.contains(aid.handList->visualItemRect(aid.handList->item(i))), qPrintable(aid.handList->item(i)->text()));
     QCOMPARE(aid.handList->verticalScrollBar()->maximum(), 0);
+    // Each line whole: its picture and all of its text ("1 × 50 Cent" beside "1 × 5 €").
+    for (int i = 0; i < aid.handList->count(); ++i) {
+        const QListWidgetItem* item = aid.handList->item(i);
+        QVERIFY2(aid.handList->visualItemRect(item).width()
+                     >= aid.handList->iconSize().width() + aid.handList->fontMetrics().horizontalAdvance(item->text()),
+                 qPrintable(item->text()));
+    }
 
     // The check of that long hand: its row shows every column up to "Ergebnis".
     w.check();
@@ -578,6 +610,54 @@ void LernhilfeTest::followsTheTrainerAndLeavesItsPartsInSight()
     // Restored: beside it again.
     w.f.showNormal();
     QTRY_COMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
+}
+
+void LernhilfeTest::focusFrameStaysOnItsControlWhileTheAidScrolls()
+{
+    Window w;
+    LearningAidWindow& aid = w.openWithF2();
+    // As small as a low screen leaves it: everything scrolls.
+    aid.resize(330, 260);
+    auto* scroll = aid.findChild<QScrollArea*>(QStringLiteral("scroll"));
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    aid.takeFocus();
+    QTRY_VERIFY(aid.isActiveWindow());
+    // The frame around the control with the focus, or on its edge: never beside it.
+    const auto frameOnFocus = [&]() -> QString {
+        QWidget* focus = QApplication::focusWidget();
+        const QRect control(focus->mapToGlobal(QPoint(0, 0)), focus->size());
+        int shown = 0;
+        for (const QFocusFrame* frame : aid.findChildren<QFocusFrame*>()) {
+            if (!frame->isVisible())
+                continue;
+            ++shown;
+            const QRect drawn(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+            if (!drawn.contains(control) || !control.adjusted(-3, -3, 3, 3).contains(drawn))
+                return QStringLiteral("%1: frame at %2,%3, control at %4,%5")
+                    .arg(focus->objectName()).arg(drawn.x()).arg(drawn.y()).arg(control.x()).arg(control.y());
+        }
+        // A control scrolled into sight has its frame.
+        const QRect view(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+        if (shown == 0 && view.contains(control))
+            return QStringLiteral("%1: no frame").arg(focus->objectName());
+        return QString();
+    };
+    QSet<QWidget*> seen;
+    for (int step = 0; step < 40 && !seen.contains(QApplication::focusWidget()); ++step) {
+        seen.insert(QApplication::focusWidget());
+        QTRY_COMPARE(frameOnFocus(), QString());
+        // Scrolled by its bar, up and back down, with the keyboard where it is.
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const int at = bar->value();
+        bar->setValue(at > 40 ? at - 40 : at + 40);
+        QTRY_COMPARE(frameOnFocus(), QString());
+        bar->setValue(at);
+        QTRY_COMPARE(frameOnFocus(), QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+    }
+    QVERIFY(seen.size() > 10);
 }
 
 QTEST_MAIN(LernhilfeTest)

@@ -1,6 +1,7 @@
 // Guards the maximised view on a real screen of a given size (desktop.sh --screen): the help
 // text laid out without sideways scrolling, the logo and the statistics line whole and
-// readable on the screen, the learning aid off the help panel; and the focus frame seen from
+// readable on the screen, the learning aid off the help panel where the screen has room for
+// both (else off the money, and closed again with F2); and the focus frame seen from
 // the start. Measured in pictures of the screen, not looked at.
 
 #include "app/trainerstate.h"
@@ -112,14 +113,29 @@ void ScreensTest::maximisedView()
                               "the window was not maximised with its help panel", kTimeoutMs);
     // The view settles: the aid has moved off the panel, the logo stands where it stays.
     const QRect panel = globalRect(f.RichEdit1).intersected(screen);
-    QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(panel), "the learning aid covers the help panel",
-                              kTimeoutMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(globalRect(f.LogoImage)),
-                              qPrintable(QStringLiteral("the learning aid (%1,%2 %3×%4) covers the logo (%5,%6)")
-                                             .arg(aid->frameGeometry().x()).arg(aid->frameGeometry().y())
-                                             .arg(aid->frameGeometry().width()).arg(aid->frameGeometry().height())
-                                             .arg(globalRect(f.LogoImage).x()).arg(globalRect(f.LogoImage).y())),
-                              kTimeoutMs);
+    if (screen.height() > 800) {
+        QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(panel), "the learning aid covers the help panel",
+                                  kTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(globalRect(f.LogoImage)),
+                                  qPrintable(QStringLiteral("the learning aid (%1,%2 %3×%4) covers the logo (%5,%6)")
+                                                 .arg(aid->frameGeometry().x()).arg(aid->frameGeometry().y())
+                                                 .arg(aid->frameGeometry().width()).arg(aid->frameGeometry().height())
+                                                 .arg(globalRect(f.LogoImage).x()).arg(globalRect(f.LogoImage).y())),
+                                  kTimeoutMs);
+    } else {
+        // A screen 768 pixels high has no room beside the panel and the money: the aid takes
+        // the panel's place, clear of the amounts, the hand, the button and the tray; closed,
+        // it gives the panel back.
+        const auto coversMoney = [&] {
+            for (const QRect& part : f.snapshot().keepInSight.mid(0, 5))
+                if (aid->frameGeometry().intersects(part))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!coversMoney(), "the learning aid covers the money", kTimeoutMs);
+        quobel::LearningAid::of(f)->toggle();
+        QTRY_VERIFY_WITH_TIMEOUT(!aid->isVisible(), kTimeoutMs);
+    }
     // The statistics line goes into the panel after the panel's own pause.
     QTextDocument& document = *f.RichEdit1->document();
     QTRY_VERIFY2_WITH_TIMEOUT(document.findBlockByNumber(0).text().contains(QStringLiteral("Übungen gemacht")),
