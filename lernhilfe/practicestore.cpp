@@ -74,21 +74,41 @@ std::pair<QDate, QTime> localTimeOfColumn(const QString& text)
             QTime(number(11, 2), number(14, 2), number(17, 2), number(20, 3))};
 }
 
-// Moves a damaged file and its journals to names no file has yet; returns the new name.
+// Moves a damaged file and its journals to names no file has yet; returns the new name. The
+// file and its journals move together or not at all: a journal left behind would be played
+// into the new database that is made under the old name. The shared-memory index is only a
+// cache of the log, which SQLite makes anew, and is moved where it can be.
 QString keepAside(const QString& file)
 {
+    static const QStringList kJournals{QStringLiteral("-wal"), QStringLiteral("-journal")};
+    const QString kIndex = QStringLiteral("-shm");
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside;
     for (int n = 0;; ++n) {
         aside = file + QStringLiteral(".beschaedigt-") + stamp + (n ? QStringLiteral("-%1").arg(n) : QString());
-        if (!QFileInfo::exists(aside) && !QFileInfo::exists(aside + QStringLiteral("-wal")))
+        const bool taken = QFileInfo::exists(aside) || QFileInfo::exists(aside + kIndex)
+                           || std::any_of(kJournals.begin(), kJournals.end(),
+                                          [&aside](const QString& j) { return QFileInfo::exists(aside + j); });
+        if (!taken)
             break;
     }
     if (!QFile::rename(file, aside))
         return QString();
-    for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        if (QFileInfo::exists(file + journal))
-            QFile::rename(file + journal, aside + journal);
+    QStringList moved;
+    for (const QString& journal : kJournals) {
+        if (!QFileInfo::exists(file + journal))
+            continue;
+        if (!QFile::rename(file + journal, aside + journal)) {
+            // Everything back where it was: the damaged file stays with its journal.
+            for (const QString& back : moved)
+                QFile::rename(aside + back, file + back);
+            QFile::rename(aside, file);
+            return QString();
+        }
+        moved << journal;
+    }
+    if (QFileInfo::exists(file + kIndex) && !QFile::rename(file + kIndex, aside + kIndex))
+        QFile::remove(file + kIndex);
     return aside;
 }
 

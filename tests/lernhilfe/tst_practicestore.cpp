@@ -5,6 +5,8 @@
 #include "lernhilfe/teacherpassword.h"
 #include "storefixture.h"
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,7 @@ private slots:
     void badSituationLosesNothing_data();
     void badSituationLosesNothing();
     void damagedFileIsKeptAside();
+    void damagedFileStaysWithAJournalThatCannotMove();
     void fullDiskLosesNothing();
     void readOnlyFolderIsTold();
     void teacherPasswordIsKeptAsSaltedHashOnly_data() { addEngineRows(); }
@@ -296,6 +299,48 @@ void PracticeStoreTest::damagedFileIsKeptAside()
     QVERIFY(store.save({makeCheck(QStringLiteral("Anna"), 1)}).ok());
     store.close();
     QCOMPARE(countAt(at), 1);
+}
+
+void PracticeStoreTest::damagedFileStaysWithAJournalThatCannotMove()
+{
+    if (!engineWanted(Engine::SQLite))
+        QSKIP("an SQLite file only");
+    if (unprivilegedPrefix().isEmpty())
+        QSKIP("needs root, to run the program as another user");
+    // In a folder with the sticky bit a user may rename only their own files: the program's
+    // user owns the damaged file, but its write-ahead log belongs to someone else and cannot be
+    // moved. Left behind, that log would break the new database made under the old name.
+    const StoreLocation at = freshLocation(Engine::SQLite);
+    const QString folder = QFileInfo(at.file).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther));
+    QVERIFY(chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+    const QByteArray garbage(4096, '\x5a');
+    const QByteArray journalBytes(512, '\x17');
+    for (const auto& [path, bytes] : {std::pair{at.file, garbage}, std::pair{at.file + QStringLiteral("-wal"), journalBytes}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // Readable and writable by the program, as a journal must be, but not its own.
+    QVERIFY(chmod(QFile::encodeName(at.file + QStringLiteral("-wal")).constData(), 0666) == 0);
+    QVERIFY(giveToUnprivileged(at.file));
+
+    QProcess writer;
+    QStringList command = unprivilegedPrefix();
+    command << storeWriter() << writerArguments(at) << QStringLiteral("1") << QStringLiteral("Anna");
+    writer.start(command.takeFirst(), command);
+    QVERIFY(writer.waitForFinished(60000));
+    const QString told = QString::fromUtf8(writer.readAllStandardOutput());
+    QVERIFY2(told.contains(QStringLiteral("beschädigt")), qPrintable(told));
+    // The damaged file is where it was, beside its journal; nothing was made in its place.
+    QFile kept(at.file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), garbage);
+    QFile journal(at.file + QStringLiteral("-wal"));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    QCOMPARE(journal.readAll(), journalBytes);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
 }
 
 void PracticeStoreTest::fullDiskLosesNothing()
