@@ -833,6 +833,9 @@ void RealDesktopTest::minimiseAndRestoreDuringACarry()
     const Pace pace = quick ? Pace::Quick : Pace::Steady;
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
+    // 50 cents of change due, whatever exercise the window made: the 20 cents are too little.
+    trainer.Rechnungsbetrag = 4.5;
+    trainer.KundeGibtBetrag = 5;
     drag(x_, f, f.Cent20, {29, 30}, {150, 560}, pace);
 
     // A note carried over the tray; the window is minimised with the button still held (a key
