@@ -39,6 +39,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace quobel {
 
 namespace {
@@ -62,9 +65,57 @@ constexpr int kUnaskedActivationMs = 500;
 // What a label is called while it shows nothing.
 constexpr char kCaptionProperty[] = "quobelCaption";
 
+// A word-wrapped label whose text can be selected lays its text out as a whole document for
+// every height it is asked for, and the window's layouts ask every label for it again after any
+// change anywhere in the window: a check cost a frame in these layouts alone. So the heights
+// are kept for the few widths asked for until the text, the font or the style changes.
+class Line : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        if (text() != measuredText_) {
+            measuredText_ = text();
+            measured_ = 0;
+        }
+        for (int i = 0; i < measured_; ++i)
+            if (heights_[static_cast<std::size_t>(i)].first == width)
+                return heights_[static_cast<std::size_t>(i)].second;
+        const int height = QLabel::heightForWidth(width);
+        // The oldest width gives way.
+        if (measured_ == static_cast<int>(heights_.size())) {
+            std::rotate(heights_.begin(), heights_.begin() + 1, heights_.end());
+            --measured_;
+        }
+        heights_[static_cast<std::size_t>(measured_++)] = {width, height};
+        return height;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange:
+            measured_ = 0;
+            break;
+        default:
+            break;
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QString measuredText_;
+    mutable std::array<std::pair<int, int>, 4> heights_{};
+    mutable int measured_ = 0;
+};
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new Line(parent);
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
