@@ -730,31 +730,45 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
 
 void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
 {
+    // The rows of the counting, made anew only when they change: the aid is brought up to date
+    // at every piece that moves, and a list made anew is laid out and painted anew.
+    struct Row {
+        QIcon icon;
+        QString text;
+    };
+    std::vector<Row> rows;
     const std::vector<CountingStep> steps = countingUp(s.due, s.given);
     if (steps.empty()) {
         setLine(countingIntro, QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
+    } else {
+        setLine(countingIntro, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
+                                   .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
+        stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
+        rows.push_back({QIcon(), QStringLiteral("Start: %1").arg(toQString(centsText(s.due)))});
+        for (int i = 0; i < stepsShown_; ++i) {
+            const CountingStep& step = steps[static_cast<std::size_t>(i)];
+            rows.push_back({pieceIcon(step.row),
+                            QStringLiteral("+ %1 → %2").arg(toQString(denominationText(step.row)), toQString(centsText(step.reached)))});
+        }
+        if (stepsShown_ == static_cast<int>(steps.size())) {
+            const Cents change = s.given - s.due;
+            rows.push_back({QIcon(), QStringLiteral("Rückgeld: %1 = %2")
+                                         .arg(toQString(centsText(change)), toQString(piecesText(fewestPieces(change), CountStyle::OmitOne)))});
+        }
+    }
+    // A step's picture follows from its text.
+    bool same = countingSteps->count() == static_cast<int>(rows.size());
+    for (int i = 0; same && i < countingSteps->count(); ++i)
+        same = countingSteps->item(i)->text() == rows[static_cast<std::size_t>(i)].text;
+    if (!same) {
         countingSteps->clear();
-        nextStepButton->setEnabled(false);
-        return;
+        for (const Row& row : rows)
+            addItem(countingSteps, row.icon, row.text);
+        if (!rows.empty()) {
+            keepCurrentWithFocus(countingSteps, false);
+            countingSteps->scrollToBottom();
+        }
     }
-    setLine(countingIntro, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
-                               .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
-    stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
-    countingSteps->clear();
-    addItem(countingSteps, QIcon(), QStringLiteral("Start: %1").arg(toQString(centsText(s.due))));
-    for (int i = 0; i < stepsShown_; ++i) {
-        const CountingStep& step = steps[static_cast<std::size_t>(i)];
-        addItem(countingSteps, pieceIcon(step.row),
-                QStringLiteral("+ %1 → %2").arg(toQString(denominationText(step.row)), toQString(centsText(step.reached))));
-    }
-    if (stepsShown_ == static_cast<int>(steps.size())) {
-        const Cents change = s.given - s.due;
-        addItem(countingSteps, QIcon(),
-                QStringLiteral("Rückgeld: %1 = %2")
-                    .arg(toQString(centsText(change)), toQString(piecesText(fewestPieces(change), CountStyle::OmitOne))));
-    }
-    keepCurrentWithFocus(countingSteps, false);
-    countingSteps->scrollToBottom();
     nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
 }
 
