@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
@@ -146,6 +147,8 @@ private slots:
     void countingUpWithTheKeyboardAlone();
     void noChangeDueHasNothingToCount();
     void newExerciseStartsTheAidAfresh();
+    void aPieceMovedLeavesTheCountingAsItIs();
+    void aLineIsAsTallAsItsTextAfterEveryChange();
     void carriedPieceCountsFromThePress();
     void everyControlHasAnAccessibleName();
     void checksAreKeptUnderTheLearnersName();
@@ -394,6 +397,72 @@ void LernhilfeTest::newExerciseStartsTheAidAfresh()
     const QString due = cents % 100 == 0 ? QString::number(cents / 100)
                                          : QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
     QCOMPARE(itemTexts(aid.countingSteps).first(), QStringLiteral("Start: ") + due + QStringLiteral(" €"));
+}
+
+void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
+    settle();
+    const QStringList counted{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €")};
+    QCOMPARE(itemTexts(aid.countingSteps), counted);
+
+    // The aid is brought up to date at every piece; the counting has not changed and is not
+    // made anew (which lays the list out and paints it again).
+    QSignalSpy removed(aid.countingSteps->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(aid.countingSteps->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(aid.countingSteps->model(), &QAbstractItemModel::modelReset);
+    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 Cent")});
+    QCOMPARE(itemTexts(aid.countingSteps), counted);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(reset.count(), 0);
+
+    // The next step still comes, and a changed counting is shown whole.
+    mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
+    settle();
+    QCOMPARE(itemTexts(aid.countingSteps),
+             (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €"),
+                          QStringLiteral("+ 20 Cent → 10 €"), QStringLiteral("Rückgeld: 0,22 € = 20 Cent + 2 Cent")}));
+}
+
+void LernhilfeTest::aLineIsAsTallAsItsTextAfterEveryChange()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    settle();
+    // As high as a label of the same text measures it fresh: a height kept from the text before
+    // would cut off the lines that came with the check, or leave room where they went.
+    const auto expectWhole = [&aid](const char* when) {
+        QLabel fresh;
+        fresh.setFont(aid.diagnosis->font());
+        fresh.setWordWrap(true);
+        fresh.setTextInteractionFlags(aid.diagnosis->textInteractionFlags());
+        fresh.setText(aid.diagnosis->text());
+        const int width = aid.diagnosis->width();
+        QVERIFY2(aid.diagnosis->heightForWidth(width) == fresh.heightForWidth(width), when);
+        QVERIFY2(aid.diagnosis->height() >= fresh.heightForWidth(width), when);
+    };
+    expectWhole("before a check");
+    const int oneLine = aid.diagnosis->heightForWidth(aid.diagnosis->width());
+
+    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    w.check();
+    settle();
+    QCOMPARE(aid.diagnosis->text().count(QLatin1Char('\n')), 2);
+    expectWhole("after a wrong check");
+    QVERIFY(aid.diagnosis->height() > oneLine);
+
+    // Another learner: the diagnosis is gone, and so are its lines.
+    w.aid.chooseNewLearner(QStringLiteral("Mia"), &aid);
+    settle();
+    QTRY_COMPARE(aid.diagnosis->text(), QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
+    expectWhole("after another learner was chosen");
+    QCOMPARE(aid.diagnosis->heightForWidth(aid.diagnosis->width()), oneLine);
 }
 
 void LernhilfeTest::carriedPieceCountsFromThePress()
