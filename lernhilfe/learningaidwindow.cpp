@@ -73,22 +73,37 @@ class Line : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // A line whose text comes and goes in several lengths keeps the height of its longest text
+    // so far at each width, its text at the top: a shorter text then moves nothing below it,
+    // and the window is neither laid out nor painted anew as a whole for it.
+    void keepTallest()
+    {
+        keepsTallest_ = true;
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
     int heightForWidth(int width) const override
     {
         if (text() != measuredText_) {
             measuredText_ = text();
             measured_ = 0;
         }
-        for (int i = 0; i < measured_; ++i)
+        int height = -1;
+        for (int i = 0; i < measured_ && height < 0; ++i)
             if (heights_[static_cast<std::size_t>(i)].first == width)
-                return heights_[static_cast<std::size_t>(i)].second;
-        const int height = QLabel::heightForWidth(width);
-        // The oldest width gives way.
-        if (measured_ == static_cast<int>(heights_.size())) {
-            std::rotate(heights_.begin(), heights_.begin() + 1, heights_.end());
-            --measured_;
+                height = heights_[static_cast<std::size_t>(i)].second;
+        if (height < 0) {
+            height = QLabel::heightForWidth(width);
+            remember(heights_, measured_, width, height);
         }
-        heights_[static_cast<std::size_t>(measured_++)] = {width, height};
+        if (!keepsTallest_)
+            return height;
+        for (int i = 0; i < tallestKept_; ++i) {
+            auto& [at, tallest] = tallest_[static_cast<std::size_t>(i)];
+            if (at == width)
+                return tallest = std::max(tallest, height);
+        }
+        remember(tallest_, tallestKept_, width, height);
         return height;
     }
 
@@ -100,6 +115,7 @@ protected:
         case QEvent::StyleChange:
         case QEvent::ContentsRectChange:
             measured_ = 0;
+            tallestKept_ = 0;
             break;
         default:
             break;
@@ -108,12 +124,27 @@ protected:
     }
 
 private:
+    using Heights = std::array<std::pair<int, int>, 4>;
+
+    // The oldest width gives way.
+    static void remember(Heights& heights, int& count, int width, int height)
+    {
+        if (count == static_cast<int>(heights.size())) {
+            std::rotate(heights.begin(), heights.begin() + 1, heights.end());
+            --count;
+        }
+        heights[static_cast<std::size_t>(count++)] = {width, height};
+    }
+
     mutable QString measuredText_;
-    mutable std::array<std::pair<int, int>, 4> heights_{};
+    mutable Heights heights_{};
     mutable int measured_ = 0;
+    bool keepsTallest_ = false;
+    mutable Heights tallest_{};
+    mutable int tallestKept_ = 0;
 };
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
+Line* makeLabel(QWidget* parent, const char* name, const QString& caption)
 {
     auto* label = new Line(parent);
     label->setObjectName(QLatin1String(name));
@@ -355,7 +386,11 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     auto* checkBox = new QGroupBox(QStringLiteral("Nach einer Prüfung"), this);
     checkBox->setObjectName(QStringLiteral("checkBox"));
     auto* checkLayout = new QVBoxLayout(checkBox);
-    diagnosis = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
+    // From one line before the first check to several after a mistake, and back at every
+    // change of who practises.
+    auto* diagnosisLine = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
+    diagnosisLine->keepTallest();
+    diagnosis = diagnosisLine;
     checkLayout->addWidget(diagnosis);
     showMoneyButton = makeButton(checkBox, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
                                  QStringLiteral("Zeigt die wenigsten Stücke für das Rückgeld neben dem Geld in deiner Hand"));

@@ -435,34 +435,41 @@ void LernhilfeTest::aLineIsAsTallAsItsTextAfterEveryChange()
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
     settle();
-    // As high as a label of the same text measures it fresh: a height kept from the text before
-    // would cut off the lines that came with the check, or leave room where they went.
-    const auto expectWhole = [&aid](const char* when) {
+    // At least as high as a label of the same text measures it fresh: a height kept from the
+    // text before must not cut off the lines that came with the check.
+    const auto freshHeight = [&aid] {
         QLabel fresh;
         fresh.setFont(aid.diagnosis->font());
         fresh.setWordWrap(true);
         fresh.setTextInteractionFlags(aid.diagnosis->textInteractionFlags());
         fresh.setText(aid.diagnosis->text());
-        const int width = aid.diagnosis->width();
-        QVERIFY2(aid.diagnosis->heightForWidth(width) == fresh.heightForWidth(width), when);
-        QVERIFY2(aid.diagnosis->height() >= fresh.heightForWidth(width), when);
+        return fresh.heightForWidth(aid.diagnosis->width());
     };
-    expectWhole("before a check");
-    const int oneLine = aid.diagnosis->heightForWidth(aid.diagnosis->width());
+    const auto isWhole = [&aid](int height) {
+        return aid.diagnosis->heightForWidth(aid.diagnosis->width()) >= height && aid.diagnosis->height() >= height;
+    };
+    const int oneLine = freshHeight();
+    QVERIFY(isWhole(oneLine));
 
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
     w.check();
     settle();
     QCOMPARE(aid.diagnosis->text().count(QLatin1Char('\n')), 2);
-    expectWhole("after a wrong check");
-    QVERIFY(aid.diagnosis->height() > oneLine);
+    const int threeLines = freshHeight();
+    QVERIFY(isWhole(threeLines));
+    QVERIFY(threeLines > oneLine);
+    QCOMPARE(aid.diagnosis->heightForWidth(aid.diagnosis->width()), threeLines);
+    const QPoint record = aid.recordTable->mapTo(&aid, QPoint());
 
-    // Another learner: the diagnosis is gone, and so are its lines.
+    // Another learner: the diagnosis is gone; its room stays, so that nothing below it moves
+    // (and the window is not laid out and painted anew for it) when the next check brings
+    // its lines back.
     w.aid.chooseNewLearner(QStringLiteral("Mia"), &aid);
     settle();
     QTRY_COMPARE(aid.diagnosis->text(), QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
-    expectWhole("after another learner was chosen");
-    QCOMPARE(aid.diagnosis->heightForWidth(aid.diagnosis->width()), oneLine);
+    QVERIFY(isWhole(freshHeight()));
+    QCOMPARE(aid.diagnosis->height(), threeLines);
+    QCOMPARE(aid.recordTable->mapTo(&aid, QPoint()), record);
 }
 
 void LernhilfeTest::carriedPieceCountsFromThePress()
