@@ -898,13 +898,36 @@ void LearningAidWindow::refreshRecord()
     const std::vector<CheckRecord>& records = aid_.records();
     if (recordsShown_ == records.size())
         return;
+    // Most rows are one line high: every cell fits its column with room to spare. Such a row
+    // takes the height measured for the first of them, and only a row that may wrap is measured
+    // (which costs as much as all the rest), so that a long day's record read at a change of
+    // who practises is shown at once.
+    const QFontMetrics metrics = recordTable->fontMetrics();
+    // The item's margins and the grid line, as the columns were fitted; the hand's column, which
+    // takes what is left, with a little room to spare.
+    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
+    const int handWidth = recordTable->columnWidth(kHandColumn);
+    if (oneLineRow_.handWidth != handWidth || oneLineRow_.fontHeight != metrics.height())
+        oneLineRow_ = {};
     recordTable->setRowCount(static_cast<int>(records.size()));
     for (; recordsShown_ < records.size(); ++recordsShown_) {
         const std::vector<std::string> cells = recordRow(records[recordsShown_]);
         const int row = static_cast<int>(recordsShown_);
-        for (int column = 0; column < kRecordColumns; ++column)
-            recordTable->setItem(row, column, new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
+        bool oneLine = true;
+        for (int column = 0; column < kRecordColumns; ++column) {
+            const QString cell = toQString(cells[static_cast<std::size_t>(column)]);
+            oneLine = oneLine && !cell.contains(QLatin1Char('\n'))
+                      && metrics.horizontalAdvance(cell) + padding + (column == kHandColumn ? 2 : 0)
+                             <= recordTable->columnWidth(column);
+            recordTable->setItem(row, column, new QTableWidgetItem(cell));
+        }
+        if (oneLine && oneLineRow_.height > 0) {
+            recordTable->setRowHeight(row, oneLineRow_.height);
+            continue;
+        }
         recordTable->resizeRowToContents(row);
+        if (oneLine)
+            oneLineRow_ = {recordTable->rowHeight(row), handWidth, metrics.height()};
     }
     keepCurrentWithFocus(recordTable, true);
     recordTable->scrollToBottom();

@@ -153,6 +153,7 @@ private slots:
     void everyControlHasAnAccessibleName();
     void checksAreKeptUnderTheLearnersName();
     void handAndRecordShowWithoutScrolling();
+    void everyRecordRowIsAsTallAsItsCells();
     void followsTheTrainerAndLeavesItsPartsInSight();
 
 private:
@@ -610,6 +611,44 @@ void LernhilfeTest::handAndRecordShowWithoutScrolling()
     QVERIFY2(end <= aid.recordTable->viewport()->width(), qPrintable(QString::number(end)));
     const QString result = aid.recordTable->item(0, 5)->text();
     QVERIFY(aid.recordTable->columnWidth(5) >= aid.recordTable->fontMetrics().horizontalAdvance(result));
+}
+
+void LernhilfeTest::everyRecordRowIsAsTallAsItsCells()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    // Rows of one line around one whose ten kinds of pieces wrap in the hand's column.
+    const QStringList tags{QStringLiteral("_1C"),  QStringLiteral("_2C"), QStringLiteral("_5C"), QStringLiteral("_10C"),
+                           QStringLiteral("_20C"), QStringLiteral("_50C"), QStringLiteral("_1E"), QStringLiteral("_2E"),
+                           QStringLiteral("_5E"),  QStringLiteral("_10E")};
+    constexpr int kChecks = 4;
+    constexpr int kLongHand = 2;
+    for (int n = 0; n < kChecks; ++n) {
+        w.setExercise(123.45, 200.0);
+        if (n == kLongHand) {
+            double total = 0;
+            for (int i = 0; i < tags.size(); ++i) {
+                putInHand(w.f, QStringLiteral("img%1").arg(i + 1) + tags[i]);
+                total += quobel::Geldstuecke[static_cast<std::size_t>(i)].Wert;
+            }
+            trainer.BetragInHand = total;
+        }
+        w.check();
+        settle();
+    }
+    QTableWidget* table = aid.recordTable;
+    QCOMPARE(table->rowCount(), kChecks);
+    QCOMPARE(rowTexts(table, kChecks - 1).mid(2, 2), (QStringList{QStringLiteral("123,45 €"), QStringLiteral("200 €")}));
+    QVERIFY2(table->item(kLongHand, 4)->text().count(QLatin1Char('+')) == 9, qPrintable(table->item(kLongHand, 4)->text()));
+    QVERIFY(table->rowHeight(kLongHand) > table->rowHeight(0));
+    // As high as the table measures each row itself.
+    QList<int> heights;
+    for (int row = 0; row < kChecks; ++row)
+        heights << table->rowHeight(row);
+    table->resizeRowsToContents();
+    for (int row = 0; row < kChecks; ++row)
+        QVERIFY2(heights[row] == table->rowHeight(row), qPrintable(rowTexts(table, row).join(QLatin1Char('|'))));
 }
 
 void LernhilfeTest::followsTheTrainerAndLeavesItsPartsInSight()
