@@ -40,6 +40,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace quobel {
 
 namespace {
@@ -63,9 +66,88 @@ constexpr int kUnaskedActivationMs = 500;
 // What a label is called while it shows nothing.
 constexpr char kCaptionProperty[] = "quobelCaption";
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
+// A word-wrapped label whose text can be selected lays its text out as a whole document for
+// every height it is asked for, and the window's layouts ask every label for it again after any
+// change anywhere in the window: a check cost a frame in these layouts alone. So the heights
+// are kept for the few widths asked for until the text, the font or the style changes.
+class Line : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // A line whose text comes and goes in several lengths keeps the height of its longest text
+    // so far at each width, its text at the top: a shorter text then moves nothing below it,
+    // and the window is neither laid out nor painted anew as a whole for it.
+    void keepTallest()
+    {
+        keepsTallest_ = true;
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    int heightForWidth(int width) const override
+    {
+        if (text() != measuredText_) {
+            measuredText_ = text();
+            measured_ = 0;
+        }
+        int height = -1;
+        for (int i = 0; i < measured_ && height < 0; ++i)
+            if (heights_[static_cast<std::size_t>(i)].first == width)
+                height = heights_[static_cast<std::size_t>(i)].second;
+        if (height < 0) {
+            height = QLabel::heightForWidth(width);
+            remember(heights_, measured_, width, height);
+        }
+        if (!keepsTallest_)
+            return height;
+        for (int i = 0; i < tallestKept_; ++i) {
+            auto& [at, tallest] = tallest_[static_cast<std::size_t>(i)];
+            if (at == width)
+                return tallest = std::max(tallest, height);
+        }
+        remember(tallest_, tallestKept_, width, height);
+        return height;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange:
+            measured_ = 0;
+            tallestKept_ = 0;
+            break;
+        default:
+            break;
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    using Heights = std::array<std::pair<int, int>, 4>;
+
+    // The oldest width gives way.
+    static void remember(Heights& heights, int& count, int width, int height)
+    {
+        if (count == static_cast<int>(heights.size())) {
+            std::rotate(heights.begin(), heights.begin() + 1, heights.end());
+            --count;
+        }
+        heights[static_cast<std::size_t>(count++)] = {width, height};
+    }
+
+    mutable QString measuredText_;
+    mutable Heights heights_{};
+    mutable int measured_ = 0;
+    bool keepsTallest_ = false;
+    mutable Heights tallest_{};
+    mutable int tallestKept_ = 0;
+};
+
+Line* makeLabel(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new Line(parent);
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -311,7 +393,11 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     auto* checkBox = new QGroupBox(QStringLiteral("Nach einer Prüfung"), this);
     checkBox->setObjectName(QStringLiteral("checkBox"));
     auto* checkLayout = new QVBoxLayout(checkBox);
-    diagnosis = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
+    // From one line before the first check to several after a mistake, and back at every
+    // change of who practises.
+    auto* diagnosisLine = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
+    diagnosisLine->keepTallest();
+    diagnosis = diagnosisLine;
     checkLayout->addWidget(diagnosis);
     showMoneyButton = makeButton(checkBox, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
                                  QStringLiteral("Zeigt die wenigsten Stücke für das Rückgeld neben dem Geld in deiner Hand"));
@@ -702,31 +788,45 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
 
 void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
 {
+    // The rows of the counting, made anew only when they change: the aid is brought up to date
+    // at every piece that moves, and a list made anew is laid out and painted anew.
+    struct Row {
+        QIcon icon;
+        QString text;
+    };
+    std::vector<Row> rows;
     const std::vector<CountingStep> steps = countingUp(s.due, s.given);
     if (steps.empty()) {
         setLine(countingIntro, QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
+    } else {
+        setLine(countingIntro, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
+                                   .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
+        stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
+        rows.push_back({QIcon(), QStringLiteral("Start: %1").arg(toQString(centsText(s.due)))});
+        for (int i = 0; i < stepsShown_; ++i) {
+            const CountingStep& step = steps[static_cast<std::size_t>(i)];
+            rows.push_back({pieceIcon(step.row),
+                            QStringLiteral("+ %1 → %2").arg(toQString(denominationText(step.row)), toQString(centsText(step.reached)))});
+        }
+        if (stepsShown_ == static_cast<int>(steps.size())) {
+            const Cents change = s.given - s.due;
+            rows.push_back({QIcon(), QStringLiteral("Rückgeld: %1 = %2")
+                                         .arg(toQString(centsText(change)), toQString(piecesText(fewestPieces(change), CountStyle::OmitOne)))});
+        }
+    }
+    // A step's picture follows from its text.
+    bool same = countingSteps->count() == static_cast<int>(rows.size());
+    for (int i = 0; same && i < countingSteps->count(); ++i)
+        same = countingSteps->item(i)->text() == rows[static_cast<std::size_t>(i)].text;
+    if (!same) {
         countingSteps->clear();
-        nextStepButton->setEnabled(false);
-        return;
+        for (const Row& row : rows)
+            addItem(countingSteps, row.icon, row.text);
+        if (!rows.empty()) {
+            keepCurrentWithFocus(countingSteps, false);
+            countingSteps->scrollToBottom();
+        }
     }
-    setLine(countingIntro, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
-                               .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
-    stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
-    countingSteps->clear();
-    addItem(countingSteps, QIcon(), QStringLiteral("Start: %1").arg(toQString(centsText(s.due))));
-    for (int i = 0; i < stepsShown_; ++i) {
-        const CountingStep& step = steps[static_cast<std::size_t>(i)];
-        addItem(countingSteps, pieceIcon(step.row),
-                QStringLiteral("+ %1 → %2").arg(toQString(denominationText(step.row)), toQString(centsText(step.reached))));
-    }
-    if (stepsShown_ == static_cast<int>(steps.size())) {
-        const Cents change = s.given - s.due;
-        addItem(countingSteps, QIcon(),
-                QStringLiteral("Rückgeld: %1 = %2")
-                    .arg(toQString(centsText(change)), toQString(piecesText(fewestPieces(change), CountStyle::OmitOne))));
-    }
-    keepCurrentWithFocus(countingSteps, false);
-    countingSteps->scrollToBottom();
     nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
 }
 
@@ -821,13 +921,36 @@ void LearningAidWindow::refreshRecord()
     const std::vector<CheckRecord>& records = aid_.records();
     if (recordsShown_ == records.size())
         return;
+    // Most rows are one line high: every cell fits its column with room to spare. Such a row
+    // takes the height measured for the first of them, and only a row that may wrap is measured
+    // (which costs as much as all the rest), so that a long day's record read at a change of
+    // who practises is shown at once.
+    const QFontMetrics metrics = recordTable->fontMetrics();
+    // The item's margins and the grid line, as the columns were fitted; the hand's column, which
+    // takes what is left, with a little room to spare.
+    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
+    const int handWidth = recordTable->columnWidth(kHandColumn);
+    if (oneLineRow_.handWidth != handWidth || oneLineRow_.fontHeight != metrics.height())
+        oneLineRow_ = {};
     recordTable->setRowCount(static_cast<int>(records.size()));
     for (; recordsShown_ < records.size(); ++recordsShown_) {
         const std::vector<std::string> cells = recordRow(records[recordsShown_]);
         const int row = static_cast<int>(recordsShown_);
-        for (int column = 0; column < kRecordColumns; ++column)
-            recordTable->setItem(row, column, new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)])));
+        bool oneLine = true;
+        for (int column = 0; column < kRecordColumns; ++column) {
+            const QString cell = toQString(cells[static_cast<std::size_t>(column)]);
+            oneLine = oneLine && !cell.contains(QLatin1Char('\n'))
+                      && metrics.horizontalAdvance(cell) + padding + (column == kHandColumn ? 2 : 0)
+                             <= recordTable->columnWidth(column);
+            recordTable->setItem(row, column, new QTableWidgetItem(cell));
+        }
+        if (oneLine && oneLineRow_.height > 0) {
+            recordTable->setRowHeight(row, oneLineRow_.height);
+            continue;
+        }
         recordTable->resizeRowToContents(row);
+        if (oneLine)
+            oneLineRow_ = {recordTable->rowHeight(row), handWidth, metrics.height()};
     }
     keepCurrentWithFocus(recordTable, true);
     recordTable->scrollToBottom();

@@ -117,6 +117,12 @@ private:
     Pieces shownPieces_;
     bool handShown_ = false;
     std::size_t recordsShown_ = 0;
+    // The height of a record row of one line, for the width of the hand's column and the font.
+    struct OneLineRow {
+        int height = 0;
+        int handWidth = 0;
+        int fontHeight = 0;
+    } oneLineRow_;
     int diagnosisSaid_ = 0;
     QString problemShown_;  // the store problem the status line shows
     std::array<QIcon, kDenominations> icons_;

@@ -26,6 +26,7 @@
 #include <QTextEdit>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QFocusFrame>
@@ -150,10 +151,13 @@ private slots:
     void countingUpWithTheKeyboardAlone();
     void noChangeDueHasNothingToCount();
     void newExerciseStartsTheAidAfresh();
+    void aPieceMovedLeavesTheCountingAsItIs();
+    void aLineIsAsTallAsItsTextAfterEveryChange();
     void carriedPieceCountsFromThePress();
     void everyControlHasAnAccessibleName();
     void checksAreKeptUnderTheLearnersName();
     void handAndRecordShowWithoutScrolling();
+    void everyRecordRowIsAsTallAsItsCells();
     void followsTheTrainerAndLeavesItsPartsInSight();
     void focusFrameStaysOnItsControlWhileTheAidScrolls();
 
@@ -428,6 +432,79 @@ void LernhilfeTest::newExerciseStartsTheAidAfresh()
     QCOMPARE(itemTexts(aid.countingSteps).first(), QStringLiteral("Start: ") + due + QStringLiteral(" €"));
 }
 
+void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
+    settle();
+    const QStringList counted{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €")};
+    QCOMPARE(itemTexts(aid.countingSteps), counted);
+
+    // The aid is brought up to date at every piece; the counting has not changed and is not
+    // made anew (which lays the list out and paints it again).
+    QSignalSpy removed(aid.countingSteps->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(aid.countingSteps->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(aid.countingSteps->model(), &QAbstractItemModel::modelReset);
+    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 Cent")});
+    QCOMPARE(itemTexts(aid.countingSteps), counted);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(reset.count(), 0);
+
+    // The next step still comes, and a changed counting is shown whole.
+    mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
+    settle();
+    QCOMPARE(itemTexts(aid.countingSteps),
+             (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €"),
+                          QStringLiteral("+ 20 Cent → 10 €"), QStringLiteral("Rückgeld: 0,22 € = 20 Cent + 2 Cent")}));
+}
+
+void LernhilfeTest::aLineIsAsTallAsItsTextAfterEveryChange()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    settle();
+    // At least as high as a label of the same text measures it fresh: a height kept from the
+    // text before must not cut off the lines that came with the check.
+    const auto freshHeight = [&aid] {
+        QLabel fresh;
+        fresh.setFont(aid.diagnosis->font());
+        fresh.setWordWrap(true);
+        fresh.setTextInteractionFlags(aid.diagnosis->textInteractionFlags());
+        fresh.setText(aid.diagnosis->text());
+        return fresh.heightForWidth(aid.diagnosis->width());
+    };
+    const auto isWhole = [&aid](int height) {
+        return aid.diagnosis->heightForWidth(aid.diagnosis->width()) >= height && aid.diagnosis->height() >= height;
+    };
+    const int oneLine = freshHeight();
+    QVERIFY(isWhole(oneLine));
+
+    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    w.check();
+    settle();
+    QCOMPARE(aid.diagnosis->text().count(QLatin1Char('\n')), 2);
+    const int threeLines = freshHeight();
+    QVERIFY(isWhole(threeLines));
+    QVERIFY(threeLines > oneLine);
+    QCOMPARE(aid.diagnosis->heightForWidth(aid.diagnosis->width()), threeLines);
+    const QPoint record = aid.recordTable->mapTo(&aid, QPoint());
+
+    // Another learner: the diagnosis is gone; its room stays, so that nothing below it moves
+    // (and the window is not laid out and painted anew for it) when the next check brings
+    // its lines back.
+    w.aid.chooseNewLearner(QStringLiteral("Mia"), &aid);
+    settle();
+    QTRY_COMPARE(aid.diagnosis->text(), QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
+    QVERIFY(isWhole(freshHeight()));
+    QCOMPARE(aid.diagnosis->height(), threeLines);
+    QCOMPARE(aid.recordTable->mapTo(&aid, QPoint()), record);
+}
+
 void LernhilfeTest::carriedPieceCountsFromThePress()
 {
     Window w;
@@ -573,6 +650,44 @@ void LernhilfeTest::handAndRecordShowWithoutScrolling()
     QVERIFY2(end <= aid.recordTable->viewport()->width(), qPrintable(QString::number(end)));
     const QString result = aid.recordTable->item(0, 5)->text();
     QVERIFY(aid.recordTable->columnWidth(5) >= aid.recordTable->fontMetrics().horizontalAdvance(result));
+}
+
+void LernhilfeTest::everyRecordRowIsAsTallAsItsCells()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    // Rows of one line around one whose ten kinds of pieces wrap in the hand's column.
+    const QStringList tags{QStringLiteral("_1C"),  QStringLiteral("_2C"), QStringLiteral("_5C"), QStringLiteral("_10C"),
+                           QStringLiteral("_20C"), QStringLiteral("_50C"), QStringLiteral("_1E"), QStringLiteral("_2E"),
+                           QStringLiteral("_5E"),  QStringLiteral("_10E")};
+    constexpr int kChecks = 4;
+    constexpr int kLongHand = 2;
+    for (int n = 0; n < kChecks; ++n) {
+        w.setExercise(123.45, 200.0);
+        if (n == kLongHand) {
+            double total = 0;
+            for (int i = 0; i < tags.size(); ++i) {
+                putInHand(w.f, QStringLiteral("img%1").arg(i + 1) + tags[i]);
+                total += quobel::Geldstuecke[static_cast<std::size_t>(i)].Wert;
+            }
+            trainer.BetragInHand = total;
+        }
+        w.check();
+        settle();
+    }
+    QTableWidget* table = aid.recordTable;
+    QCOMPARE(table->rowCount(), kChecks);
+    QCOMPARE(rowTexts(table, kChecks - 1).mid(2, 2), (QStringList{QStringLiteral("123,45 €"), QStringLiteral("200 €")}));
+    QVERIFY2(table->item(kLongHand, 4)->text().count(QLatin1Char('+')) == 9, qPrintable(table->item(kLongHand, 4)->text()));
+    QVERIFY(table->rowHeight(kLongHand) > table->rowHeight(0));
+    // As high as the table measures each row itself.
+    QList<int> heights;
+    for (int row = 0; row < kChecks; ++row)
+        heights << table->rowHeight(row);
+    table->resizeRowsToContents();
+    for (int row = 0; row < kChecks; ++row)
+        QVERIFY2(heights[row] == table->rowHeight(row), qPrintable(rowTexts(table, row).join(QLatin1Char('|'))));
 }
 
 void LernhilfeTest::followsTheTrainerAndLeavesItsPartsInSight()
