@@ -145,20 +145,6 @@ QString administratorsTeacherHash()
     return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
-// A read that reconnects by itself: a store that is closed (the server was gone when the program
-// started) or lost its server is opened again once, and the read tried again.
-template <typename Read>
-auto reconnecting(Read read)
-{
-    return [read](PracticeStore& store) {
-        auto result = read(store);
-        if (!result && (!store.isOpen() || store.lastResult().problem == StoreProblem::Unreachable)
-            && store.open(store.location()).ok())
-            result = read(store);
-        return result;
-    };
-}
-
 // How long a read that failed waits before it is tried again.
 constexpr int kReadRetryMs = 5000;
 
@@ -450,7 +436,7 @@ QString LearningAid::lastChosenLearner()
 
 void LearningAid::refreshLearners()
 {
-    keeper_->request(this, reconnecting([](PracticeStore& store) { return store.learners(); }),
+    keeper_->request(this, [](PracticeStore& store) { return store.learners(); },
                      [this](std::optional<QStringList> names) {
                          if (names) {
                              // "ohne Namen" is the box's first entry of its own.
@@ -512,7 +498,7 @@ void LearningAid::loadHistory(bool asNew)
             if (asNew) {
                 // Asked before any check of this run is written under the name, which would
                 // keep it: a name kept now was kept before.
-                const auto names = reconnecting([](PracticeStore& s) { return s.learners(); })(store);
+                const auto names = store.learners();
                 if (!names)
                     return answer;
                 if (names->contains(who)) {
@@ -521,7 +507,7 @@ void LearningAid::loadHistory(bool asNew)
                 }
                 answer.added = store.addLearner(who).ok();
             }
-            answer.checks = reconnecting([&who](PracticeStore& s) { return s.checks(who); })(store);
+            answer.checks = store.checks(who);
             return answer;
         },
         [this, serial, asNew, who](HistoryAnswer answer) {
@@ -595,7 +581,7 @@ std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count) const
 
 void LearningAid::refreshTeacherHash()
 {
-    keeper_->request(this, reconnecting([](PracticeStore& store) { return store.teacherPasswordHash(); }),
+    keeper_->request(this, [](PracticeStore& store) { return store.teacherPasswordHash(); },
                      [this](std::optional<QString> hash) {
                          if (hash)
                              storedHash_ = hash;
@@ -718,7 +704,7 @@ void LearningAid::openOverview(QWidget* parent)
     keeper_->request(
         this,
         [](PracticeStore& store) {
-            const auto hash = reconnecting([](PracticeStore& s) { return s.teacherPasswordHash(); })(store);
+            const auto hash = store.teacherPasswordHash();
             // A pupil's or a class login may not write the hash; the first use must not ask
             // for a password that cannot be kept.
             QString refusal;
@@ -794,7 +780,7 @@ void LearningAid::showOverview(QWidget* parent)
         // The teacher may have renamed, merged or deleted learners: the names are read again,
         // and a learner who is gone no longer practises here.
         connect(overview_, &QObject::destroyed, this, [this] {
-            keeper_->request(this, reconnecting([](PracticeStore& store) { return store.learners(); }),
+            keeper_->request(this, [](PracticeStore& store) { return store.learners(); },
                              [this](std::optional<QStringList> names) {
                                  if (names && !learner_.isEmpty() && !names->contains(learner_))
                                      setLearner(QString());

@@ -68,18 +68,7 @@ QString ClassServer::rootCertificate() const
 bool ClassServer::run(const QString& program, const QStringList& arguments, bool unprivileged,
                       const QProcessEnvironment& environment)
 {
-    QProcess process;
-    process.setWorkingDirectory(dir_->path());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setProcessEnvironment(environment);
-    QStringList command = unprivileged ? unprivilegedPrefix() : QStringList();
-    command << program << arguments;
-    process.start(command.takeFirst(), command);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        error_ = program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll());
-        return false;
-    }
-    return true;
+    return runToEnd(dir_->path(), program, arguments, unprivileged, environment, &error_);
 }
 
 bool ClassServer::makeCertificates()

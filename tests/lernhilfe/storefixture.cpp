@@ -61,19 +61,27 @@ QString TestPostgres::bin(const QString& tool) const
     return QDir(binDir_).filePath(tool);
 }
 
-bool TestPostgres::run(const QString& program, const QStringList& arguments)
+bool runToEnd(const QString& folder, const QString& program, const QStringList& arguments, bool unprivileged,
+              const QProcessEnvironment& environment, QString* error)
 {
     QProcess process;
-    process.setWorkingDirectory(dir_->path());
+    process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList command = unprivilegedPrefix();
+    process.setProcessEnvironment(environment);
+    QStringList command = unprivileged ? unprivilegedPrefix() : QStringList();
     command << program << arguments;
     process.start(command.takeFirst(), command);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        error_ = program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll());
+        if (error)
+            *error = program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll());
         return false;
     }
     return true;
+}
+
+bool TestPostgres::run(const QString& program, const QStringList& arguments)
+{
+    return runToEnd(dir_->path(), program, arguments, true, QProcessEnvironment::systemEnvironment(), &error_);
 }
 
 bool TestPostgres::start()

@@ -39,6 +39,11 @@ private:
     bool asOtherUser_ = false;
 };
 
+// Runs a program to its end in `folder`, as the unprivileged user where `unprivileged` and this
+// process is root; false with what it printed in `error` when it fails.
+bool runToEnd(const QString& folder, const QString& program, const QStringList& arguments, bool unprivileged,
+              const QProcessEnvironment& environment, QString* error);
+
 // Runs one SQL statement on a PostgreSQL server as `user` (who needs no password there);
 // false with the server's reason in `error`.
 bool execAs(const QString& host, int port, const QString& database, const QString& user, const QString& sql,

@@ -37,10 +37,24 @@ struct ServerWindows {
         quobel::resetTrainerState();
         main = std::make_unique<TMainForm>();
         new TEinstellForm(main.get());
-        quobel::attachLernhilfe(*main, at, queue.filePath(QStringLiteral("warteschlange.sqlite")));
+        quobel::attachLernhilfe(*main, at, queue.filePath(QStringLiteral("wartende-uebungen.journal")));
         aid = LearningAid::of(*main);
     }
     ~ServerWindows() { main.reset(); }
+
+    // The trainer shown and active, its first exercise made, the aid opened with F2.
+    bool showWithTheAidOpen()
+    {
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main.get()) || !QTest::qWaitFor([] { return !trainer.ErsterStart; }))
+            return false;
+        main->activateWindow();
+        if (!QTest::qWaitFor([this] { return main->isActiveWindow(); }))
+            return false;
+        QTest::keyClick(main->focusWidget(), Qt::Key_F2);
+        settle();
+        return aid->isOpen();
+    }
 
     QTemporaryDir queue;
     FakePlatform platform;
@@ -84,14 +98,7 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
     ServerWindows windows(at);
     TMainForm& f = *windows.main;
     LearningAid& aid = *windows.aid;
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QTRY_VERIFY(!trainer.ErsterStart);
-    f.activateWindow();
-    QTRY_VERIFY(f.isActiveWindow());
-    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
-    settle();
-    QVERIFY(aid.isOpen());
+    QVERIFY(windows.showWithTheAidOpen());
     quobel::LearningAidWindow& window = *aid.window();
     aid.keeper().setRetryInterval(100);
 
@@ -185,14 +192,7 @@ void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClo
     ServerWindows windows(at);
     TMainForm& f = *windows.main;
     LearningAid& aid = *windows.aid;
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QTRY_VERIFY(!trainer.ErsterStart);
-    f.activateWindow();
-    QTRY_VERIFY(f.isActiveWindow());
-    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
-    settle();
-    QVERIFY(aid.isOpen());
+    QVERIFY(windows.showWithTheAidOpen());
     quobel::LearningAidWindow& window = *aid.window();
     aid.keeper().setRetryInterval(100);
     aid.keeper().waitUntilTried();
@@ -252,16 +252,8 @@ void LernhilfeServerDownTest::namesComeOnceTheServerIsBack()
     // The program starts while the server is gone.
     QVERIFY(server_.stop());
     ServerWindows windows(at);
-    TMainForm& f = *windows.main;
     LearningAid& aid = *windows.aid;
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QTRY_VERIFY(!trainer.ErsterStart);
-    f.activateWindow();
-    QTRY_VERIFY(f.isActiveWindow());
-    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
-    settle();
-    QVERIFY(aid.isOpen());
+    QVERIFY(windows.showWithTheAidOpen());
     quobel::LearningAidWindow& window = *aid.window();
     aid.keeper().waitUntilTried();
     settle();

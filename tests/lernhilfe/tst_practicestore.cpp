@@ -32,43 +32,6 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// A second connection that holds the database's write lock, as another program would.
-class HeldLock {
-public:
-    HeldLock(const StoreLocation& at) : name_(QUuid::createUuid().toString())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(
-            at.engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
-        db.setDatabaseName(at.engine == Engine::SQLite ? at.file : at.database);
-        db.setHostName(at.host);
-        db.setPort(at.port);
-        db.setUserName(at.user);
-        QSqlQuery q(db);
-        held_ = db.open()
-                && (at.engine == Engine::SQLite
-                        ? q.exec(QStringLiteral("BEGIN EXCLUSIVE"))
-                        : q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("LOCK TABLE checks IN ACCESS EXCLUSIVE MODE")));
-    }
-    ~HeldLock() { release(); }
-    bool held() const { return held_; }
-    void release()
-    {
-        if (!QSqlDatabase::contains(name_))
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            if (db.isOpen())
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-
-private:
-    QString name_;
-    bool held_ = false;
-};
-
 qint64 countAt(const StoreLocation& at)
 {
     PracticeStore store;
@@ -247,9 +210,9 @@ void PracticeStoreTest::badSituationLosesNothing()
     keeper.waitUntilTried();
     QCOMPARE(keeper.waiting(), 0);
 
-    std::unique_ptr<HeldLock> lock;
+    std::unique_ptr<HeldWriteLock> lock;
     if (situation == QLatin1String("locked")) {
-        lock = std::make_unique<HeldLock>(at);
+        lock = std::make_unique<HeldWriteLock>(at);
         QVERIFY(lock->held());
     } else {
         QVERIFY2(server_.stop(), qPrintable(server_.error()));

@@ -7,12 +7,13 @@
 #   tst_focusfollower.py <quobel program>
 
 import os
-import re
 import subprocess
 import sys
 import time
 
 from gi.repository import Gio, GLib
+
+from speechdlog import spoken_by_reading_aloud
 
 TIMEOUT = 60  # seconds; generous for a loaded two-core machine
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,20 +35,13 @@ def registered_events():
                          "GetRegisteredEvents", None, None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
 
 
-def spoken():
-    try:
-        with open(os.path.join(os.environ["QUOBEL_SPEECHD_LOG"], "speech-dispatcher.log"), encoding="utf-8",
-                  errors="replace") as f:
-            return re.findall(r"Queueing message \|(.*?)\|", f.read())
-    except FileNotFoundError:
-        return []
 
 
 def wait_for(what, condition):
     deadline = time.monotonic() + TIMEOUT
     while not condition():
         if time.monotonic() > deadline:
-            raise Failure("no %s within %d s; reading aloud said:\n  %s" % (what, TIMEOUT, "\n  ".join(spoken())))
+            raise Failure("no %s within %d s; reading aloud said:\n  %s" % (what, TIMEOUT, "\n  ".join(spoken_by_reading_aloud())))
         time.sleep(0.05)
 
 
@@ -68,14 +62,14 @@ def main():
         with open(os.path.join(config, "Quobel.conf"), "w", encoding="utf-8") as f:
             f.write("[Vorlesen]\nan=true\n")
         program = subprocess.Popen([sys.argv[1]], stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
-        wait_for("first exercise read aloud", lambda: any(line.startswith("Neue Übung.") for line in spoken()))
+        wait_for("first exercise read aloud", lambda: any(line.startswith("Neue Übung.") for line in spoken_by_reading_aloud()))
         deadline = time.monotonic() + TIMEOUT
         while not subprocess.run(["xdotool", "search", "--name", "Quobel"], capture_output=True).stdout.strip():
             if time.monotonic() > deadline:
                 raise Failure("the trainer's window did not appear")
             time.sleep(0.1)
         subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+7"], check=True)
-        wait_for("piece read aloud", lambda: any(line.startswith("Ein-Euro-Münze dazu.") for line in spoken()))
+        wait_for("piece read aloud", lambda: any(line.startswith("Ein-Euro-Münze dazu.") for line in spoken_by_reading_aloud()))
     except Failure as failure:
         print("FAIL:", failure)
         return 1

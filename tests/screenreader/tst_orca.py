@@ -19,6 +19,8 @@ import subprocess
 import sys
 import time
 
+from speechdlog import spoken_by_reading_aloud
+
 TIMEOUT = 60  # seconds for one utterance; generous for a loaded two-core machine
 
 # The keys of the pieces, largest first: value in cents, key as xdotool names it.
@@ -141,14 +143,6 @@ def pay(orca, total, amount):
 QUIET = "Vorlesen bleibt still, solange ein Bildschirmleser vorliest."
 
 
-def spoken_by_reading_aloud():
-    """The lines reading aloud handed to the test's speech-dispatcher."""
-    try:
-        with open(os.path.join(os.environ["QUOBEL_SPEECHD_LOG"], "speech-dispatcher.log"), encoding="utf-8",
-                  errors="replace") as f:
-            return re.findall(r"Queueing message \|(.*?)\|", f.read())
-    except FileNotFoundError:
-        return []
 
 
 def orca_leaves_other_orcas_alone():
