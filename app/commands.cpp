@@ -1,7 +1,7 @@
 #include "app/commands.h"
 #include "app/config.h"
-#include "app/qtext.h"
 #include "components/accessibility.h"
+#include "components/qtext.h"
 #include "money/denominations.h"
 #include "money/keyboardplay.h"
 

@@ -1,6 +1,6 @@
 #include "app/einstellp.h"
 #include "app/fonts.h"
-#include "app/qtext.h"
+#include "components/qtext.h"
 #include "exercise/levels.h"
 
 #include <QButtonGroup>

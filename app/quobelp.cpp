@@ -6,7 +6,6 @@
 #include "app/einstellp.h"
 #include "app/fonts.h"
 #include "app/helptext.h"
-#include "app/qtext.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
 #include "components/accessibility.h"
@@ -14,6 +13,7 @@
 #include "components/keyboardaccess.h"
 #include "components/onscreen.h"
 #include "components/pushbutton.h"
+#include "components/qtext.h"
 #include "exercise/levels.h"
 #include "money/denominations.h"
 #include "platform/platform.h"
@@ -30,8 +30,10 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 using quobel::trainer;
@@ -460,38 +462,46 @@ void TMainForm::addAdditionCommand(QAction* action)
     }
 }
 
-QPushButton* TMainForm::addAdditionToolButton(QAction* action)
+QToolButton* TMainForm::addAdditionToolButton(QAction* action)
 {
     // Its key works in the window; the context menus are left to the commands that ask for them.
     addAction(action);
     constexpr int kWidth = 21;
-    auto* button = new PushButton(ToolBar1);
+    auto* button = new ToolButton(ToolBar1);
     button->setObjectName(action->objectName() + QStringLiteral("Btn"));
     button->setGeometry(HilfeBtn->geometry().right() + 1, HilfeBtn->y(), kWidth, HilfeBtn->height());
-    button->setIcon(action->icon());
     button->setIconSize(QSize(16, 16));
-    button->setCheckable(action->isCheckable());
-    button->setChecked(action->isChecked());
-    const auto follow = [button, action] {
-        button->setChecked(action->isChecked());
-        button->setEnabled(action->isEnabled());
-        button->setToolTip(action->toolTip());
+    button->setFocusPolicy(Qt::StrongFocus);
+    // Picture, state, tooltip and enabling come from the action, and a click triggers it.
+    button->setDefaultAction(action);
+    const auto describeButton = [button, action] {
         quobel::describe(button, action->text().remove(QLatin1Char('&')), action->statusTip());
     };
-    follow();
-    connect(action, &QAction::changed, button, follow);
-    connect(action, &QAction::toggled, button, follow);
-    // The button follows the action: its own click toggles nothing by itself.
-    connect(button, &QPushButton::clicked, action, [button, action] {
-        button->setChecked(action->isChecked());
-        action->trigger();
-    });
+    describeButton();
+    connect(action, &QAction::changed, button, describeButton);
     button->show();
     buttonCommands_.emplace_back(button, action);
     // The toolbar is tabbed from right to left, after the check button: the button added last,
     // at the toolbar's right end, comes first.
     setTabOrder(PruefenBtn, button);
     return button;
+}
+
+void TMainForm::addCloseGuard(std::function<bool()> mayClose)
+{
+    closeGuards_.push_back(std::move(mayClose));
+}
+
+quobel::Announcer& TMainForm::announcer()
+{
+    return quobel::Announcer::of(this);
+}
+
+std::unique_ptr<QSettings> TMainForm::additionSettings(const QString& group) const
+{
+    auto settings = std::make_unique<QSettings>(QStringLiteral("Quobel"), QStringLiteral("Quobel"));
+    settings->beginGroup(group);
+    return settings;
 }
 
 void TMainForm::bringPictureToFront(QWidget* picture)
@@ -600,6 +610,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         whenHandSettled(&TMainForm::BeendenBtnClick);
         return;
+    }
+    for (const auto& mayClose : closeGuards_) {
+        if (!mayClose()) {
+            event->ignore();
+            return;
+        }
     }
     QWidget::closeEvent(event);
 }

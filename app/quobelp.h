@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/trainerinterface.h"
+#include "app/trainerhost.h"
 #include "money/clientgeometry.h"
 #include "components/bitbtn.h"
 #include "components/imagecontrol.h"
@@ -30,7 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, public quobel::TrainerHost {
     Q_OBJECT
 
 public:
@@ -147,18 +147,18 @@ public:
     // The action of one of the trainer's commands (app/commands.h).
     QAction* command(quobel::CommandId id, std::size_t row = 0) const;
 
-    // For the additions beside the trainer: what happened, and what the trainer shows now.
-    quobel::TrainerEvents* trainerEvents() const { return trainerEvents_; }
-    quobel::TrainerView snapshot() const;
-    // An addition's command: its key works in the trainer's window, and it is offered in the
-    // context menu of the hand and of the two amounts.
-    void addAdditionCommand(QAction* action);
-    // An addition's command that has a button of its own instead of a place in the context
-    // menus: its key works in the trainer's window, and the button stands in the free space at
-    // the toolbar's right end (room for one, 21 pixels wide), drawn with the action's icon,
-    // checkable when the action is, and last in the toolbar's tab order (which runs from left
-    // to right, as the toolbar is read). The button is returned; the trainer owns it.
-    QPushButton* addAdditionToolButton(QAction* action);
+    // The host of the additions beside the trainer (app/trainerhost.h).
+    quobel::TrainerEvents* trainerEvents() const override { return trainerEvents_; }
+    quobel::TrainerView snapshot() const override;
+    QWidget& trainerWindow() override { return *this; }
+    quobel::Announcer& announcer() override;
+    void addAdditionCommand(QAction* action) override;
+    // The button stands at the toolbar's right end (room for one, 21 pixels wide in the
+    // window's own size), checkable when the action is.
+    QToolButton* addAdditionToolButton(QAction* action) override;
+    void addCloseGuard(std::function<bool()> mayClose) override;
+    void setExerciseSource(quobel::ExerciseSource* source) override { exerciseSource_ = source; }
+    std::unique_ptr<QSettings> additionSettings(const QString& group) const override;
 
     // The fifteen tray pictures in the order of the denomination table.
     std::array<ImageControl*, 15> trayPictures() const;
@@ -216,6 +216,9 @@ private:
     // BetragInHandLabel shows the hand total, and the additions hear what changed.
     void showBetragInHand(const quobel::HandChange& change);
     quobel::TrainerEvents* trainerEvents_ = nullptr;
+    // What the additions ask before the window closes, and where the next exercise comes from.
+    std::vector<std::function<bool()>> closeGuards_;
+    quobel::ExerciseSource* exerciseSource_ = nullptr;
     // Pull-back tests made in a row through synthesised releases since the user's last one.
     int pullBackRetests_ = 0;
 

@@ -135,8 +135,8 @@ int main(int argc, char* argv[])
     QTemporaryDir queue;
     quobel::resetTrainerState();
     quobel::bench::TrainerWindows windows;
-    quobel::attachLernhilfe(windows.main, at, queue.filePath(QStringLiteral("warteschlange.sqlite")));
-    quobel::LearningAid& aid = *quobel::LearningAid::of(windows.main);
+    quobel::LearningAid& aid =
+        quobel::attachLernhilfe(windows.main, at, queue.filePath(QStringLiteral("warteschlange.sqlite")));
     quobel::bench::showUntilFirstExercise(windows.main);
     // BENCH_AID_CLOSED: the aid's window left closed, for the trainer's own share.
     if (!qEnvironmentVariableIsSet("BENCH_AID_CLOSED"))

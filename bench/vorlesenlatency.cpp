@@ -89,8 +89,7 @@ int main(int argc, char* argv[])
 
     quobel::bench::TrainerWindows windows;
     TMainForm& form = windows.main;
-    quobel::attachVorlesen(form);
-    auto* vorlesen = quobel::Vorlesen::of(form);
+    auto* vorlesen = &quobel::attachVorlesen(form);
     quobel::bench::showUntilFirstExercise(form);
     form.activateWindow();
 

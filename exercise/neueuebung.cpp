@@ -1,9 +1,9 @@
 // The "Neue Übung" command, the settings command and the exercise generator in the window.
 
 #include "app/einstellp.h"
-#include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/qtext.h"
 #include "exercise/amount.h"
 #include "exercise/generator.h"
 #include "exercise/levelchange.h"
@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <optional>
 #include <string>
 
 using quobel::trainer;
@@ -132,7 +133,11 @@ void TMainForm::ErzeugeUebung()
         setWindowTitle(quobel::toQString(entry.title));
     }
 
-    const quobel::Exercise ex = quobel::generateExercise(trainer.random, bound);
+    // An addition may supply the exercise; otherwise the trainer's generator makes it.
+    std::optional<quobel::Exercise> supplied;
+    if (exerciseSource_)
+        supplied = exerciseSource_->nextExercise(level, bound);
+    const quobel::Exercise ex = supplied ? std::move(*supplied) : quobel::generateExercise(trainer.random, bound);
     trainer.Rechnungsbetrag = ex.Rechnungsbetrag;
     trainer.KundeGibtBetrag = ex.KundeGibtBetrag;
     RechnungsbetragLabel->setCaption(quobel::toQString(ex.RechnungsbetragText));

@@ -1,8 +1,8 @@
 // Checking the change: "Geld dem Kunden geben".
 
-#include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/qtext.h"
 #include "exercise/check.h"
 
 #include <QMessageBox>

@@ -1,6 +1,5 @@
 #include "lernhilfe/learningaid.h"
 
-#include "app/quobelp.h"
 #include "components/announcer.h"
 #include "lernhilfe/aidsettings.h"
 #include "lernhilfe/learningaidwindow.h"
@@ -159,8 +158,8 @@ Pieces piecesOfTags(const QStringList& tags)
     return pieces;
 }
 
-LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const QString& journalFile)
-    : QObject(&form), form_(form)
+LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const QString& journalFile)
+    : QObject(&host.trainerWindow()), host_(host)
 {
     setObjectName(QStringLiteral("LernhilfeSteuerung"));
     clock = &QDateTime::currentDateTime;
@@ -191,14 +190,14 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     focusAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
     connect(focusAction_, &QAction::triggered, this, &LearningAid::switchFocus);
     updateToggleText();
-    form_.addAdditionCommand(toggleAction_);
-    form_.addAdditionCommand(focusAction_);
+    host_.addAdditionCommand(toggleAction_);
+    host_.addAdditionCommand(focusAction_);
 
-    TrainerEvents* events = form_.trainerEvents();
+    TrainerEvents* events = host_.trainerEvents();
     connect(events, &TrainerEvents::exerciseStarted, this, &LearningAid::exerciseStarted);
     connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
     connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
-    form_.installEventFilter(this);
+    host_.addCloseGuard([aid = QPointer<LearningAid>(this)] { return !aid || aid->mayClose(); });
 
     // Reads wait in the background; what failed is read again once the store answers, or after
     // a while.
@@ -234,23 +233,21 @@ LearningAid::~LearningAid()
     settingsWriter_.waitForDone();
 }
 
-bool LearningAid::eventFilter(QObject* watched, QEvent* event)
+bool LearningAid::mayClose()
 {
-    if (watched != &form_ || event->type() != QEvent::Close)
-        return QObject::eventFilter(watched, event);
     // A check made a moment ago is usually in the store by now; those that wait longer are
     // told of, once for as many as wait in the journal, and every time they would be lost.
     if (keeper_->waitUntilSaved(kCloseWaitMs))
-        return QObject::eventFilter(watched, event);
+        return true;
     const int waiting = keeper_->waiting();
     const QString where = QDir::toNativeSeparators(keeper_->journalFile());
     if (waiting <= 0 || (waiting == toldWaitingAtClose_ && !where.isEmpty()))
-        return QObject::eventFilter(watched, event);
+        return true;
     toldWaitingAtClose_ = waiting;
     const QString count = waiting == 1
                               ? QStringLiteral("Eine Übung ist noch nicht in der Übungsdatenbank.")
                               : QStringLiteral("%1 Übungen sind noch nicht in der Übungsdatenbank.").arg(waiting);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Lernhilfe"), QString(), QMessageBox::NoButton, &form_);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Lernhilfe"), QString(), QMessageBox::NoButton, &host_.trainerWindow());
     box.setObjectName(QStringLiteral("wartendeUebungen"));
     if (!where.isEmpty()) {
         box.setText(count + QStringLiteral(" Sie bleiben auf diesem Computer in „%1“ und werden beim nächsten Start "
@@ -258,7 +255,7 @@ bool LearningAid::eventFilter(QObject* watched, QEvent* event)
                                 .arg(where));
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.exec();
-        return QObject::eventFilter(watched, event);
+        return true;
     }
     // Kept nowhere but in memory: the learner may keep the program open until the store is back.
     box.setIcon(QMessageBox::Warning);
@@ -268,16 +265,9 @@ bool LearningAid::eventFilter(QObject* watched, QEvent* event)
     box.addButton(QStringLiteral("Trotzdem beenden"), QMessageBox::AcceptRole);
     box.setDefaultButton(stay);
     box.exec();
-    if (box.clickedButton() == stay || !box.clickedButton()) {
-        event->ignore();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-LearningAid* LearningAid::of(const TMainForm& form)
-{
-    return form.findChild<LearningAid*>(QString(), Qt::FindDirectChildrenOnly);
+    if (box.clickedButton() == stay || !box.clickedButton())
+        return false;
+    return true;
 }
 
 LearningAidWindow* LearningAid::window() const
@@ -287,13 +277,18 @@ LearningAidWindow* LearningAid::window() const
 
 QWidget& LearningAid::trainerWindow() const
 {
-    return form_;
+    return host_.trainerWindow();
+}
+
+Announcer& LearningAid::announcer() const
+{
+    return host_.announcer();
 }
 
 void LearningAid::exerciseStarted()
 {
     ++exerciseSerial_;
-    exerciseLevel_ = form_.snapshot().level;
+    exerciseLevel_ = host_.snapshot().level;
     refreshWindow();
 }
 
@@ -335,7 +330,7 @@ void LearningAid::refreshWindow()
 
 TrainerSnapshot LearningAid::snapshot() const
 {
-    const TrainerView view = form_.snapshot();
+    const TrainerView view = host_.snapshot();
     TrainerSnapshot s;
     s.due = toCents(view.due);
     s.given = toCents(view.given);
@@ -352,7 +347,7 @@ TrainerSnapshot LearningAid::snapshot() const
 
 QList<QRect> LearningAid::keepInSight() const
 {
-    return form_.snapshot().keepInSight;
+    return host_.snapshot().keepInSight;
 }
 
 void LearningAid::setLearner(const QString& name)
@@ -467,7 +462,7 @@ void LearningAid::chooseRemembered(const QStringList& names, bool read)
     setNotice(QStringLiteral("Es übt %1, wie zuletzt an diesem Computer. Wer sonst übt, wählt bei „Wer übt?“ "
                              "den eigenen Namen.")
                   .arg(name));
-    Announcer::of(&form_).announce(notice_);
+    host_.announcer().announce(notice_);
 }
 
 void LearningAid::readFailed()
@@ -674,14 +669,14 @@ void LearningAid::close()
     const bool hadFocus = window_->isActiveWindow();
     window_->hide();
     if (hadFocus)
-        form_.activateWindow();
+        host_.trainerWindow().activateWindow();
     updateToggleText();
 }
 
 void LearningAid::switchFocus()
 {
     if (isOpen() && window_->isActiveWindow()) {
-        form_.activateWindow();
+        host_.trainerWindow().activateWindow();
         return;
     }
     open();
@@ -775,7 +770,7 @@ void LearningAid::showOverview(QWidget* parent)
     if (!overview_ && !signInTeacher(parent, *this))
         return;
     if (!overview_) {
-        overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &form_);
+        overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &host_.trainerWindow());
         endTeacherSessionWith(*overview_, *this);
         // The teacher may have renamed, merged or deleted learners: the names are read again,
         // and a learner who is gone no longer practises here.
@@ -801,10 +796,9 @@ OverviewWindow* LearningAid::overview() const
     return overview_;
 }
 
-void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& journalFile)
+LearningAid& attachLernhilfe(TrainerHost& host, const StoreLocation& location, const QString& journalFile)
 {
-    if (!LearningAid::of(form))
-        new LearningAid(form, location, journalFile);
+    return *new LearningAid(host, location, journalFile);
 }
 
 StoreLocation configuredStoreLocation(SecretKeeper& secrets)

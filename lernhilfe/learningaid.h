@@ -15,16 +15,17 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include "app/trainerinterface.h"
+#include "app/trainerhost.h"
 #include "lernhilfe/change.h"
 #include "lernhilfe/practicestore.h"
 #include "lernhilfe/worksheet.h"
 
 class QAction;
 class QWidget;
-class TMainForm;
 
 namespace quobel {
+
+class Announcer;
 
 class LearningAidWindow;
 class OverviewWindow;
@@ -49,11 +50,9 @@ class LearningAid : public QObject {
 public:
     // Listens to the trainer's events and keeps every check at `location`; each check waits
     // in `journalFile` until the store has it.
-    LearningAid(TMainForm& form, const StoreLocation& location, const QString& journalFile);
+    LearningAid(TrainerHost& host, const StoreLocation& location, const QString& journalFile);
     ~LearningAid() override;
 
-    // The aid attached to this main window, or nullptr.
-    static LearningAid* of(const TMainForm& form);
 
     // F2: opens the window beside the trainer, or closes it. Opening leaves the keyboard focus
     // where it is; closing gives it back to the trainer when the aid had it.
@@ -68,6 +67,8 @@ public:
     LearningAidWindow* window() const;
     // The trainer's window, beside which the aid's window stands.
     QWidget& trainerWindow() const;
+    // Says a line to a screen reader from any of the aid's windows.
+    Announcer& announcer() const;
 
     TrainerSnapshot snapshot() const;
     // What the learner works with in the trainer, on the screen: the aid leaves it in sight.
@@ -141,7 +142,8 @@ signals:
 
 protected:
     // The trainer's window closing: says how many checks wait and where.
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asked as the trainer's window closes: the checks that still wait are told of.
+    bool mayClose();
 
 private:
     void exerciseStarted();
@@ -166,7 +168,7 @@ private:
     void openOverviewWith(QWidget* parent, const QString& hash);
     void showOverview(QWidget* parent);
 
-    TMainForm& form_;
+    TrainerHost& host_;
     QPointer<LearningAidWindow> window_;
     QPointer<OverviewWindow> overview_;
     PracticeKeeper* keeper_ = nullptr;
@@ -213,7 +215,7 @@ private:
 
 // Attaches the aid to the trainer's window, keeping the practice at `location`, each check
 // in `journalFile` first.
-void attachLernhilfe(TMainForm& form, const StoreLocation& location, const QString& journalFile);
+LearningAid& attachLernhilfe(TrainerHost& host, const StoreLocation& location, const QString& journalFile);
 // Where the aid's settings keep the practice (PostgreSQL's password from the keyring), and
 // where the checks wait on this computer until the store has them.
 StoreLocation configuredStoreLocation(SecretKeeper& secrets);

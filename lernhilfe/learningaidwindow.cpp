@@ -1,17 +1,17 @@
 #include "lernhilfe/learningaidwindow.h"
 
-#include "app/qtext.h"
 #include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
-#include "components/pushbutton.h"
 #include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
 #include "components/onscreen.h"
+#include "components/pushbutton.h"
+#include "components/qtext.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
-#include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/placement.h"
+#include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/savefolder.h"
 #include "money/denominations.h"
 
@@ -385,7 +385,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
             if (line.startsWith(QLatin1Char('+')))
                 break;
         }
-        Announcer::of(this).announce(spoken(said.join(QStringLiteral(". "))));
+        aid_.announcer().announce(spoken(said.join(QStringLiteral(". "))));
     });
     layout->addWidget(countBox, 3);
 
@@ -782,7 +782,7 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
     // when it is asked for and whenever it changes then.
     const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
     if (compared != comparison->text() && !compared.isEmpty())
-        Announcer::of(this).announce(compared);
+        aid_.announcer().announce(compared);
     setLine(comparison, compared);
 }
 
@@ -886,7 +886,7 @@ void LearningAidWindow::refreshDiagnosis()
     // read where it stands.
     if (aid_.checkSerial() != diagnosisSaid_) {
         diagnosisSaid_ = aid_.checkSerial();
-        Announcer::of(this).announce(spoken(lines.join(QLatin1Char(' '))));
+        aid_.announcer().announce(spoken(lines.join(QLatin1Char(' '))));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "lernhilfe/overviewwindow.h"
 
-#include "app/qtext.h"
 #include "components/accessibility.h"
+#include "components/qtext.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"

@@ -1,6 +1,6 @@
 #include "lernhilfe/pdfexport.h"
 
-#include "app/qtext.h"
+#include "components/qtext.h"
 #include "exercise/levels.h"
 #include "money/denominations.h"
 

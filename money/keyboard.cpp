@@ -2,11 +2,11 @@
 // takes the last one out again. The mouse handling is left exactly as it is.
 
 #include "app/commands.h"
-#include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
+#include "components/qtext.h"
 #include "exercise/amount.h"
 #include "money/denominations.h"
 #include "money/keyboardplay.h"

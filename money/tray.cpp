@@ -1,8 +1,8 @@
 // The money tray: a left press takes one piece and starts its carry.
 
-#include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/qtext.h"
 #include "exercise/amount.h"
 #include "money/denominations.h"
 

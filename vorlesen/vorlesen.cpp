@@ -3,8 +3,7 @@
 #include "vorlesen/screenreader.h"
 #include "vorlesen/speechdoutput.h"
 
-#include "app/quobelp.h"
-#include "app/trainerinterface.h"
+#include "app/trainerhost.h"
 #include "components/announcer.h"
 
 #include <QAbstractButton>
@@ -15,8 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPushButton>
 #include <QSettings>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -25,18 +24,10 @@ namespace quobel {
 
 namespace {
 
-constexpr char kSettingsKey[] = "Vorlesen/an";
+// The user's choice, in the addition's group of the program's settings.
+const QString kGroup = QStringLiteral("Vorlesen");
+const QString kOnKey = QStringLiteral("an");
 
-// The user's setting, under the program's name: ~/.config/Quobel/Quobel.conf.
-bool remembered()
-{
-    return QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).value(QLatin1String(kSettingsKey), false).toBool();
-}
-
-void remember(bool on)
-{
-    QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel")).setValue(QLatin1String(kSettingsKey), on);
-}
 constexpr int kIconSize = 24;
 constexpr int kNarrowIconSize = 15;
 constexpr int kButtonHeight = 32;
@@ -87,8 +78,8 @@ long long centsOf(double euros)
 
 } // namespace
 
-Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<ScreenReaderProbe> probe)
-    : QObject(&form), form_(form), makeSpeech_(std::move(makeSpeech)), probe_(std::move(probe))
+Vorlesen::Vorlesen(TrainerHost& host, SpeechFactory makeSpeech, std::unique_ptr<ScreenReaderProbe> probe)
+    : QObject(&host.trainerWindow()), host_(host), makeSpeech_(std::move(makeSpeech)), probe_(std::move(probe))
 {
     setObjectName(QStringLiteral("Vorlesen"));
     action_ = new QAction(speakerIcon(false), QStringLiteral("Vorlesen"), this);
@@ -101,12 +92,12 @@ Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<Sc
     action_->setStatusTip(QStringLiteral("Liest die Übung, das Geld in der Hand und das Ergebnis jeder Prüfung "
                                          "laut vor; Taste %1")
                               .arg(keyText()));
-    button_ = form.addAdditionToolButton(action_);
+    button_ = host_.addAdditionToolButton(action_);
     toolBar_ = button_->parentWidget();
     toolBar_->installEventFilter(this);
     showState();
 
-    if (remembered()) {
+    if (host_.additionSettings(kGroup)->value(kOnKey, false).toBool()) {
         action_->setChecked(true);
         // The engine is made now, in the background, so that the first line is said at once.
         switched(true);
@@ -114,12 +105,12 @@ Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<Sc
     connect(action_, &QAction::toggled, this, &Vorlesen::showState);
     connect(action_, &QAction::triggered, this, [this](bool on) {
         // Only the user's choice is remembered, never a switch-off after a failure.
-        remember(on);
+        host_.additionSettings(kGroup)->setValue(kOnKey, on);
         switched(on);
         answerKey(on);
     });
-    connect(&Announcer::of(&form_), &Announcer::said, this, &Vorlesen::speak);
-    connect(form_.trainerEvents(), &TrainerEvents::checkMade, this, [this](const CheckOutcome& outcome) {
+    connect(&host_.announcer(), &Announcer::said, this, &Vorlesen::speak);
+    connect(host_.trainerEvents(), &TrainerEvents::checkMade, this, [this](const CheckOutcome& outcome) {
         // The box's answers, as its buttons offer them: Enter presses the default button,
         // Escape the other.
         const QString keys = outcome.verdict == CheckVerdict::Right
@@ -131,11 +122,6 @@ Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<Sc
 }
 
 Vorlesen::~Vorlesen() = default;
-
-Vorlesen* Vorlesen::of(const TMainForm& form)
-{
-    return form.findChild<Vorlesen*>(QString(), Qt::FindDirectChildrenOnly);
-}
 
 QString Vorlesen::keyText()
 {
@@ -168,7 +154,7 @@ void Vorlesen::answerKey(bool on)
     if (screenReaderSpeaks()) {
         // Through the screen reader: a learner who pressed the key hears what it did.
         quietTold_ = on;
-        Announcer::of(&form_).announce(on ? QStringLiteral("Vorlesen ist an. ") + kQuietBesideScreenReader
+        host_.announcer().announce(on ? QStringLiteral("Vorlesen ist an. ") + kQuietBesideScreenReader
                                           : QStringLiteral("Vorlesen ist aus."));
         return;
     }
@@ -176,7 +162,7 @@ void Vorlesen::answerKey(bool on)
         sayOwn(QStringLiteral("Vorlesen ist aus."));
         return;
     }
-    const TrainerView view = form_.snapshot();
+    const TrainerView view = host_.snapshot();
     sayOwn(QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
                .arg(QString::fromStdString(amountInWords(centsOf(view.due), GrammaticalCase::Accusative)),
                     QString::fromStdString(amountInWords(centsOf(view.given), GrammaticalCase::Accusative))));
@@ -197,7 +183,7 @@ void Vorlesen::speak(const QString& line)
     if (screenReaderSpeaks()) {
         if (!quietTold_) {
             quietTold_ = true;
-            Announcer::of(&form_).announce(kQuietBesideScreenReader);
+            host_.announcer().announce(kQuietBesideScreenReader);
         }
         return;
     }
@@ -227,9 +213,10 @@ void Vorlesen::showState()
     const int width = std::clamp(toolBar->width() - left - 1, kNarrowButton, kWideButton);
     button_->setGeometry(left, 1, width, std::max(kButtonHeight, toolBar->height() - 1));
     const bool words = width >= kWideButton;
-    button_->setIcon(speakerIcon(on));
     button_->setIconSize(words ? QSize(kIconSize, kIconSize) : QSize(kNarrowIconSize, kNarrowIconSize));
-    button_->setText(words ? (on ? QStringLiteral("Vorlesen: an") : QStringLiteral("Vorlesen: aus")) : QString());
+    // The button shows the action's icon text beside the picture where it has room.
+    action_->setIconText(on ? QStringLiteral("Vorlesen: an") : QStringLiteral("Vorlesen: aus"));
+    button_->setToolButtonStyle(words ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 
 bool Vorlesen::eventFilter(QObject* watched, QEvent* event)
@@ -259,7 +246,7 @@ void Vorlesen::speechFailed(const QString& reason)
                                 QStringLiteral("Vorlesen geht auf diesem Computer nicht.\n\n%1\n\nDas Programm "
                                                "arbeitet ohne Vorlesen weiter.")
                                     .arg(reason),
-                                QMessageBox::NoButton, &form_);
+                                QMessageBox::NoButton, &host_.trainerWindow());
     box->setObjectName(QStringLiteral("VorlesenFehler"));
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -267,12 +254,10 @@ void Vorlesen::speechFailed(const QString& reason)
     box->open();
 }
 
-void attachVorlesen(TMainForm& form)
+Vorlesen& attachVorlesen(TrainerHost& host)
 {
-    if (Vorlesen::of(form))
-        return;
-    new Vorlesen(
-        form, [] { return std::make_unique<SpeechdOutput>(); }, std::make_unique<AtSpiScreenReaderProbe>());
+    return *new Vorlesen(
+        host, [] { return std::make_unique<SpeechdOutput>(); }, std::make_unique<AtSpiScreenReaderProbe>());
 }
 
 } // namespace quobel

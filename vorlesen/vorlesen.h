@@ -16,14 +16,14 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QPushButton>
+#include <QToolButton>
 
 class QAction;
-class TMainForm;
 
 namespace quobel {
 
 class ScreenReaderProbe;
+class TrainerHost;
 class SpeechOutput;
 
 class Vorlesen : public QObject {
@@ -33,16 +33,13 @@ public:
     // Makes the speech output when reading aloud is switched on (again after a failure).
     using SpeechFactory = std::function<std::unique_ptr<SpeechOutput>()>;
 
-    Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<ScreenReaderProbe> probe);
+    Vorlesen(TrainerHost& host, SpeechFactory makeSpeech, std::unique_ptr<ScreenReaderProbe> probe);
     ~Vorlesen() override;
-
-    // The addition attached to this main window, or nullptr.
-    static Vorlesen* of(const TMainForm& form);
 
     QAction* action() const { return action_; }
     // The speech output once reading aloud was switched on (it stays while off), else nullptr.
     SpeechOutput* speech() const { return speech_.get(); }
-    QPushButton* button() const { return button_; }
+    QToolButton* button() const { return button_; }
     bool isOn() const;
     void setOn(bool on);
 
@@ -66,19 +63,19 @@ private:
     void showState();
     void focusChanged(QWidget* old, QWidget* now);
 
-    TMainForm& form_;
+    TrainerHost& host_;
     SpeechFactory makeSpeech_;
     std::unique_ptr<ScreenReaderProbe> probe_;
     std::unique_ptr<SpeechOutput> speech_;
     QAction* action_;
     // Both go with the main window, the button before the toolbar's last events.
-    QPointer<QPushButton> button_;
+    QPointer<QToolButton> button_;
     QPointer<QWidget> toolBar_;
     // Whether the screen reader has been told that reading aloud keeps quiet beside it.
     bool quietTold_ = false;
 };
 
 // Reading aloud with Qt's speech-dispatcher engine and the desktop's accessibility bus.
-void attachVorlesen(TMainForm& form);
+Vorlesen& attachVorlesen(TrainerHost& host);
 
 } // namespace quobel

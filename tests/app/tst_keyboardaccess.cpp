@@ -53,7 +53,7 @@ struct Trainer : ActiveTrainer {
     quobel::LearningAidWindow& aidWithKeyboard()
     {
         key(Qt::Key_F2, Qt::ShiftModifier);
-        auto* window = quobel::LearningAid::of(f)->window();
+        auto* window = quobel::test::additionOf<quobel::LearningAid>(f)->window();
         [&] { QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window)); }();
         return *window;
     }
@@ -168,7 +168,7 @@ void KeyboardAccessTest::everyPushButtonOfTheLearningAid()
     Trainer t;
     quobel::LearningAidWindow& aid = t.aidWithKeyboard();
     // The save buttons ask for a file name; the answer is no file.
-    quobel::LearningAid::of(t.f)->askFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
+    quobel::test::additionOf<quobel::LearningAid>(t.f)->askFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
     const QList<QPushButton*> buttons = aid.findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 8);
     for (QPushButton* button : buttons) {

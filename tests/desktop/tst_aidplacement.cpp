@@ -113,7 +113,7 @@ void AidPlacementTest::besideTheTrainerWhereverItGoes()
     if (!QTest::qWaitForWindowActive(f.windowHandle()))
         qWarning("the window manager did not activate the trainer");
     settle(200);
-    quobel::LearningAid& aid = *quobel::LearningAid::of(f);
+    quobel::LearningAid& aid = *quobel::test::additionOf<quobel::LearningAid>(f);
     const QRect screen = f.screen()->availableGeometry();
     const auto roomBeside = [&] {
         return std::max(screen.right() - f.frameGeometry().right(), f.frameGeometry().left() - screen.left()) >= 310;
@@ -189,7 +189,7 @@ void AidPlacementTest::focusFrameOnItsControl()
     if (!QTest::qWaitForWindowActive(f.windowHandle()))
         qWarning("the window manager did not activate the trainer");
     settle(200);
-    quobel::LearningAid& aid = *quobel::LearningAid::of(f);
+    quobel::LearningAid& aid = *quobel::test::additionOf<quobel::LearningAid>(f);
     // A check of the empty hand, clicked and answered: "Zeig mir das richtige Geld" has
     // something to show.
     const auto box = answerNextModal(pressKey(Qt::Key_Return));

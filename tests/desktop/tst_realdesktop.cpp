@@ -1,7 +1,7 @@
 // Guards the money on a real X server with a window manager: quick and steady hands through the real pointer, the hand total against the pieces that can be told on the screen, the learner's commands at the edges of a carry, clicks that follow a drop, pieces let go outside the hand, presses that must take their piece, maximising through the title bar, a held check key, a carry across minimising, a right click on the empty hand.
 
-#include "app/qtext.h"
 #include "app/trainerstate.h"
+#include "components/qtext.h"
 #include "money/denominations.h"
 #include "money/moneytest.h"
 #include "support/uitest.h"

@@ -1,7 +1,7 @@
 // Guards "Neue Übung" and "Einstellung" in the window: level change, statistics line, help panel copy, hand.
 
-#include "app/qtext.h"
 #include "app/trainerstate.h"
+#include "components/qtext.h"
 #include "exercise/generator.h"
 #include "exercise/levels.h"
 #include "support/fakeplatform.h"

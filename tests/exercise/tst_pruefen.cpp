@@ -1,7 +1,7 @@
 // Guards "Geld dem Kunden geben" in the window: the real message boxes, their answers and what is counted.
 
-#include "app/qtext.h"
 #include "app/trainerstate.h"
+#include "components/qtext.h"
 #include "exercise/generator.h"
 #include "exercise/levels.h"
 #include "support/fakeplatform.h"

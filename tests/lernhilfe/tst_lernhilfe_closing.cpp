@@ -61,7 +61,7 @@ void LernhilfeClosingTest::closingTellsOfWaitingChecks()
         TMainForm& f = *forms.main;
         for (int n = 0; n < checks; ++n)
             checkEmptyHand(f);
-        LearningAid& aid = *LearningAid::of(f);
+        LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
         QTRY_VERIFY(!aid.storeProblem().isEmpty());
 
         const auto box = answerNextModal(clickButton(QStringLiteral("OK")));
@@ -80,7 +80,7 @@ void LernhilfeClosingTest::closingTellsOfWaitingChecks()
     Forms forms(kept.path());
     forms.show();
     TMainForm& f = *forms.main;
-    LearningAid& aid = *LearningAid::of(f);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
     QTRY_COMPARE_WITH_TIMEOUT(aid.keeper().waiting(), 0, 10000);
     QCOMPARE(aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), qint64(checks));
     const auto box = answerNextModal(clickButton(QStringLiteral("OK")), 2000);
@@ -104,7 +104,7 @@ void LernhilfeClosingTest::checksKeptNowhereKeepTheProgramOpen()
     TMainForm& f = *forms.main;
     checkEmptyHand(f);
     checkEmptyHand(f);
-    LearningAid& aid = *LearningAid::of(f);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
 
     // The learner stays.
     auto box = answerNextModal(clickButton(QStringLiteral("Nicht beenden")));

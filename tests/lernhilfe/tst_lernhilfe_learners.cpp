@@ -81,7 +81,7 @@ struct Window {
     TMainForm& f;
     LearningAid& aid;
 
-    explicit Window(const QString& dataFolder = QString()) : forms(dataFolder), f(*forms.main), aid(*LearningAid::of(*forms.main))
+    explicit Window(const QString& dataFolder = QString()) : forms(dataFolder), f(*forms.main), aid(*quobel::test::additionOf<LearningAid>(*forms.main))
     {
         forms.show();
         f.activateWindow();

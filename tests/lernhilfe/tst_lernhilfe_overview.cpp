@@ -91,7 +91,7 @@ struct Window {
     QString answer;
 
     explicit Window(const std::vector<quobel::StoredCheck>& checks = kClass)
-        : f(*forms.main), aid(*LearningAid::of(*forms.main))
+        : f(*forms.main), aid(*quobel::test::additionOf<LearningAid>(*forms.main))
     {
         forms.show();
         aid.clock = [] { return kNow; };
@@ -608,7 +608,7 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
             return false;
         QTest::keyClick(f.focusWidget(), Qt::Key_F2);
         settle();
-        return LearningAid::of(f)->isOpen();
+        return quobel::test::additionOf<LearningAid>(f)->isOpen();
     };
     {
         // The first run: Mia picks her name and makes two checks, then the program ends.
@@ -616,7 +616,7 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
         Forms forms(kept.path());
         QVERIFY(start(forms));
         TMainForm& f = *forms.main;
-        LearningAid& aid = *LearningAid::of(f);
+        LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
         answerNextModal(typeAndEnter(QStringLiteral("Mia")));
         mouseClickAt(aid.window(), globalPointOf(aid.window()->newLearnerButton));
         settle();
@@ -635,7 +635,7 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     Forms forms(kept.path());
     QVERIFY(start(forms));
     TMainForm& f = *forms.main;
-    LearningAid& aid = *LearningAid::of(f);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
     QTRY_COMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
     aid.keeper().call([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); });
     answerNextModal(typeAndEnter(kPassword));

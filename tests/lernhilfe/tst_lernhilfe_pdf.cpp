@@ -53,7 +53,7 @@ struct Window {
     int asked = 0;
     std::function<QString(QWidget*, const QString&, const QString&)> fileDialog;  // the real one
 
-    Window() : f(*forms.main), aid(*LearningAid::of(*forms.main))
+    Window() : f(*forms.main), aid(*quobel::test::additionOf<LearningAid>(*forms.main))
     {
         platform.millisecondsOfDay = kSeed;
         forms.show();

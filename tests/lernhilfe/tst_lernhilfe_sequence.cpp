@@ -50,7 +50,7 @@ Played play(Aid use)
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    LearningAid& aid = *LearningAid::of(f);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
     QTemporaryDir dir;
     aid.askFileName = [&dir, &played](QWidget*, const QString&, const QString&) {
         return dir.filePath(QStringLiteral("blatt%1.pdf").arg(++played.worksheets));

@@ -38,7 +38,7 @@ struct ServerWindows {
         main = std::make_unique<TMainForm>();
         new TEinstellForm(main.get());
         quobel::attachLernhilfe(*main, at, queue.filePath(QStringLiteral("wartende-uebungen.journal")));
-        aid = LearningAid::of(*main);
+        aid = quobel::test::additionOf<LearningAid>(*main);
     }
     ~ServerWindows() { main.reset(); }
 

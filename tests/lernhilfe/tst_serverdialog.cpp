@@ -349,7 +349,7 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     new TEinstellForm(form.get());
     attachLernhilfe(*form, server_.location(QStringLiteral("anna"), kAnnaPassword),
                     dir_.filePath(QStringLiteral("anna.journal")));
-    LearningAid& aid = *LearningAid::of(*form);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(*form);
     auto keyring = std::make_unique<MemoryKeyring>();
     aid.secrets = std::move(keyring);
     // The names are read in the background.
@@ -413,7 +413,7 @@ void ServerDialogTest::teacherReachesTheServerSettingsWhenTheStoreFails()
     new TEinstellForm(form.get());
     attachLernhilfe(*form, server_.location(QStringLiteral("anna"), QStringLiteral("falsch")),
                     dir_.filePath(QStringLiteral("anna-falsch.journal")));
-    LearningAid& aid = *LearningAid::of(*form);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(*form);
     auto keyring = std::make_unique<MemoryKeyring>(setUp);
     MemoryKeyring& kept = *keyring;
     aid.secrets = std::move(keyring);
@@ -465,7 +465,7 @@ void ServerDialogTest::loginThatMayNotKeepThePasswordIsNotAskedToSetIt()
     auto form = std::make_unique<TMainForm>();
     new TEinstellForm(form.get());
     attachLernhilfe(*form, server_.location(login, password), dir_.filePath(login + QStringLiteral(".journal")));
-    LearningAid& aid = *LearningAid::of(*form);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(*form);
     aid.secrets = std::make_unique<MemoryKeyring>();
 
     QString firstQuestion;
@@ -606,7 +606,7 @@ void ServerDialogTest::startDoesNotWaitForTheKeyring()
     auto form = std::make_unique<TMainForm>();
     new TEinstellForm(form.get());
     attachLernhilfe(*form, storeLocationAtStart(keyring, 500), dir_.filePath(QStringLiteral("warteschlange-start.sqlite")));
-    LearningAid& aid = *LearningAid::of(*form);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(*form);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();

@@ -5,8 +5,8 @@
 // QUOBEL_STRESS_ACTIONS sets the number of steps of each run (default 600), for a longer soak
 // by hand; QUOBEL_STRESS_SEED fixes the random choices.
 
-#include "app/qtext.h"
 #include "app/trainerstate.h"
+#include "components/qtext.h"
 #include "money/denominations.h"
 #include "moneytest.h"
 #include "platform/mouserouting.h"

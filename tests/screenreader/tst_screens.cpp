@@ -106,7 +106,7 @@ void ScreensTest::maximisedView()
 
     // The learning aid open beside the trainer, then the trainer maximised as its title bar does.
     QTest::keyClick(f.windowHandle(), Qt::Key_F2);
-    auto* aid = quobel::LearningAid::of(f)->window();
+    auto* aid = quobel::test::additionOf<quobel::LearningAid>(f)->window();
     QTRY_VERIFY_WITH_TIMEOUT(aid && aid->isVisible(), kTimeoutMs);
     f.setWindowState(Qt::WindowMaximized);
     QTRY_VERIFY2_WITH_TIMEOUT(f.isMaximized() && f.RichEdit1->isVisible() && f.LogoImage->isVisible(),
@@ -133,7 +133,7 @@ void ScreensTest::maximisedView()
             return false;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(!coversMoney(), "the learning aid covers the money", kTimeoutMs);
-        quobel::LearningAid::of(f)->toggle();
+        quobel::test::additionOf<quobel::LearningAid>(f)->toggle();
         QTRY_VERIFY_WITH_TIMEOUT(!aid->isVisible(), kTimeoutMs);
     }
     // The statistics line goes into the panel after the panel's own pause.

@@ -65,6 +65,12 @@ void mouseDoubleClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton butto
 QPointer<ImageControl> putInHand(TMainForm& form, const QString& name);
 // A control of the main window by its name.
 ImageControl* pictureNamed(const TMainForm& form, const QString& name);
+// The addition of this type attached to the trainer's window, found as its child, or nullptr.
+template <typename Addition>
+Addition* additionOf(const QWidget& form)
+{
+    return form.findChild<Addition*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 // A trainer shown and active, with the recording platform of the tests; `beforeShow` sets up
 // the platform and attaches what a test needs before the first paint. Keys go to whichever

@@ -78,7 +78,7 @@ struct Trainer : ActiveTrainer {
                   t.f, [&engine] { return std::make_unique<RecordingSpeech>(engine); },
                   std::make_unique<StandInProbe>(engine));
           }),
-          vorlesen(quobel::Vorlesen::of(f))
+          vorlesen(quobel::test::additionOf<quobel::Vorlesen>(f))
     {
     }
 
@@ -337,7 +337,7 @@ void VorlesenTest::theToolbarButton()
 {
     Engine engine;
     Trainer t(engine);
-    QPushButton* button = t.vorlesen->button();
+    QToolButton* button = t.vorlesen->button();
     QVERIFY(button->isVisible());
     QCOMPARE(button->parentWidget(), static_cast<QWidget*>(t.f.ToolBar1));
     // In the toolbar's free space right of "Hilfe", inside the trainer's width.
@@ -372,10 +372,12 @@ void VorlesenTest::theToolbarButton()
     // Where the toolbar has room (the maximised view), the state is written too.
     t.f.ToolBar1->resize(1200, t.f.ToolBar1->height());
     QCOMPARE(button->text(), QStringLiteral("Vorlesen: aus"));
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     QVERIFY(button->width() >= 100);
     t.f.ToolBar1->resize(726, t.f.ToolBar1->height());
     QVERIFY(button->geometry().right() < 726);
-    QVERIFY(button->text().isEmpty());
+    // The picture alone, where only the narrow end of the toolbar is free.
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
 
     // The keyboard reaches it after the check button, and Enter presses it.
     t.f.PruefenBtn->setFocus(Qt::TabFocusReason);
@@ -390,7 +392,7 @@ void VorlesenTest::theKeyWorksInTheLearningAid()
     Engine engine;
     Trainer t(engine);
     t.key(Qt::Key_F2, Qt::ShiftModifier);
-    auto* aid = quobel::LearningAid::of(t.f);
+    auto* aid = quobel::test::additionOf<quobel::LearningAid>(t.f);
     QVERIFY(aid && aid->window());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(aid->window()));
     t.key(Qt::Key_F3);
@@ -404,7 +406,7 @@ void VorlesenTest::theLearningAidsStepsAndDiagnosis()
     Trainer t(engine);
     t.key(Qt::Key_F3);
     t.key(Qt::Key_F2, Qt::ShiftModifier);
-    auto* window = quobel::LearningAid::of(t.f)->window();
+    auto* window = quobel::test::additionOf<quobel::LearningAid>(t.f)->window();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
 
     // A step of counting up, with the sum it reaches in words.

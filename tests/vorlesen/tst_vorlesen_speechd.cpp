@@ -136,7 +136,7 @@ void VorlesenSpeechdTest::noSpeechServiceGivesOneBoxAndNoHang()
     qputenv("PATH", path);
     QCOMPARE(box->title, QStringLiteral("Vorlesen"));
     QVERIFY2(box->text.contains(QStringLiteral("ohne Vorlesen weiter")), qPrintable(box->text));
-    auto* vorlesen = quobel::Vorlesen::of(t.f);
+    auto* vorlesen = quobel::test::additionOf<quobel::Vorlesen>(t.f);
     QVERIFY(!vorlesen->isOn());
 
     // No second box while the trainer is played on.

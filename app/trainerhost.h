@@ -1,8 +1,14 @@
 #pragma once
-// What the trainer tells the additions beside it (the learning aid, reading aloud, a record
-// kept for the teacher) and what they may ask of it. An addition connects to these signals in
-// one place and reads the snapshot; it never touches the trainer's controls, its working data
-// or its settings dialog, so that leaving it out of the build leaves the trainer unchanged.
+// The trainer as the additions beside it (the learning aid, reading aloud) see it: what it
+// tells them, what they may read of it and what they may add to it, through one abstract
+// host that the trainer's window implements. An addition is handed the host and takes nothing
+// else of the trainer: never its controls, its working data, its settings dialog or its
+// headers (the build checks that), so that leaving an addition out of the build leaves the
+// trainer unchanged.
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <QList>
 #include <QObject>
@@ -10,7 +16,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "exercise/generator.h"
+
 class QAction;
+class QSettings;
+class QToolButton;
+class QWidget;
 
 namespace quobel {
 
@@ -77,6 +88,52 @@ signals:
     void checkMade(const quobel::CheckOutcome& outcome);
     // The level of the exercises changed (automatically or in the settings dialog).
     void levelChanged(int level);
+};
+
+// Supplies the trainer's next exercise in place of its own generator. Asked each time the
+// trainer makes an exercise, after the level is set; with no answer the trainer makes the
+// exercise from its own generator exactly as it always does.
+class ExerciseSource {
+public:
+    virtual ~ExerciseSource() = default;
+    // The next exercise at this level (1 … 6; 0 when none is chosen) below this bound, or none.
+    virtual std::optional<Exercise> nextExercise(int level, int bound) = 0;
+};
+
+class Announcer;
+
+// The trainer, as an addition is given it.
+class TrainerHost {
+public:
+    virtual ~TrainerHost() = default;
+
+    // What happened in the trainer.
+    virtual TrainerEvents* trainerEvents() const = 0;
+    // What the trainer shows now.
+    virtual TrainerView snapshot() const = 0;
+    // The trainer's window: the one to place a window beside, and the parent of the
+    // addition's objects, windows and boxes.
+    virtual QWidget& trainerWindow() = 0;
+    // Says a line to a screen reader (and through it to reading aloud) from any window of the
+    // program.
+    virtual Announcer& announcer() = 0;
+
+    // An addition's command: its key works in the trainer's window, and it is offered in the
+    // context menu of the hand and of the two amounts.
+    virtual void addAdditionCommand(QAction* action) = 0;
+    // An addition's command with a control of its own at the toolbar's free right end instead
+    // of a place in the context menus: its key works in the trainer's window; the control is
+    // the action's own tool button (picture, state, tooltip and enabling follow the action),
+    // tabbed before the toolbar's buttons. The trainer owns it.
+    virtual QToolButton* addAdditionToolButton(QAction* action) = 0;
+    // Asked when the trainer's window is about to close, once no piece is on its way into the
+    // hand: false keeps the window open. The addition that asks must outlive the question.
+    virtual void addCloseGuard(std::function<bool()> mayClose) = 0;
+    // The source of the next exercises; nullptr gives them back to the trainer's generator.
+    virtual void setExerciseSource(ExerciseSource* source) = 0;
+
+    // The program's settings in a group of the addition's own ("Vorlesen", …), kept for the user.
+    virtual std::unique_ptr<QSettings> additionSettings(const QString& group) const = 0;
 };
 
 } // namespace quobel

@@ -1,7 +1,7 @@
 // Guards what the trainer tells the additions beside it: the signals of an exercise, of every change of the hand and of a check, each with the snapshot an addition then reads.
 
 #include "../money/moneytest.h"
-#include "app/trainerinterface.h"
+#include "app/trainerhost.h"
 #include "app/trainerstate.h"
 #include "support/uitest.h"
 
@@ -157,4 +157,4 @@ void TrainerInterfaceTest::additionCommandReachesWindowAndMenus()
 }
 
 QTEST_MAIN(TrainerInterfaceTest)
-#include "tst_trainerinterface.moc"
+#include "tst_trainerhost.moc"
