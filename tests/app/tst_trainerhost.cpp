@@ -6,6 +6,8 @@
 #include "support/uitest.h"
 
 #include <QSignalSpy>
+
+#include <optional>
 #include <QTest>
 
 using namespace quobel::test;
@@ -21,7 +23,25 @@ private slots:
     void checkCarriesTheVerdictShown();
     void levelChangeIsTold();
     void additionCommandReachesWindowAndMenus();
+    void exerciseSourceSuppliesTheNextExercise();
+    void closeGuardKeepsTheWindowOpen();
 };
+
+namespace {
+
+// Hands the trainer one exercise when asked, or none, and notes what it was asked.
+class OneExercise : public quobel::ExerciseSource {
+public:
+    std::optional<quobel::Exercise> nextExercise(int level, int bound) override
+    {
+        asked.append({level, bound});
+        return supply;
+    }
+    std::optional<quobel::Exercise> supply;
+    QList<std::pair<int, int>> asked;
+};
+
+} // namespace
 
 void TrainerInterfaceTest::exerciseStartedAfterTheAmountsAreShown()
 {
@@ -154,6 +174,66 @@ void TrainerInterfaceTest::additionCommandReachesWindowAndMenus()
         QCOMPARE(w->contextMenuPolicy(), Qt::ActionsContextMenu);
         QVERIFY(w->actions().contains(action));
     }
+}
+
+void TrainerInterfaceTest::exerciseSourceSuppliesTheNextExercise()
+{
+    Forms f;
+    f.show();
+    OneExercise source;
+    quobel::Exercise rounded;
+    rounded.Rechnungsbetrag = 7.85;
+    rounded.KundeGibtBetrag = 20.05;
+    rounded.RechnungsbetragText = " 7,85 € ";
+    rounded.KundeGibtBetragText = " 20,05 € ";
+    source.supply = rounded;
+    f.main->setExerciseSource(&source);
+
+    const std::uint32_t before = trainer.random.state();
+    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    QCOMPARE(source.asked.size(), 1);
+    QCOMPARE(source.asked[0].first, 1);  // level 1, below 10 euros
+    QCOMPARE(source.asked[0].second, 10);
+    QCOMPARE(trainer.Rechnungsbetrag, 7.85);
+    QCOMPARE(trainer.KundeGibtBetrag, 20.05);
+    QCOMPARE(f.main->RechnungsbetragLabel->caption(), QStringLiteral(" 7,85 € "));
+    QCOMPARE(f.main->snapshot().given, 20.05);
+    // The trainer's own generator was left where it stood.
+    QCOMPARE(trainer.random.state(), before);
+
+    // With no answer, the trainer's generator makes the exercise exactly as without a source.
+    source.supply.reset();
+    quobel::Random expected = trainer.random;
+    const quobel::Exercise own = quobel::generateExercise(expected, 10);
+    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    QCOMPARE(source.asked.size(), 2);
+    QCOMPARE(trainer.random.state(), expected.state());
+    QCOMPARE(trainer.Rechnungsbetrag, own.Rechnungsbetrag);
+    QCOMPARE(trainer.KundeGibtBetrag, own.KundeGibtBetrag);
+
+    // Given back, the source is no longer asked.
+    f.main->setExerciseSource(nullptr);
+    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    QCOMPARE(source.asked.size(), 2);
+}
+
+void TrainerInterfaceTest::closeGuardKeepsTheWindowOpen()
+{
+    Forms f;
+    f.show();
+    bool mayClose = false;
+    int asked = 0;
+    f.main->addCloseGuard([&] {
+        ++asked;
+        return mayClose;
+    });
+    QTest::mouseClick(f.main->BeendenBtn, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QVERIFY(f.main->isVisible());
+    mayClose = true;
+    QTest::mouseClick(f.main->BeendenBtn, Qt::LeftButton);
+    QCOMPARE(asked, 2);
+    QTRY_VERIFY(!f.main->isVisible());
 }
 
 QTEST_MAIN(TrainerInterfaceTest)
