@@ -6,6 +6,7 @@
 #include "app/einstellp.h"
 #include "app/fonts.h"
 #include "app/helptext.h"
+#include "app/mainformaccessibility.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
 #include "components/accessibility.h"
@@ -30,10 +31,8 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 
 using quobel::trainer;
@@ -110,66 +109,6 @@ QString webDomain()
     return QUrl(QString::fromUtf8(quobel::kWebAddress)).host();
 }
 
-// German names and descriptions for a screen reader. The labels that show amounts name them
-// together with their caption, which setCaption keeps in step from then on.
-void describeControls(TMainForm& f)
-{
-    using quobel::describe;
-    // A frame, as a screen reader expects of a main window, named by its title and with no
-    // description: both are read at every return to the window, after each message box, and
-    // the title already says what the program is for (F1 is named by the help button).
-    quobel::setAccessibleRole(&f, QAccessible::Window);
-
-    f.BetragInHandLabel->setAccessiblePrefix(f.Label2->caption());
-    f.BetragInHandLabel->setAccessibleDescription(QStringLiteral("Summe des Geldes in deiner Kassierer-Hand"));
-    f.RechnungsbetragLabel->setAccessiblePrefix(f.Label3->caption());
-    f.RechnungsbetragLabel->setAccessibleDescription(QStringLiteral("Betrag, den der Kunde zahlen muss"));
-    f.KundeGibtBetragLabel->setAccessiblePrefix(f.Label4->caption());
-    f.KundeGibtBetragLabel->setAccessibleDescription(
-        QStringLiteral("Geld, das der Kunde dir gibt; lege das Rückgeld in die Kassierer-Hand"));
-    f.Label2->setAccessibleDescription(QStringLiteral("Beschriftung der Summe in der Kassierer-Hand"));
-    f.Label3->setAccessibleDescription(QStringLiteral("Beschriftung des Betrags, den der Kunde zahlen muss"));
-    f.Label4->setAccessibleDescription(QStringLiteral("Beschriftung des Geldes, das der Kunde dir gibt"));
-    f.Label5->setAccessiblePrefix(QStringLiteral("Zahlweise der Übung:"));
-    f.Label5->setAccessibleDescription(QStringLiteral("Interne Angabe, wird nie angezeigt"));
-
-    describe(f.Trennung1, QStringLiteral("Trennlinie"), QStringLiteral("Trennt die Beträge von der Geldablage"));
-    describe(f.Image1, QStringLiteral("Trennlinie"), QStringLiteral("Trennt die Geldablage von der Kassierer-Hand"));
-    for (ImageControl* picture : f.trayPictures())
-        if (const auto row = quobel::rowOfTrayPicture(picture->objectName().toStdString()))
-            quobel::describeTrayPiece(picture, quobel::Geldstuecke[*row]);
-    describe(f.Hand, QStringLiteral("Kassierer-Hand"),
-             QStringLiteral("Lege hier das Rückgeld hinein: Geld aus der Geldablage hierher ziehen oder mit den "
-                            "Tasten Strg+1 bis Strg+8 (Münzen) und Alt+1 bis Alt+7 (Scheine) hineinlegen; "
-                            "Strg+Minus nimmt das zuletzt hineingelegte Stück wieder heraus"));
-    quobel::describeCarriedPiece(f.Geldschieber, nullptr);
-    describe(f.LogoImage, QStringLiteral("Logo"), QStringLiteral("Logo des Herstellers"));
-
-    quobel::setAccessibleRole(f.ToolBar1, QAccessible::ToolBar);
-    describe(f.ToolBar1, QStringLiteral("Befehle"),
-             QStringLiteral("Beenden, Neue Übung, Einstellung, Internetseite und Hilfe"));
-    for (QFrame* separator : {f.ToolButton1, f.ToolButton2, f.ToolButton3, f.ToolButton4, f.ToolButton5}) {
-        quobel::setAccessibleRole(separator, QAccessible::Separator);
-        describe(separator, QStringLiteral("Trenner"), QStringLiteral("Trennt die Befehle der Werkzeugleiste"));
-    }
-    // The buttons are named and described as their commands, with their keys.
-    using quobel::CommandId;
-    const auto describeCommand = [](QWidget* button, CommandId id) {
-        const quobel::Command& command = quobel::commandOf(id);
-        describe(button, command.text, quobel::describedWithKey(command));
-    };
-    describeCommand(f.BeendenBtn, CommandId::Beenden);
-    describeCommand(f.NeuBitBtn, CommandId::NeueUebung);
-    describeCommand(f.BitBtn1, CommandId::Einstellung);
-    describeCommand(f.zuTrivokBtn, CommandId::Webseite);
-    describeCommand(f.HilfeBtn, CommandId::Hilfe);
-    describeCommand(f.PruefenBtn, CommandId::GeldGeben);
-
-    describe(f.Memo1, QStringLiteral("Statistik"), QStringLiteral("Zahl der Übungen und der Fehler"));
-    describe(f.RichEdit1, QStringLiteral("Hilfe"),
-             QStringLiteral("Hilfetext, neben dem Trainer gezeigt, solange das Fenster maximiert ist"));
-}
-
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
@@ -208,7 +147,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     createControls();
     keepHandMenuForTheKeyboard();
     createCommands();
-    describeControls(*this);
+    quobel::describeTrainerControls(*this);
     quobel::Announcer::of(this);
     quobel::announceTrainerEvents(*this);
     bindKeyboardPlay();
@@ -407,101 +346,6 @@ ImageControl* TMainForm::handPicture(const QString& name) const
     if (name.isEmpty())
         return nullptr;
     return findChild<ImageControl*>(name, Qt::FindDirectChildrenOnly);
-}
-
-quobel::TrainerView TMainForm::snapshot() const
-{
-    quobel::TrainerView s;
-    s.due = trainer.Rechnungsbetrag;
-    s.given = trainer.KundeGibtBetrag;
-    s.inHand = trainer.BetragInHand;
-    // A name of HandBilder whose picture was taken out again finds no picture any more.
-    if (trainer.HandBilder)
-        for (const QString& name : *trainer.HandBilder)
-            if (handPicture(name))
-                s.handTags.append(name.mid(name.indexOf(QLatin1Char('_'))));
-    if (carriedRow_)
-        s.carriedTag = quobel::toQString(quobel::Geldstuecke[*carriedRow_].Kennung);
-    else
-        s.carriedTag = pieceOnItsWay_;
-    s.level = EinstellForm ? EinstellForm->checkedLevel() : 0;
-    s.title = windowTitle();
-    s.exercises = trainer.AnzahlUebungen;
-    s.tooMuch = trainer.AnzahlZuViel;
-    s.tooLittle = trainer.AnzahlZuWenig;
-    s.statisticsLine = Memo1->toPlainText();
-    const auto onScreen = [this](std::initializer_list<const QWidget*> parts) {
-        QRect united;
-        for (const QWidget* part : parts)
-            united |= QRect(mapToGlobal(part->pos()), part->size());
-        return united;
-    };
-    // From the most needed to the least: the money the learner works with first; where the
-    // screen leaves no other room, the help panel of the maximised view goes first, then its
-    // logo.
-    s.keepInSight << onScreen({Label3, RechnungsbetragLabel}) << onScreen({Label4, KundeGibtBetragLabel})
-                  << onScreen({Label2, BetragInHandLabel, Hand}) << onScreen({PruefenBtn});
-    QRect tray;
-    for (const ImageControl* piece : trayPictures())
-        tray |= onScreen({piece});
-    s.keepInSight << tray;
-    if (LogoImage->isVisible())
-        s.keepInSight << onScreen({LogoImage});
-    if (RichEdit1->isVisible())
-        s.keepInSight << onScreen({RichEdit1});
-    return s;
-}
-
-void TMainForm::addAdditionCommand(QAction* action)
-{
-    addAction(action);
-    for (QWidget* source : {static_cast<QWidget*>(Hand), static_cast<QWidget*>(RechnungsbetragLabel),
-                            static_cast<QWidget*>(KundeGibtBetragLabel)}) {
-        source->setContextMenuPolicy(Qt::ActionsContextMenu);
-        source->addAction(action);
-    }
-}
-
-QToolButton* TMainForm::addAdditionToolButton(QAction* action)
-{
-    // Its key works in the window; the context menus are left to the commands that ask for them.
-    addAction(action);
-    constexpr int kWidth = 21;
-    auto* button = new ToolButton(ToolBar1);
-    button->setObjectName(action->objectName() + QStringLiteral("Btn"));
-    button->setGeometry(HilfeBtn->geometry().right() + 1, HilfeBtn->y(), kWidth, HilfeBtn->height());
-    button->setIconSize(QSize(16, 16));
-    button->setFocusPolicy(Qt::StrongFocus);
-    // Picture, state, tooltip and enabling come from the action, and a click triggers it.
-    button->setDefaultAction(action);
-    const auto describeButton = [button, action] {
-        quobel::describe(button, action->text().remove(QLatin1Char('&')), action->statusTip());
-    };
-    describeButton();
-    connect(action, &QAction::changed, button, describeButton);
-    button->show();
-    buttonCommands_.emplace_back(button, action);
-    // The toolbar is tabbed from right to left, after the check button: the button added last,
-    // at the toolbar's right end, comes first.
-    setTabOrder(PruefenBtn, button);
-    return button;
-}
-
-void TMainForm::addCloseGuard(std::function<bool()> mayClose)
-{
-    closeGuards_.push_back(std::move(mayClose));
-}
-
-quobel::Announcer& TMainForm::announcer()
-{
-    return quobel::Announcer::of(this);
-}
-
-std::unique_ptr<QSettings> TMainForm::additionSettings(const QString& group) const
-{
-    auto settings = std::make_unique<QSettings>(QStringLiteral("Quobel"), QStringLiteral("Quobel"));
-    settings->beginGroup(group);
-    return settings;
 }
 
 void TMainForm::bringPictureToFront(QWidget* picture)

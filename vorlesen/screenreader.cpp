@@ -7,7 +7,6 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 
 #include <string>
 #include <vector>
@@ -19,7 +18,6 @@ namespace {
 constexpr int kAnswerTimeoutMs = 300;
 constexpr long long kKeepAnswerMs = 3000;
 constexpr char kConnectionName[] = "quobel-accessibility-bus";
-constexpr char kNamedScreenReadersKey[] = "Vorlesen/Bildschirmleser";
 
 long long nowMs()
 {
@@ -121,12 +119,9 @@ bool AtSpiScreenReaderProbe::ask()
     list.endArray();
 
     std::vector<std::string> named;
-    const QStringList setting = QSettings(QStringLiteral("Quobel"), QStringLiteral("Quobel"))
-                                    .value(QLatin1String(kNamedScreenReadersKey))
-                                    .toStringList();
-    for (const QString& name : setting)
-        if (!name.trimmed().isEmpty())
-            named.push_back(name.trimmed().toStdString());
+    if (namedReaders_)
+        for (const QString& name : namedReaders_())
+            named.push_back(name.toStdString());
     return screenReaderListens(state, named);
 }
 

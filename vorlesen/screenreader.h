@@ -3,6 +3,8 @@
 // reading aloud keeps quiet then and nothing is heard twice. Behind our own small interface,
 // so that tests can stand in an answer.
 
+#include <functional>
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,9 @@ public:
 // for a few seconds.
 class AtSpiScreenReaderProbe : public ScreenReaderProbe {
 public:
+    // `namedReaders`: the programs besides Orca that the user's setting counts as screen
+    // readers, read at every question so that a changed setting counts at once.
+    explicit AtSpiScreenReaderProbe(std::function<QStringList()> namedReaders) : namedReaders_(std::move(namedReaders)) {}
     bool screenReaderRunning() override;
 
 private:
@@ -31,6 +36,7 @@ private:
     long long askedAtMs_ = -1;
     // The program behind each listener's bus name, which stays the same while it is connected.
     QHash<QString, QString> programs_;
+    std::function<QStringList()> namedReaders_;
 };
 
 } // namespace quobel

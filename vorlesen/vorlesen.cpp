@@ -2,6 +2,7 @@
 #include "exercise/amountwords.h"
 #include "vorlesen/screenreader.h"
 #include "vorlesen/speechdoutput.h"
+#include "vorlesen/vorlesensettings.h"
 
 #include "app/trainerhost.h"
 #include "components/announcer.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QSettings>
 #include <QToolButton>
 
 #include <algorithm>
@@ -23,10 +23,6 @@
 namespace quobel {
 
 namespace {
-
-// The user's choice, in the addition's group of the program's settings.
-const QString kGroup = QStringLiteral("Vorlesen");
-const QString kOnKey = QStringLiteral("an");
 
 constexpr int kIconSize = 24;
 constexpr int kNarrowIconSize = 15;
@@ -97,7 +93,7 @@ Vorlesen::Vorlesen(TrainerHost& host, SpeechFactory makeSpeech, std::unique_ptr<
     toolBar_->installEventFilter(this);
     showState();
 
-    if (host_.additionSettings(kGroup)->value(kOnKey, false).toBool()) {
+    if (VorlesenSettings(host_).on()) {
         action_->setChecked(true);
         // The engine is made now, in the background, so that the first line is said at once.
         switched(true);
@@ -105,7 +101,7 @@ Vorlesen::Vorlesen(TrainerHost& host, SpeechFactory makeSpeech, std::unique_ptr<
     connect(action_, &QAction::toggled, this, &Vorlesen::showState);
     connect(action_, &QAction::triggered, this, [this](bool on) {
         // Only the user's choice is remembered, never a switch-off after a failure.
-        host_.additionSettings(kGroup)->setValue(kOnKey, on);
+        VorlesenSettings(host_).setOn(on);
         switched(on);
         answerKey(on);
     });
@@ -257,7 +253,8 @@ void Vorlesen::speechFailed(const QString& reason)
 Vorlesen& attachVorlesen(TrainerHost& host)
 {
     return *new Vorlesen(
-        host, [] { return std::make_unique<SpeechdOutput>(); }, std::make_unique<AtSpiScreenReaderProbe>());
+        host, [] { return std::make_unique<SpeechdOutput>(); },
+        std::make_unique<AtSpiScreenReaderProbe>([&host] { return VorlesenSettings(host).namedScreenReaders(); }));
 }
 
 } // namespace quobel
