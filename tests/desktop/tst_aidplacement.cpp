@@ -26,9 +26,10 @@ constexpr unsigned long kTab = 0xff09;  // XK_Tab
 constexpr unsigned long kF1 = 0xffbe;  // XK_F1
 constexpr unsigned long kSpace = 0x20;  // XK_space
 
+// Generous: on a busy two-core machine the window manager may take seconds to answer.
 bool waitFor(const std::function<bool()>& done)
 {
-    return QTest::qWaitFor(done, 5000);
+    return QTest::qWaitFor(done, 15000);
 }
 
 QString text(const QRect& r)
@@ -262,7 +263,12 @@ void AidPlacementTest::helpWindowFromTheMaximisedViewOnTheScreen()
                  }),
                  "F1 did not open the help window");
         // Once the window manager has framed it, and still after the trainer is restored.
-        QVERIFY2(waitFor([&] { return !f.isMaximized() && help->frameGeometry() != help->geometry(); }), "not framed");
+        const bool restored = waitFor([&] { return !f.isMaximized(); });
+        const bool framed = waitFor([&] { return help->frameGeometry() != help->geometry(); });
+        QVERIFY2(restored && framed, qPrintable(QStringLiteral("try %1: the trainer %2, the help window %3")
+                                                    .arg(attempt + 1)
+                                                    .arg(restored ? QStringLiteral("restored") : QStringLiteral("still maximised"),
+                                                         framed ? QStringLiteral("framed") : QStringLiteral("not framed"))));
         settle(400);
         QVERIFY2(screen.contains(help->frameGeometry()),
                  qPrintable(QStringLiteral("try %1: the help window %2 is not whole on the screen %3")
