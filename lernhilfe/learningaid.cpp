@@ -159,7 +159,7 @@ Pieces piecesOfTags(const QStringList& tags)
 }
 
 LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const QString& journalFile)
-    : QObject(&host.trainerWindow()), host_(host)
+    : QObject(&host.trainerWindow()), host_(host), trainerWindow_(host.trainerWindow())
 {
     setObjectName(QStringLiteral("LernhilfeSteuerung"));
     clock = &QDateTime::currentDateTime;
@@ -277,7 +277,9 @@ LearningAidWindow* LearningAid::window() const
 
 QWidget& LearningAid::trainerWindow() const
 {
-    return host_.trainerWindow();
+    // Kept from the start: the aid's windows ask for it while the trainer's window takes them
+    // down with it, when the host itself is no longer there to ask.
+    return trainerWindow_;
 }
 
 Announcer& LearningAid::announcer() const

@@ -169,6 +169,7 @@ private:
     void showOverview(QWidget* parent);
 
     TrainerHost& host_;
+    QWidget& trainerWindow_;
     QPointer<LearningAidWindow> window_;
     QPointer<OverviewWindow> overview_;
     PracticeKeeper* keeper_ = nullptr;
