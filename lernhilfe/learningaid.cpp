@@ -147,6 +147,8 @@ QString administratorsTeacherHash()
 
 // How long a read that failed waits before it is tried again.
 constexpr int kReadRetryMs = 5000;
+// How long the store waits at most for the first exercise on the screen before it opens.
+constexpr int kStoreOpensAtLatestMs = 1000;
 
 } // namespace
 
@@ -168,7 +170,7 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     worksheetSeed = [] { return static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()); };
 
     secrets = desktopKeyring();
-    keeper_ = new PracticeKeeper(location, journalFile, this);
+    keeper_ = new PracticeKeeper(location, journalFile, this, PracticeKeeper::Start::WhenOpened);
     connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
         storeProblem_ = message;
         refreshWindow();
@@ -198,6 +200,12 @@ LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const Q
     connect(events, &TrainerEvents::exerciseStarted, this, &LearningAid::exerciseStarted);
     connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
     connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
+    // The store, with its database driver, opens once the first exercise is on the screen (from
+    // the queue, after the paint that shows it), so that the start does not wait for it; at the
+    // latest a moment later, for a trainer that shows none.
+    connect(events, &TrainerEvents::exerciseStarted, keeper_,
+            [keeper = keeper_] { QTimer::singleShot(0, keeper, &PracticeKeeper::open); });
+    QTimer::singleShot(kStoreOpensAtLatestMs, keeper_, &PracticeKeeper::open);
     form_.installEventFilter(this);
 
     // Reads wait in the background; what failed is read again once the store answers, or after

@@ -1,5 +1,7 @@
 #include "vorlesen/speechdoutput.h"
 
+#include "vorlesen/speechdlibrary.h"
+
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
@@ -7,8 +9,6 @@
 #include <map>
 #include <mutex>
 #include <utility>
-
-#include <libspeechd.h>
 
 namespace quobel {
 
@@ -45,8 +45,8 @@ public:
             std::lock_guard lock(registryMutex());
             registry().erase(clientId_);
         }
-        spd_cancel(connection_);
-        spd_close(connection_);
+        spd_->cancel(connection_);
+        spd_->close(connection_);
     }
 
 signals:
@@ -56,10 +56,17 @@ signals:
 public:
     void start()
     {
+        // The client library is loaded here, the first time reading aloud is switched on.
+        const char* missing = nullptr;
+        spd_ = speechdLibrary(&missing);
+        if (!spd_) {
+            fail(QStringLiteral("Die Sprachausgabe kann nicht starten: %1.").arg(QString::fromUtf8(missing)));
+            return;
+        }
         char* error = nullptr;
         // The address from SPEECHD_ADDRESS or the user's default; a server not yet running is
         // started, as every client of it does.
-        connection_ = spd_open2("quobel", "vorlesen", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+        connection_ = spd_->open2("quobel", "vorlesen", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
         if (!connection_) {
             const QString why = error ? QString::fromUtf8(error).trimmed() : QString();
             free(error);
@@ -69,14 +76,14 @@ public:
         }
         free(error);
         // The locale of the process may be plain C; the trainer speaks German.
-        spd_set_language(connection_, "de");
-        clientId_ = spd_get_client_id(connection_);
+        spd_->setLanguage(connection_, "de");
+        clientId_ = spd_->clientId(connection_);
         {
             std::lock_guard lock(registryMutex());
             registry()[clientId_] = this;
         }
         connection_->callback_begin = &SpeechdWorker::begun;
-        spd_set_notification_on(connection_, SPD_BEGIN);
+        spd_->notificationOn(connection_, SPD_BEGIN);
         ready_ = true;
         sendWaiting();
     }
@@ -95,13 +102,13 @@ public:
             queue_->waiting = false;
         }
         // Only this connection's own messages; a screen reader's speech goes on.
-        if (cutShort && saidAny_ && spd_cancel(connection_) != 0) {
+        if (cutShort && saidAny_ && spd_->cancel(connection_) != 0) {
             fail(QStringLiteral("Die Sprachausgabe ist ausgefallen."));
             return;
         }
         for (const QString& line : std::as_const(lines)) {
             // Queued behind each other: what came together is said in full, in order.
-            if (spd_say(connection_, SPD_MESSAGE, line.toUtf8().constData()) < 0) {
+            if (spd_->say(connection_, SPD_MESSAGE, line.toUtf8().constData()) < 0) {
                 fail(QStringLiteral("Die Sprachausgabe ist ausgefallen."));
                 return;
             }
@@ -141,6 +148,7 @@ private:
     }
 
     std::shared_ptr<SpeechdQueue> queue_;
+    const SpeechdLibrary* spd_ = nullptr;
     SPDConnection* connection_ = nullptr;
     int clientId_ = -1;
     bool ready_ = false;
