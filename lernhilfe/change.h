@@ -4,6 +4,7 @@
 // amount given, the smallest correction of a wrong hand and what a check tells the learner.
 // Amounts are compared as whole cents only, never as floating-point numbers.
 
+#include "exercise/amount.h"
 #include "money/denominations.h"
 
 #include <array>
@@ -16,13 +17,7 @@
 
 namespace quobel {
 
-using Cents = std::int64_t;
-
 inline constexpr std::size_t kDenominations = 15;
-
-// An amount of euros that is a whole number of cents up to floating-point error, in cents:
-// rounded to two decimals half away from zero as the check of the change does.
-Cents toCents(long double euros);
 
 // The value of a row of the denomination table.
 Cents centsOfRow(std::size_t row);

@@ -125,7 +125,7 @@ void ProgressChart::setProgress(const QString& learner, const std::vector<DaySha
     const ChartData data = progressChart(progress_, static_cast<int>(from_.toJulianDay()), static_cast<int>(to_.toJulianDay()), 1);
     QString said = QStringLiteral("Fortschritt von %1 vom %2 bis %3")
                        .arg(learner, toQString(dayText(data.firstDay)), toQString(dayText(data.lastDay)));
-    const auto percent = [](const ChartPoint& p) { return (p.right * 200 + p.checks) / (p.checks * 2); };
+    const auto percent = [](const ChartPoint& p) { return percentRoundedHalfUp(p.right, p.checks); };
     const auto checks = [](int n) { return n == 1 ? QStringLiteral("1 Prüfung") : QStringLiteral("%1 Prüfungen").arg(n); };
     if (data.runs.empty()) {
         said += QStringLiteral(": keine Prüfung");

@@ -1,4 +1,5 @@
 #include "vorlesen/vorlesen.h"
+#include "exercise/amount.h"
 #include "exercise/amountwords.h"
 #include "vorlesen/screenreader.h"
 #include "vorlesen/speechdoutput.h"
@@ -78,11 +79,6 @@ QIcon speakerIcon(bool on)
         p.drawLine(QPointF(15, 5), QPointF(10, 11));
     }
     return QIcon(pixmap);
-}
-
-long long centsOf(double euros)
-{
-    return std::llround(euros * 100);
 }
 
 } // namespace
@@ -178,8 +174,8 @@ void Vorlesen::answerKey(bool on)
     }
     const TrainerView view = form_.snapshot();
     sayOwn(QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
-               .arg(QString::fromStdString(amountInWords(centsOf(view.due), GrammaticalCase::Accusative)),
-                    QString::fromStdString(amountInWords(centsOf(view.given), GrammaticalCase::Accusative))));
+               .arg(QString::fromStdString(amountInWords(toCents(view.due), GrammaticalCase::Accusative)),
+                    QString::fromStdString(amountInWords(toCents(view.given), GrammaticalCase::Accusative))));
 }
 
 bool Vorlesen::screenReaderSpeaks()
