@@ -3,6 +3,7 @@
 #include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/warningbox.h"
 #include "exercise/check.h"
 
 #include <QMessageBox>
@@ -30,12 +31,7 @@ bool askForNewExercise(QWidget* parent)
 // The warning box with its single "OK", pressed by Enter and by Escape alike.
 void warn(QWidget* parent, const std::string& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), quobel::toQString(message), QMessageBox::NoButton,
-                    parent);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    quobel::showWarning(parent, QStringLiteral("Warnung"), quobel::toQString(message));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/quobelp.h"
 #include "components/announcer.h"
+#include "components/warningbox.h"
 #include "lernhilfe/aidsettings.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
@@ -73,9 +74,7 @@ QSettings aidSettings()
 
 void warn(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"), text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    showWarning(parent, QStringLiteral("Lernhilfe"), text);
 }
 
 constexpr int kShortestTeacherPassword = 6;

@@ -4,6 +4,7 @@
 #include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
+#include "components/warningbox.h"
 #include "components/pushbutton.h"
 #include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
@@ -1017,10 +1018,7 @@ void LearningAidWindow::savePdf(const QString& caption, const QString& suggested
     const QString& path = chosen;
     if (const auto failure = writeWholeFile(path, makePdf())) {
         status->setText(what + QStringLiteral(" wurde nicht gespeichert."));
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"),
-                        what + QStringLiteral(" wurde nicht gespeichert.\n\n") + *failure, QMessageBox::NoButton, this);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
+        showWarning(this, QStringLiteral("Lernhilfe"), what + QStringLiteral(" wurde nicht gespeichert.\n\n") + *failure);
         return;
     }
     status->setText(what + QStringLiteral(" ist gespeichert: ") + QDir::toNativeSeparators(path));

@@ -2,6 +2,7 @@
 
 #include "app/qtext.h"
 #include "components/accessibility.h"
+#include "components/warningbox.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"
@@ -447,11 +448,8 @@ void OverviewWindow::updateButtons()
 void OverviewWindow::tell(const QString& what, bool failed)
 {
     status->setText(what);
-    if (failed) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"), what, QMessageBox::NoButton, this);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
-    }
+    if (failed)
+        showWarning(this, QStringLiteral("Lernhilfe"), what);
 }
 
 void OverviewWindow::savePdf()
