@@ -856,7 +856,9 @@ std::optional<QStringList> PracticeStore::learners()
             names << q.value(0).toString();
         return names;
     });
-    if (!names)
+    // A collator loads the locale's collation tables (a few MiB of ICU): only for a list
+    // that has an order to be put in.
+    if (!names || names->size() < 2)
         return names;
     QCollator german{QLocale(QLocale::German, QLocale::Germany)};
     german.setCaseSensitivity(Qt::CaseInsensitive);
