@@ -39,7 +39,8 @@ struct Pieces {
     bool operator==(const Pieces&) const = default;
 };
 
-// The pieces that the named hand pictures show; names without a known tag are left out.
+// The pieces that the named hand pictures ("img3_20C") or tags ("_20C") show, one for each;
+// names without a known tag are left out.
 Pieces piecesOfNames(const std::vector<std::string>& names);
 
 // The fewest pieces that make the amount (nothing for 0 or less). The euro series 1-2-5 lets

@@ -7,6 +7,7 @@
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/savefolder.h"
 #include "lernhilfe/secrets.h"
 #include "lernhilfe/serverdialog.h"
 #include "lernhilfe/teacherlogin.h"
@@ -150,15 +151,6 @@ constexpr int kReadRetryMs = 5000;
 constexpr int kStoreOpensAtLatestMs = 1000;
 
 } // namespace
-
-Pieces piecesOfTags(const QStringList& tags)
-{
-    Pieces pieces;
-    for (const QString& tag : tags)
-        if (const auto row = rowOfName(tag.toStdString()))
-            ++pieces.count[*row];
-    return pieces;
-}
 
 LearningAid::LearningAid(TMainForm& form, const StoreLocation& location, const QString& journalFile)
     : QObject(&form), form_(form)
@@ -350,10 +342,12 @@ TrainerSnapshot LearningAid::snapshot() const
     s.level = exerciseLevel_;
     // A piece that is being carried counts as in the hand, as the trainer's hand total counts
     // it from the press on; at its drop it becomes the picture that lies there.
-    QStringList tags = view.handTags;
+    std::vector<std::string> tags;
+    for (const QString& tag : view.handTags)
+        tags.push_back(tag.toStdString());
     if (!view.carriedTag.isEmpty())
-        tags << view.carriedTag;
-    s.pieces = piecesOfTags(tags);
+        tags.push_back(view.carriedTag.toStdString());
+    s.pieces = piecesOfNames(tags);
     return s;
 }
 
@@ -891,8 +885,7 @@ std::optional<QString> configureStoreLocation(const StoreLocation& location, Sec
 QString configuredJournalFile()
 {
     // Beside the database; an older program's queue there (warteschlange.sqlite) is taken over.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("wartende-uebungen.journal"));
+    return QDir(dataFolder()).filePath(QStringLiteral("wartende-uebungen.journal"));
 }
 
 } // namespace quobel

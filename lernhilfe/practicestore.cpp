@@ -1,5 +1,7 @@
 #include "lernhilfe/practicestore.h"
 
+#include "lernhilfe/savefolder.h"
+
 #include <QAtomicInt>
 #include <QCollator>
 #include <QDir>
@@ -193,8 +195,7 @@ void setFileSystemTypeProbe(std::function<QByteArray(const QString& folder)> pro
 
 QString defaultDatabaseFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("uebungen.sqlite"));
+    return QDir(dataFolder()).filePath(QStringLiteral("uebungen.sqlite"));
 }
 
 PracticeStore::PracticeStore()
