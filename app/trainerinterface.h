@@ -4,6 +4,8 @@
 // one place and reads the snapshot; it never touches the trainer's controls, its working data
 // or its settings dialog, so that leaving it out of the build leaves the trainer unchanged.
 
+#include "exercise/check.h"
+
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -14,11 +16,9 @@ class QAction;
 
 namespace quobel {
 
-enum class CheckVerdict { Right, TooMuch, TooLittle };
-
 // A press of "Geld dem Kunden geben" as the learner is told it.
 struct CheckOutcome {
-    CheckVerdict verdict = CheckVerdict::Right;
+    Verdict verdict = Verdict::Right;
     // Whole cents between the hand and the change due, without sign, in euros; 0 when right.
     double difference = 0;
     // The text of the box the learner is shown (UTF-8 decoded).

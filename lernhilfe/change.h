@@ -5,6 +5,7 @@
 // Amounts are compared as whole cents only, never as floating-point numbers.
 
 #include "exercise/amount.h"
+#include "exercise/check.h"
 #include "money/denominations.h"
 
 #include <array>
@@ -88,8 +89,6 @@ std::string correctionText(const Correction& correction);
 // The distance of the hand from the change due, said without giving a verdict away:
 // "Es fehlen noch 0,30 €.", "0,20 € zu viel.", "Genau das Rückgeld.".
 std::string comparisonText(Cents inHand, Cents changeDue);
-
-enum class Verdict { Right, TooMuch, TooLittle };
 
 // What a check of the change tells the learner beyond the trainer's own message.
 struct Diagnosis {

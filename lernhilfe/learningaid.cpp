@@ -55,19 +55,6 @@ QString defaultFileName(QWidget* parent, const QString& caption, const QString& 
                                                                                  : QString();
 }
 
-Verdict verdictOf(CheckVerdict verdict)
-{
-    switch (verdict) {
-    case CheckVerdict::Right:
-        return Verdict::Right;
-    case CheckVerdict::TooMuch:
-        return Verdict::TooMuch;
-    case CheckVerdict::TooLittle:
-        return Verdict::TooLittle;
-    }
-    return Verdict::Right;
-}
-
 QSettings aidSettings()
 {
     return QSettings(QStringLiteral("Quobel"), QStringLiteral("Lernhilfe"));
@@ -309,7 +296,7 @@ void LearningAid::checkMade(const CheckOutcome& outcome)
     record.given = now.given;
     record.inHand = now.inHand;
     record.pieces = now.pieces;
-    record.verdict = verdictOf(outcome.verdict);
+    record.verdict = outcome.verdict;
     record.difference = toCents(outcome.difference);
     // The trainer counts one result for each exercise: a further check of the same one (after a
     // right check answered "Nein") is kept as a repeat, so that the figures count it once.

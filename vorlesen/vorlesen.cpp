@@ -118,7 +118,7 @@ Vorlesen::Vorlesen(TMainForm& form, SpeechFactory makeSpeech, std::unique_ptr<Sc
     connect(form_.trainerEvents(), &TrainerEvents::checkMade, this, [this](const CheckOutcome& outcome) {
         // The box's answers, as its buttons offer them: Enter presses the default button,
         // Escape the other.
-        const QString keys = outcome.verdict == CheckVerdict::Right
+        const QString keys = outcome.verdict == Verdict::Right
                                  ? QStringLiteral(" Ja mit der Eingabetaste, Nein mit Escape.")
                                  : QStringLiteral(" Weiter mit der Eingabetaste.");
         speak(outcome.message + keys);
