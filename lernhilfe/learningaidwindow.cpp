@@ -217,14 +217,6 @@ void keepCurrentWithFocus(QAbstractItemView* view, bool latestFirst)
         CurrentOnlyWithFocus::clearCurrent(view);
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& description)
-{
-    auto* button = new PushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    describe(button, caption, description);
-    return button;
-}
-
 QListWidget* makeList(QWidget* parent, const char* name, const QString& accessibleName, const QString& description)
 {
     auto* list = new QListWidget(parent);

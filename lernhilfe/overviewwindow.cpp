@@ -2,6 +2,7 @@
 
 #include "app/qtext.h"
 #include "components/accessibility.h"
+#include "components/pushbutton.h"
 #include "components/warningbox.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/pdfexport.h"
@@ -89,14 +90,6 @@ QStringList rowOf(const QString& name, const LearnerSummary& s)
             QString::number(s.tooMuch),
             QString::number(s.tooLittle),
             toQString(mostOftenWrongText(s))};
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& description)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    describe(button, caption, description);
-    return button;
 }
 
 } // namespace
@@ -292,7 +285,7 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     const QDate today = aid_.clock().date();
     toDate->setDate(today);
     fromDate->setDate(today.addDays(-30));
-    pdfButton = makeButton(this, "pdfButton", QStringLiteral("Protokoll als PDF …"),
+    pdfButton = makeButton<QPushButton>(this, "pdfButton", QStringLiteral("Protokoll als PDF …"),
                            QStringLiteral("Das Protokoll des gewählten Kindes zwischen den beiden Tagen"));
     spanRow->addWidget(fromLabel);
     spanRow->addWidget(fromDate);
@@ -302,17 +295,17 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     layout->addLayout(spanRow);
 
     auto* buttons = new QHBoxLayout;
-    csvButton = makeButton(this, "csvButton", QStringLiteral("Klasse als CSV …"),
+    csvButton = makeButton<QPushButton>(this, "csvButton", QStringLiteral("Klasse als CSV …"),
                            QStringLiteral("Die Zahlen der ganzen Klasse für eine Tabellenkalkulation"));
-    renameButton = makeButton(this, "renameButton", QStringLiteral("Umbenennen …"),
+    renameButton = makeButton<QPushButton>(this, "renameButton", QStringLiteral("Umbenennen …"),
                               QStringLiteral("Dem gewählten Kind einen anderen Namen geben"));
-    mergeButton = makeButton(this, "mergeButton", QStringLiteral("Zusammenlegen …"),
+    mergeButton = makeButton<QPushButton>(this, "mergeButton", QStringLiteral("Zusammenlegen …"),
                              QStringLiteral("Die Übungen des gewählten Kindes zu einem anderen Namen legen"));
-    deleteButton = makeButton(this, "deleteButton", QStringLiteral("Löschen …"),
+    deleteButton = makeButton<QPushButton>(this, "deleteButton", QStringLiteral("Löschen …"),
                               QStringLiteral("Das gewählte Kind mit allen Übungen löschen"));
-    serverButton = makeButton(this, "serverButton", QStringLiteral("Klassen-Server …"),
+    serverButton = makeButton<QPushButton>(this, "serverButton", QStringLiteral("Klassen-Server …"),
                               QStringLiteral("Die Übungen der ganzen Klasse auf einem PostgreSQL-Server speichern"));
-    closeButton = makeButton(this, "closeButton", QStringLiteral("Schließen"),
+    closeButton = makeButton<QPushButton>(this, "closeButton", QStringLiteral("Schließen"),
                              QStringLiteral("Die Übersicht schließen (auch mit Escape)"));
     for (QPushButton* b : {csvButton, renameButton, mergeButton, deleteButton, serverButton})
         buttons->addWidget(b);
