@@ -287,7 +287,6 @@ PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& jou
                                Start start)
     : QObject(parent)
 {
-    thread_.setObjectName(QStringLiteral("Übungen speichern"));
     std::vector<StoredCheck> found;
     QString journalProblem;
     if (!journalFile.isEmpty()) {
@@ -301,8 +300,7 @@ PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& jou
     }
     waiting_ = static_cast<int>(found.size());
     worker_ = new KeeperWorker(*this, location, journal_, std::move(found), journalProblem);
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_ = std::make_unique<WorkerThread>(QStringLiteral("Übungen speichern"), worker_);
     connect(worker_, &KeeperWorker::problem, this, &PracticeKeeper::problem);
     connect(worker_, &KeeperWorker::allSaved, this, &PracticeKeeper::allSaved);
     // Queued before the thread runs: the store's opening comes first, whatever is asked for
@@ -315,10 +313,10 @@ PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& jou
 PracticeKeeper::~PracticeKeeper()
 {
     open();
-    QMetaObject::invokeMethod(worker_, &KeeperWorker::flush, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-    if (journal_)
+    // One more try of what waits, then the end; the journal is compacted once the thread is
+    // done with it.
+    thread_->post([worker = worker_] { worker->flush(); });
+    if (thread_->end(QDeadlineTimer(QDeadlineTimer::Forever)) && journal_)
         journal_->compactAbove(0);
 }
 
@@ -344,10 +342,7 @@ void PracticeKeeper::changeWaiting(int by)
 
 void PracticeKeeper::open()
 {
-    if (started_)
-        return;
-    started_ = true;
-    thread_.start();
+    thread_->start();
 }
 
 void PracticeKeeper::runBlocking(const std::function<void(PracticeStore&)>& work)

@@ -17,8 +17,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
+#include "components/workerthread.h"
 #include "lernhilfe/practicestore.h"
 
 namespace quobel {
@@ -82,9 +82,9 @@ private:
     // Called by the worker whenever the store took checks or new ones were found.
     void changeWaiting(int by);
 
-    QThread thread_;
-    bool started_ = false;
     KeeperWorker* worker_ = nullptr;
+    // Ended without a deadline: the worker reports to this keeper.
+    std::unique_ptr<WorkerThread> thread_;
     std::shared_ptr<Journal> journal_;
     std::atomic<int> waiting_{0};
     std::atomic<bool> journalFailed_{false};

@@ -4,21 +4,12 @@
 
 #include <QMutex>
 #include <QStringList>
-#include <QThread>
 
 #include <map>
 #include <mutex>
 #include <utility>
 
 namespace quobel {
-
-namespace {
-
-// How long the window waits for the speech thread when the program ends; a thread still held
-// by the server then is left to the end of the process.
-constexpr int kEndWaitMs = 2000;
-
-} // namespace
 
 // What the window's side has handed over and the speech thread has not yet sent: lines in
 // order, and whether what is still being said is to be cut short first. Shared by both sides;
@@ -158,25 +149,15 @@ private:
 
 SpeechdOutput::SpeechdOutput(QObject* parent) : SpeechOutput(parent), queue_(std::make_shared<SpeechdQueue>())
 {
-    thread_ = new QThread;
-    thread_->setObjectName(QStringLiteral("Vorlesen"));
     worker_ = new SpeechdWorker(queue_);
-    worker_->moveToThread(thread_);
+    thread_ = std::make_unique<WorkerThread>(QStringLiteral("Vorlesen"), worker_);
     connect(worker_, &SpeechdWorker::failed, this, &SpeechOutput::failed);
     connect(worker_, &SpeechdWorker::speakingStarted, this, &SpeechOutput::speakingStarted);
-    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_->post([worker = worker_] { worker->start(); });
     thread_->start();
-    QMetaObject::invokeMethod(worker_, &SpeechdWorker::start, Qt::QueuedConnection);
 }
 
-SpeechdOutput::~SpeechdOutput()
-{
-    thread_->quit();
-    // A thread still held by the server is left to the end of the process; its signals no
-    // longer reach this object, and the queue it shares stays alive with it.
-    if (thread_->wait(kEndWaitMs))
-        delete thread_;
-}
+SpeechdOutput::~SpeechdOutput() = default;
 
 void SpeechdOutput::say(const QString& text)
 {
