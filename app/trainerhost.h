@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "exercise/check.h"
+
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -25,11 +27,9 @@ class QWidget;
 
 namespace quobel {
 
-enum class CheckVerdict { Right, TooMuch, TooLittle };
-
 // A press of "Geld dem Kunden geben" as the learner is told it.
 struct CheckOutcome {
-    CheckVerdict verdict = CheckVerdict::Right;
+    Verdict verdict = Verdict::Right;
     // Whole cents between the hand and the change due, without sign, in euros; 0 when right.
     double difference = 0;
     // The text of the box the learner is shown (UTF-8 decoded).

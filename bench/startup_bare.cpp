@@ -1,24 +1,8 @@
-// The yardstick of the start-up benchmark: a bare Qt window of the trainer's size, ended as soon
-// as it has been painted once.
+// The yardstick of the start-up benchmark: a bare Qt window of the trainer's size. The
+// benchmark's preloaded hook reports its first paint and ends it.
 
 #include <QApplication>
-#include <QEvent>
 #include <QWidget>
-
-namespace {
-
-class FirstPaintQuits : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        // Quit from the queue, after this paint has been flushed to the screen.
-        if (event->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -27,8 +11,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.resize(726, 728);
-    FirstPaintQuits quit;
-    window.installEventFilter(&quit);
     window.show();
     return QApplication::exec();
 }

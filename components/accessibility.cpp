@@ -79,10 +79,9 @@ QString pieceName(const Geldstueck& piece)
 
 const Geldstueck* pieceOfKennung(std::string_view kennung)
 {
-    for (const Geldstueck& piece : Geldstuecke)
-        if (piece.Kennung == kennung)
-            return &piece;
-    return nullptr;
+    // The one reading of a piece from its tag.
+    const auto row = rowOfName(kennung);
+    return row ? &Geldstuecke[*row] : nullptr;
 }
 
 void describeTrayPiece(ImageControl* picture, const Geldstueck& piece)

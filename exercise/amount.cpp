@@ -184,4 +184,10 @@ double readAmount(std::string_view text)
     return static_cast<double>(negative ? -value : value);
 }
 
+Cents toCents(long double euros)
+{
+    // KaufmRunden of the amount times 100: the rounding the check of the change makes.
+    return static_cast<Cents>(KaufmRunden(euros * 100.0L));
+}
+
 } // namespace quobel

@@ -2,6 +2,7 @@
 // Amounts of money: euros as floating-point numbers, rounded in extended precision and
 // written with a decimal comma.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,11 @@ std::string Betragstext(long double x);
 // Reads a text that Betragstext wrote (possibly cut after the comma) back into the double
 // nearest the number it denotes.
 double readAmount(std::string_view text);
+
+// Money in whole cents, as the additions count and compare it.
+using Cents = std::int64_t;
+// An amount of euros that is a whole number of cents up to floating-point error, in cents:
+// rounded to two decimals half away from zero as the check of the change does.
+Cents toCents(long double euros);
 
 } // namespace quobel

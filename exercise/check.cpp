@@ -24,10 +24,10 @@ std::optional<WrongChange> wrongChange(double inHand, double due, double given)
     const auto e = static_cast<double>(static_cast<long double>(inHand) - change);
     const auto s = static_cast<double>(RundeAuf(2, e));
     if (a > d)
-        return WrongChange{ChangeError::TooMuch, s, "Rückgeld ist FALSCH! " + Betragstext(s) + " € zu viel!"};
+        return WrongChange{Verdict::TooMuch, s, "Rückgeld ist FALSCH! " + Betragstext(s) + " € zu viel!"};
     // Too little: the message gives the amount missing, without a minus sign.
     const double missing = std::fabs(s);
-    return WrongChange{ChangeError::TooLittle, missing,
+    return WrongChange{Verdict::TooLittle, missing,
                        "Rückgeld ist FALSCH! " + Betragstext(missing) + " € zu wenig!"};
 }
 

@@ -9,10 +9,11 @@ namespace quobel {
 
 inline constexpr std::string_view kRightChangeQuestion = "Sehr gut! das Rückgeld stimmt!  Eine neue Übung machen?";
 
-enum class ChangeError { TooMuch, TooLittle };
+// The verdict of a check, from the trainer's box to the learner's record.
+enum class Verdict { Right, TooMuch, TooLittle };
 
 struct WrongChange {
-    ChangeError kind;
+    Verdict kind;  // TooMuch or TooLittle
     double difference;    // whole cents between the hand and the change due, without sign
     std::string message;  // UTF-8
 };

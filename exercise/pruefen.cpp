@@ -3,6 +3,7 @@
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
 #include "components/qtext.h"
+#include "components/warningbox.h"
 #include "exercise/check.h"
 
 #include <QMessageBox>
@@ -30,12 +31,7 @@ bool askForNewExercise(QWidget* parent)
 // The warning box with its single "OK", pressed by Enter and by Escape alike.
 void warn(QWidget* parent, const std::string& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), quobel::toQString(message), QMessageBox::NoButton,
-                    parent);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    quobel::showWarning(parent, QStringLiteral("Warnung"), quobel::toQString(message));
 }
 
 } // namespace
@@ -44,7 +40,7 @@ void TMainForm::PruefenBtnClick()
 {
     if (quobel::isRightChange(trainer.BetragInHand, trainer.Rechnungsbetrag, trainer.KundeGibtBetrag)) {
         emit trainerEvents_->checkMade(
-            {quobel::CheckVerdict::Right, 0.0, quobel::toQString(quobel::kRightChangeQuestion)});
+            {quobel::Verdict::Right, 0.0, quobel::toQString(quobel::kRightChangeQuestion)});
         // Declining keeps the same exercise on the screen, uncounted.
         if (!askForNewExercise(this))
             return;
@@ -57,13 +53,11 @@ void TMainForm::PruefenBtnClick()
         // Counted before the box is shown: the result stands however the box is closed.
         ++trainer.AnzahlUebungen;
         ++trainer.LevelZaehler;
-        if (wrong->kind == quobel::ChangeError::TooMuch)
+        if (wrong->kind == quobel::Verdict::TooMuch)
             ++trainer.AnzahlZuViel;
         else
             ++trainer.AnzahlZuWenig;
-        emit trainerEvents_->checkMade({wrong->kind == quobel::ChangeError::TooMuch ? quobel::CheckVerdict::TooMuch
-                                                                                    : quobel::CheckVerdict::TooLittle,
-                                        wrong->difference, quobel::toQString(wrong->message)});
+        emit trainerEvents_->checkMade({wrong->kind, wrong->difference, quobel::toQString(wrong->message)});
         warn(this, wrong->message);
     }
 

@@ -26,12 +26,6 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 
 } // namespace
 
-Cents toCents(long double euros)
-{
-    // KaufmRunden of the amount times 100: the rounding the check of the change makes.
-    return static_cast<Cents>(KaufmRunden(euros * 100.0L));
-}
-
 Cents centsOfRow(std::size_t row)
 {
     // The table holds the nearest extended numbers; their cents are whole after rounding.

@@ -4,6 +4,8 @@
 // amount given, the smallest correction of a wrong hand and what a check tells the learner.
 // Amounts are compared as whole cents only, never as floating-point numbers.
 
+#include "exercise/amount.h"
+#include "exercise/check.h"
 #include "money/denominations.h"
 
 #include <array>
@@ -16,13 +18,7 @@
 
 namespace quobel {
 
-using Cents = std::int64_t;
-
 inline constexpr std::size_t kDenominations = 15;
-
-// An amount of euros that is a whole number of cents up to floating-point error, in cents:
-// rounded to two decimals half away from zero as the check of the change does.
-Cents toCents(long double euros);
 
 // The value of a row of the denomination table.
 Cents centsOfRow(std::size_t row);
@@ -44,7 +40,8 @@ struct Pieces {
     bool operator==(const Pieces&) const = default;
 };
 
-// The pieces that the named hand pictures show; names without a known tag are left out.
+// The pieces that the named hand pictures ("img3_20C") or tags ("_20C") show, one for each;
+// names without a known tag are left out.
 Pieces piecesOfNames(const std::vector<std::string>& names);
 
 // The fewest pieces that make the amount (nothing for 0 or less). The euro series 1-2-5 lets
@@ -92,8 +89,6 @@ std::string correctionText(const Correction& correction);
 // The distance of the hand from the change due, said without giving a verdict away:
 // "Es fehlen noch 0,30 €.", "0,20 € zu viel.", "Genau das Rückgeld.".
 std::string comparisonText(Cents inHand, Cents changeDue);
-
-enum class Verdict { Right, TooMuch, TooLittle };
 
 // What a check of the change tells the learner beyond the trainer's own message.
 struct Diagnosis {

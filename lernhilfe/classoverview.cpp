@@ -5,6 +5,11 @@
 
 namespace quobel {
 
+int percentRoundedHalfUp(int part, int whole)
+{
+    return (part * 200 + whole) / (whole * 2);
+}
+
 namespace {
 
 // One result for each exercise, as the trainer's statistics line counts them: a repeat (a
@@ -85,8 +90,7 @@ std::string levelSharesText(const LearnerSummary& summary)
             continue;
         if (!text.empty())
             text += "  ";
-        // Rounded half up, in whole percent.
-        const int percent = (level.right * 200 + level.checks) / (level.checks * 2);
+        const int percent = percentRoundedHalfUp(level.right, level.checks);
         text += std::to_string(i + 1) + ": " + std::to_string(percent) + " %";
     }
     return text.empty() ? "–" : text;

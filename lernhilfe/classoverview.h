@@ -12,6 +12,9 @@
 
 namespace quobel {
 
+// `part` of `whole` in whole percent, rounded half up; `whole` is more than 0.
+int percentRoundedHalfUp(int part, int whole);
+
 struct DatedCheck {
     int day = 0;  // the learner's local day, as a running day number
     CheckRecord record;

@@ -1,10 +1,12 @@
 #include "lernhilfe/learningaid.h"
 
 #include "components/announcer.h"
+#include "components/warningbox.h"
 #include "lernhilfe/aidsettings.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/savefolder.h"
 #include "lernhilfe/secrets.h"
 #include "lernhilfe/serverdialog.h"
 #include "lernhilfe/teacherlogin.h"
@@ -52,19 +54,6 @@ QString defaultFileName(QWidget* parent, const QString& caption, const QString& 
                                                                                  : QString();
 }
 
-Verdict verdictOf(CheckVerdict verdict)
-{
-    switch (verdict) {
-    case CheckVerdict::Right:
-        return Verdict::Right;
-    case CheckVerdict::TooMuch:
-        return Verdict::TooMuch;
-    case CheckVerdict::TooLittle:
-        return Verdict::TooLittle;
-    }
-    return Verdict::Right;
-}
-
 QSettings aidSettings()
 {
     return QSettings(QStringLiteral("Quobel"), QStringLiteral("Lernhilfe"));
@@ -72,9 +61,7 @@ QSettings aidSettings()
 
 void warn(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"), text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    showWarning(parent, QStringLiteral("Lernhilfe"), text);
 }
 
 constexpr int kShortestTeacherPassword = 6;
@@ -146,17 +133,10 @@ QString administratorsTeacherHash()
 
 // How long a read that failed waits before it is tried again.
 constexpr int kReadRetryMs = 5000;
+// How long the store waits at most for the first exercise on the screen before it opens.
+constexpr int kStoreOpensAtLatestMs = 1000;
 
 } // namespace
-
-Pieces piecesOfTags(const QStringList& tags)
-{
-    Pieces pieces;
-    for (const QString& tag : tags)
-        if (const auto row = rowOfName(tag.toStdString()))
-            ++pieces.count[*row];
-    return pieces;
-}
 
 LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const QString& journalFile)
     : QObject(&host.trainerWindow()), host_(host), trainerWindow_(host.trainerWindow())
@@ -167,7 +147,7 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
     worksheetSeed = [] { return static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()); };
 
     secrets = desktopKeyring();
-    keeper_ = new PracticeKeeper(location, journalFile, this);
+    keeper_ = new PracticeKeeper(location, journalFile, this, PracticeKeeper::Start::WhenOpened);
     connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
         storeProblem_ = message;
         refreshWindow();
@@ -197,6 +177,12 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
     connect(events, &TrainerEvents::exerciseStarted, this, &LearningAid::exerciseStarted);
     connect(events, &TrainerEvents::handChanged, this, &LearningAid::refreshWindow);
     connect(events, &TrainerEvents::checkMade, this, &LearningAid::checkMade);
+    // The store, with its database driver, opens once the first exercise is on the screen (from
+    // the queue, after the paint that shows it), so that the start does not wait for it; at the
+    // latest a moment later, for a trainer that shows none.
+    connect(events, &TrainerEvents::exerciseStarted, keeper_,
+            [keeper = keeper_] { QTimer::singleShot(0, keeper, &PracticeKeeper::open); });
+    QTimer::singleShot(kStoreOpensAtLatestMs, keeper_, &PracticeKeeper::open);
     host_.addCloseGuard([aid = QPointer<LearningAid>(this)] { return !aid || aid->mayClose(); });
 
     // Reads wait in the background; what failed is read again once the store answers, or after
@@ -307,7 +293,7 @@ void LearningAid::checkMade(const CheckOutcome& outcome)
     record.given = now.given;
     record.inHand = now.inHand;
     record.pieces = now.pieces;
-    record.verdict = verdictOf(outcome.verdict);
+    record.verdict = outcome.verdict;
     record.difference = toCents(outcome.difference);
     // The trainer counts one result for each exercise: a further check of the same one (after a
     // right check answered "Nein") is kept as a repeat, so that the figures count it once.
@@ -340,10 +326,12 @@ TrainerSnapshot LearningAid::snapshot() const
     s.level = exerciseLevel_;
     // A piece that is being carried counts as in the hand, as the trainer's hand total counts
     // it from the press on; at its drop it becomes the picture that lies there.
-    QStringList tags = view.handTags;
+    std::vector<std::string> tags;
+    for (const QString& tag : view.handTags)
+        tags.push_back(tag.toStdString());
     if (!view.carriedTag.isEmpty())
-        tags << view.carriedTag;
-    s.pieces = piecesOfTags(tags);
+        tags.push_back(view.carriedTag.toStdString());
+    s.pieces = piecesOfNames(tags);
     return s;
 }
 
@@ -880,8 +868,7 @@ std::optional<QString> configureStoreLocation(const StoreLocation& location, Sec
 QString configuredJournalFile()
 {
     // Beside the database; an older program's queue there (warteschlange.sqlite) is taken over.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("wartende-uebungen.journal"));
+    return QDir(dataFolder()).filePath(QStringLiteral("wartende-uebungen.journal"));
 }
 
 } // namespace quobel

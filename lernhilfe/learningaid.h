@@ -41,9 +41,6 @@ struct TrainerSnapshot {
     int level = 0;     // the level the exercise was made at
 };
 
-// The pieces that these tags name ("_20C"), one for each tag; unknown tags are left out.
-Pieces piecesOfTags(const QStringList& tags);
-
 class LearningAid : public QObject {
     Q_OBJECT
 

@@ -3,6 +3,8 @@
 #include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
+#include "components/pushbutton.h"
+#include "components/warningbox.h"
 #include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
 #include "components/onscreen.h"
@@ -214,14 +216,6 @@ void keepCurrentWithFocus(QAbstractItemView* view, bool latestFirst)
         CurrentOnlyWithFocus::markCurrent(view, latestFirst);
     else
         CurrentOnlyWithFocus::clearCurrent(view);
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& description)
-{
-    auto* button = new PushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    describe(button, caption, description);
-    return button;
 }
 
 QListWidget* makeList(QWidget* parent, const char* name, const QString& accessibleName, const QString& description)
@@ -1017,10 +1011,7 @@ void LearningAidWindow::savePdf(const QString& caption, const QString& suggested
     const QString& path = chosen;
     if (const auto failure = writeWholeFile(path, makePdf())) {
         status->setText(what + QStringLiteral(" wurde nicht gespeichert."));
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"),
-                        what + QStringLiteral(" wurde nicht gespeichert.\n\n") + *failure, QMessageBox::NoButton, this);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
+        showWarning(this, QStringLiteral("Lernhilfe"), what + QStringLiteral(" wurde nicht gespeichert.\n\n") + *failure);
         return;
     }
     status->setText(what + QStringLiteral(" ist gespeichert: ") + QDir::toNativeSeparators(path));

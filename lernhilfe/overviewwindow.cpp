@@ -1,7 +1,9 @@
 #include "lernhilfe/overviewwindow.h"
 
 #include "components/accessibility.h"
+#include "components/pushbutton.h"
 #include "components/qtext.h"
+#include "components/warningbox.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"
@@ -90,14 +92,6 @@ QStringList rowOf(const QString& name, const LearnerSummary& s)
             toQString(mostOftenWrongText(s))};
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& description)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    describe(button, caption, description);
-    return button;
-}
-
 } // namespace
 
 ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent)
@@ -125,7 +119,7 @@ void ProgressChart::setProgress(const QString& learner, const std::vector<DaySha
     const ChartData data = progressChart(progress_, static_cast<int>(from_.toJulianDay()), static_cast<int>(to_.toJulianDay()), 1);
     QString said = QStringLiteral("Fortschritt von %1 vom %2 bis %3")
                        .arg(learner, toQString(dayText(data.firstDay)), toQString(dayText(data.lastDay)));
-    const auto percent = [](const ChartPoint& p) { return (p.right * 200 + p.checks) / (p.checks * 2); };
+    const auto percent = [](const ChartPoint& p) { return percentRoundedHalfUp(p.right, p.checks); };
     const auto checks = [](int n) { return n == 1 ? QStringLiteral("1 Prüfung") : QStringLiteral("%1 Prüfungen").arg(n); };
     if (data.runs.empty()) {
         said += QStringLiteral(": keine Prüfung");
@@ -291,7 +285,7 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     const QDate today = aid_.clock().date();
     toDate->setDate(today);
     fromDate->setDate(today.addDays(-30));
-    pdfButton = makeButton(this, "pdfButton", QStringLiteral("Protokoll als PDF …"),
+    pdfButton = makeButton<QPushButton>(this, "pdfButton", QStringLiteral("Protokoll als PDF …"),
                            QStringLiteral("Das Protokoll des gewählten Kindes zwischen den beiden Tagen"));
     spanRow->addWidget(fromLabel);
     spanRow->addWidget(fromDate);
@@ -301,17 +295,17 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     layout->addLayout(spanRow);
 
     auto* buttons = new QHBoxLayout;
-    csvButton = makeButton(this, "csvButton", QStringLiteral("Klasse als CSV …"),
+    csvButton = makeButton<QPushButton>(this, "csvButton", QStringLiteral("Klasse als CSV …"),
                            QStringLiteral("Die Zahlen der ganzen Klasse für eine Tabellenkalkulation"));
-    renameButton = makeButton(this, "renameButton", QStringLiteral("Umbenennen …"),
+    renameButton = makeButton<QPushButton>(this, "renameButton", QStringLiteral("Umbenennen …"),
                               QStringLiteral("Dem gewählten Kind einen anderen Namen geben"));
-    mergeButton = makeButton(this, "mergeButton", QStringLiteral("Zusammenlegen …"),
+    mergeButton = makeButton<QPushButton>(this, "mergeButton", QStringLiteral("Zusammenlegen …"),
                              QStringLiteral("Die Übungen des gewählten Kindes zu einem anderen Namen legen"));
-    deleteButton = makeButton(this, "deleteButton", QStringLiteral("Löschen …"),
+    deleteButton = makeButton<QPushButton>(this, "deleteButton", QStringLiteral("Löschen …"),
                               QStringLiteral("Das gewählte Kind mit allen Übungen löschen"));
-    serverButton = makeButton(this, "serverButton", QStringLiteral("Klassen-Server …"),
+    serverButton = makeButton<QPushButton>(this, "serverButton", QStringLiteral("Klassen-Server …"),
                               QStringLiteral("Die Übungen der ganzen Klasse auf einem PostgreSQL-Server speichern"));
-    closeButton = makeButton(this, "closeButton", QStringLiteral("Schließen"),
+    closeButton = makeButton<QPushButton>(this, "closeButton", QStringLiteral("Schließen"),
                              QStringLiteral("Die Übersicht schließen (auch mit Escape)"));
     for (QPushButton* b : {csvButton, renameButton, mergeButton, deleteButton, serverButton})
         buttons->addWidget(b);
@@ -447,11 +441,8 @@ void OverviewWindow::updateButtons()
 void OverviewWindow::tell(const QString& what, bool failed)
 {
     status->setText(what);
-    if (failed) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Lernhilfe"), what, QMessageBox::NoButton, this);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
-    }
+    if (failed)
+        showWarning(this, QStringLiteral("Lernhilfe"), what);
 }
 
 void OverviewWindow::savePdf()

@@ -2,6 +2,7 @@
 
 #include "components/qtext.h"
 #include "exercise/levels.h"
+#include "lernhilfe/practicestore.h"
 #include "money/denominations.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -74,7 +75,7 @@ QString headingRow(const QStringList& headings)
 
 QString learnerText(const QString& learner)
 {
-    return learner.isEmpty() ? QStringLiteral("ohne Namen") : learner;
+    return learner.isEmpty() ? withoutNameText() : learner;
 }
 
 QString recordHtml(const std::vector<DatedCheck>& checks, const QDateTime& savedAt, const QString& learner)

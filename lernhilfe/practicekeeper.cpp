@@ -283,10 +283,10 @@ private:
     QString lastReported_;
 };
 
-PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& journalFile, QObject* parent)
+PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& journalFile, QObject* parent,
+                               Start start)
     : QObject(parent)
 {
-    thread_.setObjectName(QStringLiteral("Übungen speichern"));
     std::vector<StoredCheck> found;
     QString journalProblem;
     if (!journalFile.isEmpty()) {
@@ -300,20 +300,23 @@ PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& jou
     }
     waiting_ = static_cast<int>(found.size());
     worker_ = new KeeperWorker(*this, location, journal_, std::move(found), journalProblem);
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_ = std::make_unique<WorkerThread>(QStringLiteral("Übungen speichern"), worker_);
     connect(worker_, &KeeperWorker::problem, this, &PracticeKeeper::problem);
     connect(worker_, &KeeperWorker::allSaved, this, &PracticeKeeper::allSaved);
-    thread_.start();
+    // Queued before the thread runs: the store's opening comes first, whatever is asked for
+    // meanwhile follows it in order.
     QMetaObject::invokeMethod(worker_, &KeeperWorker::start, Qt::QueuedConnection);
+    if (start == Start::AtOnce)
+        open();
 }
 
 PracticeKeeper::~PracticeKeeper()
 {
-    QMetaObject::invokeMethod(worker_, &KeeperWorker::flush, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-    if (journal_)
+    open();
+    // One more try of what waits, then the end; the journal is compacted once the thread is
+    // done with it.
+    thread_->post([worker = worker_] { worker->flush(); });
+    if (thread_->end(QDeadlineTimer(QDeadlineTimer::Forever)) && journal_)
         journal_->compactAbove(0);
 }
 
@@ -337,8 +340,14 @@ void PracticeKeeper::changeWaiting(int by)
     waitingChanged_.notify_all();
 }
 
+void PracticeKeeper::open()
+{
+    thread_->start();
+}
+
 void PracticeKeeper::runBlocking(const std::function<void(PracticeStore&)>& work)
 {
+    open();
     QMetaObject::invokeMethod(worker_, [this, &work] { work(worker_->store()); }, Qt::BlockingQueuedConnection);
 }
 
@@ -351,6 +360,7 @@ void PracticeKeeper::post(std::function<void(PracticeStore&)> work)
 void PracticeKeeper::waitUntilTried()
 {
     // Queued calls run in order: once this one has run, every save before it has been tried.
+    open();
     QMetaObject::invokeMethod(worker_, [] {}, Qt::BlockingQueuedConnection);
 }
 
@@ -361,6 +371,7 @@ int PracticeKeeper::waiting() const
 
 bool PracticeKeeper::waitUntilSaved(int ms)
 {
+    open();
     std::unique_lock<std::mutex> locked(waitingMutex_);
     return waitingChanged_.wait_for(locked, std::chrono::milliseconds(ms), [this] { return waiting_ <= 0; });
 }
@@ -372,6 +383,7 @@ QString PracticeKeeper::journalFile() const
 
 void PracticeKeeper::setRetryInterval(int ms)
 {
+    open();
     QMetaObject::invokeMethod(worker_, [this, ms] { worker_->setRetryInterval(ms); }, Qt::BlockingQueuedConnection);
 }
 

@@ -17,8 +17,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
+#include "components/workerthread.h"
 #include "lernhilfe/practicestore.h"
 
 namespace quobel {
@@ -33,7 +33,12 @@ public:
     // `journalFile` holds the checks until the store has them; an older program's queue beside
     // it (warteschlange.sqlite) is taken over at the start. Empty: no journal, the checks wait
     // in memory only (a keeper that only reads).
-    PracticeKeeper(const StoreLocation& location, const QString& journalFile, QObject* parent = nullptr);
+    //
+    // With `Start::WhenOpened` the store is opened (and its driver loaded) only at open() or at
+    // the first call that waits for it; what is asked for before waits in order until then.
+    enum class Start { AtOnce, WhenOpened };
+    PracticeKeeper(const StoreLocation& location, const QString& journalFile, QObject* parent = nullptr,
+                   Start start = Start::AtOnce);
     // Tries once more to write what waits, then ends the thread.
     ~PracticeKeeper() override;
 
@@ -48,6 +53,8 @@ public:
     // `context` is gone by then. The window never waits for the database.
     template <typename Work, typename Done>
     void request(QObject* context, Work work, Done done);
+    // Opens the store on the keeper's thread, unless it is open already; returns at once.
+    void open();
     // Waits until every check handed over has been tried once.
     void waitUntilTried();
     // Checks handed over or found in the journal that the store does not have yet; answers at once.
@@ -75,8 +82,9 @@ private:
     // Called by the worker whenever the store took checks or new ones were found.
     void changeWaiting(int by);
 
-    QThread thread_;
     KeeperWorker* worker_ = nullptr;
+    // Ended without a deadline: the worker reports to this keeper.
+    std::unique_ptr<WorkerThread> thread_;
     std::shared_ptr<Journal> journal_;
     std::atomic<int> waiting_{0};
     std::atomic<bool> journalFailed_{false};

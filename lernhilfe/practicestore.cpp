@@ -1,5 +1,7 @@
 #include "lernhilfe/practicestore.h"
 
+#include "lernhilfe/savefolder.h"
+
 #include <QAtomicInt>
 #include <QCollator>
 #include <QDir>
@@ -193,8 +195,7 @@ void setFileSystemTypeProbe(std::function<QByteArray(const QString& folder)> pro
 
 QString defaultDatabaseFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("uebungen.sqlite"));
+    return QDir(dataFolder()).filePath(QStringLiteral("uebungen.sqlite"));
 }
 
 PracticeStore::PracticeStore()
@@ -856,7 +857,9 @@ std::optional<QStringList> PracticeStore::learners()
             names << q.value(0).toString();
         return names;
     });
-    if (!names)
+    // A collator loads the locale's collation tables (a few MiB of ICU): only for a list
+    // that has an order to be put in.
+    if (!names || names->size() < 2)
         return names;
     QCollator german{QLocale(QLocale::German, QLocale::Germany)};
     german.setCaseSensitivity(Qt::CaseInsensitive);

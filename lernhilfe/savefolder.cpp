@@ -15,6 +15,11 @@ bool isFolder(const QString& path)
 
 } // namespace
 
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 QString proposedSaveFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

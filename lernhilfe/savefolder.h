@@ -1,11 +1,16 @@
 #pragma once
-// Where the save dialogs of the aid and of the teacher's overview start: a folder that exists,
+// The aid's folders: where it keeps its own files, and where the save dialogs of the aid and
+// of the teacher's overview start. Those start in a folder that exists,
 // so that "Speichern" never fails for a folder the dialog made up, and never the program's
 // working folder, which on a school computer is wherever it was started from.
 
 #include <QString>
 
 namespace quobel {
+
+// The user's folder for the program's data (~/.local/share/Quobel): the practice's SQLite file
+// and the journal of checks that wait.
+QString dataFolder();
 
 // The user's documents folder when it exists (the desktop's own name for it, as
 // ~/.config/user-dirs.dirs sets it), else the home folder.

@@ -2,13 +2,15 @@
 
 #include "lernhilfe/learningaid.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QMutex>
+#include <QStringList>
 #include <QWaitCondition>
 
-#include <qt6keychain/keychain.h>
-
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -16,41 +18,65 @@ namespace quobel {
 
 namespace {
 
-const QString kService = QStringLiteral("Quobel Lernhilfe");
-
-// Runs a keyring job to its end; the keyring answers over D-Bus, so this waits for it.
-void runToEnd(QKeychain::Job& job, const QString& key)
+// Where the keyring's module is looked for: beside the program, where the package installs it
+// (relative to the program, so that any prefix serves), and where this tree builds it.
+QStringList keyringModulePlaces()
 {
-    job.setAutoDelete(false);
-    job.setKey(key);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
+    const QString programDir = QCoreApplication::applicationDirPath();
+    return {programDir + QStringLiteral("/" QUOBEL_KEYRING_MODULE),
+            programDir + QStringLiteral("/" QUOBEL_KEYRING_MODULE_INSTALLED),
+            QStringLiteral(QUOBEL_KEYRING_MODULE_BUILT)};
 }
 
+// The module's entry, opened the first time from whichever thread and kept to the end of the
+// process; nullptr when the module cannot be found.
+KeyringModuleEntry keyringModule()
+{
+    static const KeyringModuleEntry entry = [] () -> KeyringModuleEntry {
+        for (const QString& place : keyringModulePlaces()) {
+            if (!QFileInfo::exists(place))
+                continue;
+            // Never unloaded: QLibrary's destructor leaves the module mapped.
+            QLibrary module(place);
+            if (auto found = reinterpret_cast<KeyringModuleEntry>(module.resolve(kKeyringModuleEntry)))
+                return found;
+        }
+        return nullptr;
+    }();
+    return entry;
+}
+
+// The keyring, opened at its first use.
 class DesktopKeyring : public SecretKeeper {
 public:
     QString read(const QString& key) override
     {
-        QKeychain::ReadPasswordJob job(kService);
-        runToEnd(job, key);
-        return job.error() == QKeychain::NoError ? job.textData() : QString();
+        SecretKeeper* keyring = opened();
+        return keyring ? keyring->read(key) : QString();
     }
 
     bool write(const QString& key, const QString& secret, QString* error) override
     {
-        QKeychain::WritePasswordJob job(kService);
-        job.setTextData(secret);
-        runToEnd(job, key);
-        if (job.error() == QKeychain::NoError)
-            return true;
+        if (SecretKeeper* keyring = opened())
+            return keyring->write(key, secret, error);
         if (error)
-            *error = QStringLiteral("Das Passwort kann nicht im Schlüsselbund des Desktops gespeichert werden. "
-                                    "(Meldung: %1)")
-                         .arg(job.errorString());
+            *error = QStringLiteral("Das Passwort kann nicht im Schlüsselbund des Desktops gespeichert werden: "
+                                    "der Zugang zum Schlüsselbund fehlt in dieser Installation.");
         return false;
     }
+
+private:
+    SecretKeeper* opened()
+    {
+        std::call_once(opening_, [this] {
+            if (const KeyringModuleEntry make = keyringModule())
+                keyring_.reset(make());
+        });
+        return keyring_.get();
+    }
+
+    std::once_flag opening_;
+    std::unique_ptr<SecretKeeper> keyring_;
 };
 
 // The settings without the keyring.

@@ -10,19 +10,12 @@
 #include <QString>
 
 #include "lernhilfe/practicestore.h"
+#include "lernhilfe/secretkeeper.h"
 
 namespace quobel {
 
-class SecretKeeper {
-public:
-    virtual ~SecretKeeper() = default;
-    // The secret kept under this key; empty when there is none or the keyring cannot be reached.
-    virtual QString read(const QString& key) = 0;
-    // Keeps the secret; false with a German reason in `error` when the keyring refuses.
-    virtual bool write(const QString& key, const QString& secret, QString* error) = 0;
-};
-
-// The desktop's keyring (Secret Service, KWallet, …) through QtKeychain.
+// The desktop's keyring (Secret Service, KWallet, …) through QtKeychain, which lives in a
+// module of its own (keyringmodule.cpp) opened at the first read or write, not at the start.
 std::unique_ptr<SecretKeeper> desktopKeyring();
 
 // How long the store's thread waits for the keyring before it connects without the password

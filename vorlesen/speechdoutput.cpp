@@ -1,24 +1,15 @@
 #include "vorlesen/speechdoutput.h"
 
+#include "vorlesen/speechdlibrary.h"
+
 #include <QMutex>
 #include <QStringList>
-#include <QThread>
 
 #include <map>
 #include <mutex>
 #include <utility>
 
-#include <libspeechd.h>
-
 namespace quobel {
-
-namespace {
-
-// How long the window waits for the speech thread when the program ends; a thread still held
-// by the server then is left to the end of the process.
-constexpr int kEndWaitMs = 2000;
-
-} // namespace
 
 // What the window's side has handed over and the speech thread has not yet sent: lines in
 // order, and whether what is still being said is to be cut short first. Shared by both sides;
@@ -45,8 +36,8 @@ public:
             std::lock_guard lock(registryMutex());
             registry().erase(clientId_);
         }
-        spd_cancel(connection_);
-        spd_close(connection_);
+        spd_->cancel(connection_);
+        spd_->close(connection_);
     }
 
 signals:
@@ -56,10 +47,17 @@ signals:
 public:
     void start()
     {
+        // The client library is loaded here, the first time reading aloud is switched on.
+        const char* missing = nullptr;
+        spd_ = speechdLibrary(&missing);
+        if (!spd_) {
+            fail(QStringLiteral("Die Sprachausgabe kann nicht starten: %1.").arg(QString::fromUtf8(missing)));
+            return;
+        }
         char* error = nullptr;
         // The address from SPEECHD_ADDRESS or the user's default; a server not yet running is
         // started, as every client of it does.
-        connection_ = spd_open2("quobel", "vorlesen", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+        connection_ = spd_->open2("quobel", "vorlesen", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
         if (!connection_) {
             const QString why = error ? QString::fromUtf8(error).trimmed() : QString();
             free(error);
@@ -69,14 +67,14 @@ public:
         }
         free(error);
         // The locale of the process may be plain C; the trainer speaks German.
-        spd_set_language(connection_, "de");
-        clientId_ = spd_get_client_id(connection_);
+        spd_->setLanguage(connection_, "de");
+        clientId_ = spd_->clientId(connection_);
         {
             std::lock_guard lock(registryMutex());
             registry()[clientId_] = this;
         }
         connection_->callback_begin = &SpeechdWorker::begun;
-        spd_set_notification_on(connection_, SPD_BEGIN);
+        spd_->notificationOn(connection_, SPD_BEGIN);
         ready_ = true;
         sendWaiting();
     }
@@ -95,13 +93,13 @@ public:
             queue_->waiting = false;
         }
         // Only this connection's own messages; a screen reader's speech goes on.
-        if (cutShort && saidAny_ && spd_cancel(connection_) != 0) {
+        if (cutShort && saidAny_ && spd_->cancel(connection_) != 0) {
             fail(QStringLiteral("Die Sprachausgabe ist ausgefallen."));
             return;
         }
         for (const QString& line : std::as_const(lines)) {
             // Queued behind each other: what came together is said in full, in order.
-            if (spd_say(connection_, SPD_MESSAGE, line.toUtf8().constData()) < 0) {
+            if (spd_->say(connection_, SPD_MESSAGE, line.toUtf8().constData()) < 0) {
                 fail(QStringLiteral("Die Sprachausgabe ist ausgefallen."));
                 return;
             }
@@ -141,6 +139,7 @@ private:
     }
 
     std::shared_ptr<SpeechdQueue> queue_;
+    const SpeechdLibrary* spd_ = nullptr;
     SPDConnection* connection_ = nullptr;
     int clientId_ = -1;
     bool ready_ = false;
@@ -150,25 +149,15 @@ private:
 
 SpeechdOutput::SpeechdOutput(QObject* parent) : SpeechOutput(parent), queue_(std::make_shared<SpeechdQueue>())
 {
-    thread_ = new QThread;
-    thread_->setObjectName(QStringLiteral("Vorlesen"));
     worker_ = new SpeechdWorker(queue_);
-    worker_->moveToThread(thread_);
+    thread_ = std::make_unique<WorkerThread>(QStringLiteral("Vorlesen"), worker_);
     connect(worker_, &SpeechdWorker::failed, this, &SpeechOutput::failed);
     connect(worker_, &SpeechdWorker::speakingStarted, this, &SpeechOutput::speakingStarted);
-    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_->post([worker = worker_] { worker->start(); });
     thread_->start();
-    QMetaObject::invokeMethod(worker_, &SpeechdWorker::start, Qt::QueuedConnection);
 }
 
-SpeechdOutput::~SpeechdOutput()
-{
-    thread_->quit();
-    // A thread still held by the server is left to the end of the process; its signals no
-    // longer reach this object, and the queue it shares stays alive with it.
-    if (thread_->wait(kEndWaitMs))
-        delete thread_;
-}
+SpeechdOutput::~SpeechdOutput() = default;
 
 void SpeechdOutput::say(const QString& text)
 {

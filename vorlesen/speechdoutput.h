@@ -6,11 +6,10 @@
 // only when it gets to it, and a server without a working sound device never does, which must
 // not stop the window. Lines that come while it connects wait and are said in order.
 
+#include "components/workerthread.h"
 #include "vorlesen/speech.h"
 
 #include <memory>
-
-class QThread;
 
 namespace quobel {
 
@@ -32,8 +31,11 @@ private:
     void hand();
 
     std::shared_ptr<SpeechdQueue> queue_;
-    QThread* thread_;
     SpeechdWorker* worker_;
+    // Ended with the usual deadline: a thread still held by the server is left to the end of
+    // the process; its signals no longer reach this object, and the queue it shares stays
+    // alive with it.
+    std::unique_ptr<WorkerThread> thread_;
 };
 
 } // namespace quobel

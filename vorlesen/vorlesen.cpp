@@ -1,4 +1,5 @@
 #include "vorlesen/vorlesen.h"
+#include "exercise/amount.h"
 #include "exercise/amountwords.h"
 #include "vorlesen/screenreader.h"
 #include "vorlesen/speechdoutput.h"
@@ -67,11 +68,6 @@ QIcon speakerIcon(bool on)
     return QIcon(pixmap);
 }
 
-long long centsOf(double euros)
-{
-    return std::llround(euros * 100);
-}
-
 } // namespace
 
 Vorlesen::Vorlesen(TrainerHost& host, SpeechFactory makeSpeech, std::unique_ptr<ScreenReaderProbe> probe)
@@ -109,7 +105,7 @@ Vorlesen::Vorlesen(TrainerHost& host, SpeechFactory makeSpeech, std::unique_ptr<
     connect(host_.trainerEvents(), &TrainerEvents::checkMade, this, [this](const CheckOutcome& outcome) {
         // The box's answers, as its buttons offer them: Enter presses the default button,
         // Escape the other.
-        const QString keys = outcome.verdict == CheckVerdict::Right
+        const QString keys = outcome.verdict == Verdict::Right
                                  ? QStringLiteral(" Ja mit der Eingabetaste, Nein mit Escape.")
                                  : QStringLiteral(" Weiter mit der Eingabetaste.");
         speak(outcome.message + keys);
@@ -160,8 +156,8 @@ void Vorlesen::answerKey(bool on)
     }
     const TrainerView view = host_.snapshot();
     sayOwn(QStringLiteral("Vorlesen ist an. Der Kunde muss %1 zahlen und gibt dir %2.")
-               .arg(QString::fromStdString(amountInWords(centsOf(view.due), GrammaticalCase::Accusative)),
-                    QString::fromStdString(amountInWords(centsOf(view.given), GrammaticalCase::Accusative))));
+               .arg(QString::fromStdString(amountInWords(toCents(view.due), GrammaticalCase::Accusative)),
+                    QString::fromStdString(amountInWords(toCents(view.given), GrammaticalCase::Accusative))));
 }
 
 bool Vorlesen::screenReaderSpeaks()

@@ -112,9 +112,9 @@ void TrainerInterfaceTest::checkCarriesTheVerdictShown_data()
     QTest::addColumn<int>("verdict");
     QTest::addColumn<double>("difference");
     // Price 3.45, given 5: 1.55 due.
-    QTest::newRow("right") << 1.55 << int(quobel::CheckVerdict::Right) << 0.0;
-    QTest::newRow("too much") << 2.05 << int(quobel::CheckVerdict::TooMuch) << 0.5;
-    QTest::newRow("too little") << 0.35 << int(quobel::CheckVerdict::TooLittle) << 1.2;
+    QTest::newRow("right") << 1.55 << int(quobel::Verdict::Right) << 0.0;
+    QTest::newRow("too much") << 2.05 << int(quobel::Verdict::TooMuch) << 0.5;
+    QTest::newRow("too little") << 0.35 << int(quobel::Verdict::TooLittle) << 1.2;
 }
 
 void TrainerInterfaceTest::checkCarriesTheVerdictShown()

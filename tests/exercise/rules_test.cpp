@@ -12,7 +12,7 @@
 #include <vector>
 
 using quobel::automaticLevelChange;
-using quobel::ChangeError;
+using quobel::Verdict;
 using quobel::StatisticsColour;
 
 namespace {
@@ -152,7 +152,7 @@ struct CheckCase {
     double inHand;
     double due;
     double given;
-    std::optional<ChangeError> error;  // nothing: the change is right
+    std::optional<Verdict> error;  // nothing: the change is right
     const char* message;
 };
 
@@ -180,21 +180,21 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CheckTest,
     testing::Values(
         CheckCase{"right", 2.63, 12.37, 15.0, std::nullopt, ""},
-        CheckCase{"fiftyCentsTooMuch", 3.13, 12.37, 15.0, ChangeError::TooMuch,
+        CheckCase{"fiftyCentsTooMuch", 3.13, 12.37, 15.0, Verdict::TooMuch,
                   "Rückgeld ist FALSCH! 0,5 € zu viel!"},
-        CheckCase{"threeEurosTooMuch", 6.0, 7.0, 10.0, ChangeError::TooMuch, "Rückgeld ist FALSCH! 3 € zu viel!"},
-        CheckCase{"oneTwentyTooLittle", 10.0, 8.8, 20.0, ChangeError::TooLittle,
+        CheckCase{"threeEurosTooMuch", 6.0, 7.0, 10.0, Verdict::TooMuch, "Rückgeld ist FALSCH! 3 € zu viel!"},
+        CheckCase{"oneTwentyTooLittle", 10.0, 8.8, 20.0, Verdict::TooLittle,
                   "Rückgeld ist FALSCH! 1,2 € zu wenig!"},
-        CheckCase{"emptyHandTooLittle", 0.0, 5.65, 10.0, ChangeError::TooLittle,
+        CheckCase{"emptyHandTooLittle", 0.0, 5.65, 10.0, Verdict::TooLittle,
                   "Rückgeld ist FALSCH! 4,35 € zu wenig!"},
         CheckCase{"noChangeDueEmptyHand", 0.0, 10.0, 10.0, std::nullopt, ""},
-        CheckCase{"noChangeDueOneCent", 0.01, 10.0, 10.0, ChangeError::TooMuch,
+        CheckCase{"noChangeDueOneCent", 0.01, 10.0, 10.0, Verdict::TooMuch,
                   "Rückgeld ist FALSCH! 0,01 € zu viel!"},
         // pattern 6's amount given misses the nearest double by its last bit
         CheckCase{"patternSixLastBit", 0.5, 0.57, 1.0699999999999998, std::nullopt, ""},
         CheckCase{"tenTens", 0.9999999999999999, 9.0, 10.0, std::nullopt, ""},
         CheckCase{"largeAmounts", 999.99, 0.01, 1000.0, std::nullopt, ""},
-        CheckCase{"largeTooLittle", 500.0, 0.01, 1000.0, ChangeError::TooLittle,
+        CheckCase{"largeTooLittle", 500.0, 0.01, 1000.0, Verdict::TooLittle,
                   "Rückgeld ist FALSCH! 499,99 € zu wenig!"}));
 
 // The hand total as the tray and the hand form it: additions in extended precision stored
@@ -244,7 +244,7 @@ TEST(CheckWithFloatingPointError, HandIsJudgedByItsValueInCents)
     EXPECT_FALSE(quobel::isRightChange(hand.total, dueMore, given));
     const auto wrong = quobel::wrongChange(hand.total, dueMore, given);
     ASSERT_TRUE(wrong.has_value());
-    EXPECT_EQ(wrong->kind, ChangeError::TooMuch);
+    EXPECT_EQ(wrong->kind, Verdict::TooMuch);
     EXPECT_EQ(wrong->message, "Rückgeld ist FALSCH! 0,01 € zu viel!");
 }
 
