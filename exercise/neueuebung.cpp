@@ -42,6 +42,33 @@ void selectFirstCharacter(Edit* edit)
     edit->setTextCursor(cursor);
 }
 
+// Writes the statistics line into the memo: the line alone, its first character selected. A
+// screen reader reads a selection that moves aloud, even in a control without the focus
+// ("Leerzeichen" after every check); so where the memo already has the same first character
+// selected, the rest is replaced behind it and the selection does not move.
+void writeStatisticsLine(QPlainTextEdit* memo, const QString& text)
+{
+    QTextDocument* document = memo->document();
+    const QTextCursor selection = memo->textCursor();
+    if (text.isEmpty() || selection.anchor() != 0 || selection.position() != 1 || document->characterAt(0) != text.at(0)) {
+        memo->clear();
+        memo->setPlainText(text);
+        selectFirstCharacter(memo);
+        return;
+    }
+    // As setPlainText would, the memo keeps no undo steps of its lines.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    const int end = document->characterCount() - 1;
+    QTextCursor rest(document);
+    rest.setPosition(end);
+    rest.insertText(text.mid(1));
+    rest.setPosition(1);
+    rest.setPosition(end, QTextCursor::KeepAnchor);
+    rest.removeSelectedText();
+    document->setUndoRedoEnabled(undo);
+}
+
 } // namespace
 
 void TMainForm::NeuBitBtnClick()
@@ -60,12 +87,10 @@ void TMainForm::NeuBitBtnClick()
     // Before the first counted exercise the memo keeps whatever it holds, colour included.
     if (const auto line = quobel::statisticsLine(trainer.AnzahlUebungen, trainer.AnzahlZuViel,
                                                  trainer.AnzahlZuWenig)) {
-        Memo1->clear();
         QPalette pal = Memo1->palette();
         pal.setColor(QPalette::Text, line->colour == quobel::StatisticsColour::Red ? kRed : kBlack);
         Memo1->setPalette(pal);
-        Memo1->setPlainText(quobel::toQString(line->text));
-        selectFirstCharacter(Memo1);
+        writeStatisticsLine(Memo1, quobel::toQString(line->text));
     }
 
     if (quobel::platform().isZoomed(this)) {
