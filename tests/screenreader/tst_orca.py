@@ -43,6 +43,7 @@ AMOUNT = r"(?P<%s>(?:ein|\d+) (?:Euro(?: \d+)?|Cent))"
 EXERCISE = re.compile(r"Neue Übung\. Kunde muss zahlen: " + AMOUNT % "due" + r"\. Der Kunde gibt dir: " + AMOUNT % "given"
                       + r"\.")
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
+FOCUS = re.compile(r"ORCA: Changing locusOfFocus from .* to (\[[^]]*\])")
 
 
 class Failure(Exception):
@@ -73,6 +74,7 @@ class Orca:
     def __init__(self, log):
         self.log = log
         self.heard = []
+        self.focus = []  # the controls Orca took the focus to, "[role | name]", whether said or not
         self.offset = 0
         self.mark = 0
 
@@ -90,6 +92,19 @@ class Orca:
             m = SPEECH.search(line)
             if m:
                 self.heard.append(m.group(1))
+            m = FOCUS.search(line)
+            if m:
+                self.focus.append(m.group(1))
+
+    def wait_for_focus(self, control, what):
+        """Waits until Orca has taken the focus to `control` ("[password text | Name]"), for a
+        control Orca takes to without a word."""
+        deadline = time.monotonic() + TIMEOUT
+        while control not in self.focus:
+            if time.monotonic() > deadline:
+                raise Failure("Orca did not follow the focus to %s within %d s" % (what, TIMEOUT))
+            time.sleep(0.05)
+            self._read()
 
     def since_mark(self):
         return self.heard[self.mark:]
@@ -113,6 +128,23 @@ class Orca:
 
 def key(name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+
+
+# The role words that end Orca's line for a control taking the focus.
+CONTROL = re.compile(r"\b(Druckknopf|Kontrollkästchen(?: nicht)?(?: ausgewählt)?|Kombinationsfeld|Einstellknopf|Liste"
+                     r"(?: mit 1 Eintrag| mit \d+ Einträgen)?|Tabelle mit .*|Textfeld|Passworttext|Textzeile)\.?$")
+
+
+def tab_to(orca, pattern, what, limit=30):
+    """Tab until Orca presents a control whose line matches `pattern`; each Tab waits for the
+    control's line, so that no key runs ahead of what was heard."""
+    regex = re.compile(pattern)
+    for _ in range(limit):
+        key("Tab")
+        line = orca.expect(CONTROL.pattern, "the next control after Tab").string
+        if regex.search(line):
+            return line
+    raise Failure("%d presses of Tab did not reach %s" % (limit, what))
 
 
 def wait_for_window(program):
