@@ -4,6 +4,7 @@
 #include "app/qtext.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/announcer.h"
 #include "exercise/amount.h"
 #include "exercise/generator.h"
 #include "exercise/levelchange.h"
@@ -13,12 +14,16 @@
 #include "platform/rtf/richtextlines.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 using quobel::trainer;
 
@@ -68,6 +73,28 @@ void writeStatisticsLine(QPlainTextEdit* memo, const QString& text)
     rest.removeSelectedText();
     document->setUndoRedoEnabled(undo);
 }
+
+// Runs `gone` once when the dialog closes (not when the window system hides it, as when its
+// owner is minimised): after it has let go of the keyboard, before the window it returns to
+// takes it.
+class DialogGone : public QObject {
+public:
+    DialogGone(QDialog* dialog, std::function<void()> gone) : QObject(dialog), gone_(std::move(gone))
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && gone_)
+            std::exchange(gone_, nullptr)();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> gone_;
+};
 
 } // namespace
 
@@ -138,12 +165,24 @@ void TMainForm::BitBtn1Click()
     if (!EinstellForm)
         return;
     const int before = EinstellForm->checkedLevel();
-    const int answer = EinstellForm->exec();
-    // A level picked by hand counts from here, whether or not the dialog ends with OK.
-    if (EinstellForm->checkedLevel() != before)
-        emit trainerEvents_->levelChanged(EinstellForm->checkedLevel());
-    if (answer == QDialog::Accepted)
-        NeuBitBtnClick();
+    bool settled = false;
+    const auto settle = [&] {
+        settled = true;
+        // A level picked by hand counts from here, whether or not the dialog ends with OK.
+        if (EinstellForm->checkedLevel() != before)
+            emit trainerEvents_->levelChanged(EinstellForm->checkedLevel());
+        if (EinstellForm->result() == QDialog::Accepted)
+            NeuBitBtnClick();
+    };
+    // As after a check's box, the next exercise starts as the dialog goes, so that a screen
+    // reader hears its amounts before the window the keyboard returns to.
+    DialogGone gone(EinstellForm, [&] {
+        settle();
+        quobel::Announcer::of(this).sayNow();
+    });
+    EinstellForm->exec();
+    if (!settled)
+        settle();
 }
 
 void TMainForm::ErzeugeUebung()

@@ -11,8 +11,9 @@
 # The reading-aloud key first, off and on again, answered through Orca. Six exercises: the
 # first five paid right (in the second a wrong note goes in first and is taken out again, and
 # Ctrl+Minus on the empty hand says why), which raises the level; the sixth one cent short
-# with the learning aid open, whose diagnosis must be heard. After every step the test waits
-# for what must be said.
+# with the learning aid open, whose diagnosis must be heard. Then the settings dialog, whose OK
+# starts a new exercise, heard first as after a box. After every step the test waits for what
+# must be said.
 #
 # The other scenarios with Orca (tst_orca_*.py) share this file's harness: Orca, key, run,
 # after_box and the amounts' helpers.
@@ -299,11 +300,18 @@ def exercises(orca):
         else:
             m = after_box(orca, statistics + EXERCISE.pattern, "the statistics line and exercise %d" % (done + 1),
                           first_statistics=done == 1)
+    # The settings dialog, by its key: its OK starts a new exercise, heard as after a box.
+    key("ctrl+e")
+    orca.expect(r"^Einstellung Dialog", "the settings dialog")
+    orca.expect(r"^OK Druckknopf", "the settings dialog's OK with the keyboard")
+    orca.expect(r"^Übernimmt das Level", "what OK does")
+    key("Return")
+    after_box(orca, "^" + EXERCISE.pattern, "the exercise that OK in the settings starts")
     told = sum(1 for line in orca.heard if QUIET in line)
     if told != 2:  # at the start, and when switched on again
         raise Failure("Orca was told %d times that reading aloud keeps quiet, not twice" % told)
 
 
 if __name__ == "__main__":
-    sys.exit(run(exercises, "six exercises played and heard with Orca, the amounts first after every box, "
-                            "reading aloud quiet beside it"))
+    sys.exit(run(exercises, "six exercises played and heard with Orca, the amounts first after every box and after "
+                            "the settings, reading aloud quiet beside it"))
