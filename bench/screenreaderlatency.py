@@ -102,20 +102,22 @@ def main():
                 return 2
             start = time.monotonic()
             key("Return")
-            if log.wait_for("") is None:
-                print("box %d: nothing heard after it" % i)
-                return 2
-            if "Neue Übung." in log.line:
+            # The exercise and the check button with the keyboard, in whichever order they come.
+            lines = []
+            amounts = None
+            while amounts is None or not any(line.startswith("Geld dem Kunden geben") for line in lines):
+                heard = log.wait_for("")
+                if heard is None:
+                    print("box %d: after it only %s" % (i, lines))
+                    return 2
+                lines.append(log.line)
+                if amounts is None and "Neue Übung." in log.line:
+                    amounts = heard
+            boxes.append((amounts - start) * 1000)
+            if "Neue Übung." in lines[0]:
                 first += 1
             else:
-                before.append(log.line)
-                if log.wait_for("Neue Übung.") is None:
-                    print("box %d: the next exercise was not heard" % i)
-                    return 2
-            boxes.append((time.monotonic() - start) * 1000)
-            if log.wait_for("Geld dem Kunden geben Druckknopf") is None:
-                print("box %d: the check button was not heard again" % i)
-                return 2
+                before.append(lines[0])
     finally:
         program.terminate()
         program.wait(timeout=10)
