@@ -2,16 +2,22 @@
 # With the real Orca screen reader (tests/screenreader/desktop.sh --orca, its speech written to
 # its debug log): from a piece key's press, injected with xdotool, to the moment Orca has the
 # piece's line with the hand total to say, median and 99th percentile; and from F3 to Orca's
-# answer. Reading aloud keeps quiet beside Orca, so this is the one voice the learner hears.
+# answer: the first line Orca says after it, printed too, which must be that reading aloud is
+# on; and from Return on a check's message box to the next exercise's line, which must come
+# before the window's title. Reading aloud keeps quiet beside Orca, so this is the one voice
+# the learner hears.
 #   screenreaderlatency.py <quobel program> [presses, default 40]
 
 import os
+import re
 import statistics
 import subprocess
 import sys
 import time
 
+BOXES = 10
 SPEECH = "SPEECH OUTPUT: '"
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
 
 
 class Log:
@@ -20,19 +26,22 @@ class Log:
         self.offset = 0
 
     def wait_for(self, text, timeout=30):
-        """Seconds until a new utterance holds `text`, or None."""
+        """The moment a new utterance holds `text`, or None; the utterance in self.line."""
         start = time.monotonic()
         while time.monotonic() - start < timeout:
             try:
-                with open(self.path, encoding="utf-8", errors="replace") as f:
+                with open(self.path, "rb") as f:
                     f.seek(self.offset)
                     chunk = f.read()
             except FileNotFoundError:
-                chunk = ""
-            end = chunk.rfind("\n") + 1
-            for line in chunk[:end].splitlines():
-                if SPEECH in line and text in line:
-                    self.offset += len(chunk[:end].encode("utf-8", errors="replace"))
+                chunk = b""
+            # Whole lines only, and the log read on from just after the one found: a later
+            # line of the same chunk may be the next one waited for.
+            for line in chunk[:chunk.rfind(b"\n") + 1].splitlines(keepends=True):
+                self.offset += len(line)
+                said = line.decode("utf-8", errors="replace")
+                if SPEECH in said and text in said:
+                    self.line = UTTERANCE.search(said.rstrip("\n")).group(1)
                     return time.monotonic()
             time.sleep(0.002)
         return None
@@ -58,11 +67,15 @@ def main():
         time.sleep(1)
         start = time.monotonic()
         key("F3")
-        heard = log.wait_for("Vorlesen ist an.")
+        heard = log.wait_for("")
         if heard is None:
             print("F3 was not answered")
             return 2
         f3 = (heard - start) * 1000
+        f3_line = log.line
+        if "Vorlesen ist an." not in f3_line:
+            print("F3 was answered first by: '%s'" % f3_line)
+            return 2
         latencies = []
         for i in range(presses):
             if i and i % 30 == 0:
@@ -77,6 +90,34 @@ def main():
                 return 2
             latencies.append((heard - start) * 1000)
             time.sleep(0.3)
+        # Return on a check's box to the next exercise's amounts, and whether they were the
+        # first thing said after the box.
+        boxes = []
+        first = 0
+        before = []  # what came first where the amounts did not
+        for i in range(BOXES):
+            key("Return")  # the check button has the keyboard; whatever is in the hand is judged
+            if log.wait_for("Druckknopf") is None or not re.match(r"(OK|Ja) Druckknopf", log.line):
+                print("box %d: its button was not heard" % i)
+                return 2
+            start = time.monotonic()
+            key("Return")
+            # The exercise and the check button with the keyboard, in whichever order they come.
+            lines = []
+            amounts = None
+            while amounts is None or not any(line.startswith("Geld dem Kunden geben") for line in lines):
+                heard = log.wait_for("")
+                if heard is None:
+                    print("box %d: after it only %s" % (i, lines))
+                    return 2
+                lines.append(log.line)
+                if amounts is None and "Neue Übung." in log.line:
+                    amounts = heard
+            boxes.append((amounts - start) * 1000)
+            if "Neue Übung." in lines[0]:
+                first += 1
+            else:
+                before.append(lines[0])
     finally:
         program.terminate()
         program.wait(timeout=10)
@@ -84,6 +125,12 @@ def main():
           "slowest %.1f ms; F3 to Orca's answer %.1f ms"
           % (len(latencies), statistics.median(latencies), percentile(latencies, 0.99), min(latencies),
              max(latencies), f3))
+    print("First line after F3: '%s'" % f3_line)
+    print("Return on a check's box to the next exercise's line, %d boxes: median %.1f ms, 99th percentile %.1f ms; "
+          "the amounts came first after %d of them" % (len(boxes), statistics.median(boxes), percentile(boxes, 0.99),
+                                                        first))
+    if before:
+        print("Said first after the other boxes: %s" % ", ".join("'%s'" % line for line in before))
     return 0
 
 

@@ -75,6 +75,11 @@ void Announcer::announce(const QString& text)
     soon_->start();
 }
 
+void Announcer::sayNow()
+{
+    sayPending();
+}
+
 void Announcer::sayPending()
 {
     soon_->stop();

@@ -29,6 +29,10 @@ class Announcer : public QWidget {
 public:
     // Says `text` soon, after whatever else this handler says. An empty text says nothing.
     void announce(const QString& text);
+    // Says the waiting lines now, together. For the moment a box has let go of the keyboard
+    // and the window it returns to has not yet taken it: the screen reader then hears them
+    // before it presents that window.
+    void sayNow();
     // The line said last, as the screen reader got it (amounts as a cashier says them), empty
     // before the first; lines that wait are not said yet.
     QString lastAnnouncement() const;

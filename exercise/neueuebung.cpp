@@ -3,6 +3,7 @@
 #include "app/einstellp.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/announcer.h"
 #include "components/qtext.h"
 #include "exercise/amount.h"
 #include "exercise/generator.h"
@@ -13,13 +14,17 @@
 #include "platform/rtf/richtextlines.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 using quobel::trainer;
 
@@ -43,6 +48,55 @@ void selectFirstCharacter(Edit* edit)
     edit->setTextCursor(cursor);
 }
 
+// Writes the statistics line into the memo: the line alone, its first character selected. A
+// screen reader reads a selection that moves aloud, even in a control without the focus
+// ("Leerzeichen" after every check); so where the memo already has the same first character
+// selected, the rest is replaced behind it and the selection does not move.
+void writeStatisticsLine(QPlainTextEdit* memo, const QString& text)
+{
+    QTextDocument* document = memo->document();
+    const QTextCursor selection = memo->textCursor();
+    if (text.isEmpty() || selection.anchor() != 0 || selection.position() != 1 || document->characterAt(0) != text.at(0)) {
+        memo->clear();
+        memo->setPlainText(text);
+        selectFirstCharacter(memo);
+        return;
+    }
+    // As setPlainText would, the memo keeps no undo steps of its lines.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    const int end = document->characterCount() - 1;
+    QTextCursor rest(document);
+    rest.setPosition(end);
+    rest.insertText(text.mid(1));
+    rest.setPosition(1);
+    rest.setPosition(end, QTextCursor::KeepAnchor);
+    rest.removeSelectedText();
+    document->setUndoRedoEnabled(undo);
+}
+
+// Runs `gone` once when the dialog closes (not when the window system hides it, as when its
+// owner is minimised): after it has let go of the keyboard, before the window it returns to
+// takes it.
+class DialogGone : public QObject {
+public:
+    DialogGone(QDialog* dialog, std::function<void()> gone) : QObject(dialog), gone_(std::move(gone))
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && gone_)
+            std::exchange(gone_, nullptr)();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> gone_;
+};
+
 } // namespace
 
 void TMainForm::NeuBitBtnClick()
@@ -61,12 +115,10 @@ void TMainForm::NeuBitBtnClick()
     // Before the first counted exercise the memo keeps whatever it holds, colour included.
     if (const auto line = quobel::statisticsLine(trainer.AnzahlUebungen, trainer.AnzahlZuViel,
                                                  trainer.AnzahlZuWenig)) {
-        Memo1->clear();
         QPalette pal = Memo1->palette();
         pal.setColor(QPalette::Text, line->colour == quobel::StatisticsColour::Red ? kRed : kBlack);
         Memo1->setPalette(pal);
-        Memo1->setPlainText(quobel::toQString(line->text));
-        selectFirstCharacter(Memo1);
+        writeStatisticsLine(Memo1, quobel::toQString(line->text));
     }
 
     if (quobel::platform().isZoomed(this)) {
@@ -114,12 +166,24 @@ void TMainForm::BitBtn1Click()
     if (!EinstellForm)
         return;
     const int before = EinstellForm->checkedLevel();
-    const int answer = EinstellForm->exec();
-    // A level picked by hand counts from here, whether or not the dialog ends with OK.
-    if (EinstellForm->checkedLevel() != before)
-        emit trainerEvents_->levelChanged(EinstellForm->checkedLevel());
-    if (answer == QDialog::Accepted)
-        NeuBitBtnClick();
+    bool settled = false;
+    const auto settle = [&] {
+        settled = true;
+        // A level picked by hand counts from here, whether or not the dialog ends with OK.
+        if (EinstellForm->checkedLevel() != before)
+            emit trainerEvents_->levelChanged(EinstellForm->checkedLevel());
+        if (EinstellForm->result() == QDialog::Accepted)
+            NeuBitBtnClick();
+    };
+    // As after a check's box, the next exercise starts as the dialog goes, so that a screen
+    // reader hears its amounts before the window the keyboard returns to.
+    DialogGone gone(EinstellForm, [&] {
+        settle();
+        quobel::Announcer::of(this).sayNow();
+    });
+    EinstellForm->exec();
+    if (!settled)
+        settle();
 }
 
 void TMainForm::ErzeugeUebung()

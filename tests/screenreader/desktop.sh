@@ -100,7 +100,8 @@ if [ "$orca" = 1 ]; then
     # German, as a learner here would run it; speech off, every utterance in the log. Never
     # with the option that replaces a running Orca: it would end every other Orca of the user,
     # a real user's screen reader too; the private buses and runtime folder keep this one apart.
-    LANGUAGE=de LANG=de_DE.UTF-8 orca -d speech -d braille -u "$settings" \
+    # Through the launcher, which lets it start beside the user's own Orca and other tests'.
+    LANGUAGE=de LANG=de_DE.UTF-8 /usr/bin/python3 "$here/orca/orca" -d speech -d braille -u "$settings" \
         --debug-file "$QUOBEL_ORCA_LOG" >"$runtime/orca.log" 2>&1 &
     pids+=($!)
     export QUOBEL_ORCA_PID=$!

@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+# Guards what a teacher hears opening the class overview with Orca and the keys alone: from the
+# learning aid's "Für Lehrkräfte …" through the password dialog into the overview, and back to
+# the aid with Escape; once when the password is set for the first time, once when it is asked
+# for. Reading aloud is on and must keep quiet beside Orca. Runs inside desktop.sh --orca with a
+# speech-dispatcher of its own, like tst_orca.py, whose harness it shares.
+#   tst_orca_overview.py <quobel program>
+
+import re
+import subprocess
+import sys
+
+from tst_orca import EXERCISE, QUIET, Failure, key, run, tab_to
+
+PASSWORD = "geheim1"
+OVERVIEW = r"^Lernhilfe – Übersicht der Klasse\."
+TEACHER_BUTTON = r"^Für Lehrkräfte … Druckknopf"
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
+
+
+def closes_with_escape(orca):
+    """The overview is open: Escape closes it and gives the keyboard back to the button in the aid."""
+    orca.expect(r"^Tabelle mit \d+ Zeilen \d+ Spalten\.", "the overview's table of the class, which has the keyboard")
+    key("Escape")
+    orca.expect(r"^Lernhilfe\.", "the learning aid again, after Escape")
+    orca.expect(TEACHER_BUTTON, "the teacher's button again, with the keyboard")
+
+
+def overview(orca):
+    orca.expect(EXERCISE.pattern + " " + re.escape(QUIET), "the first exercise")
+    key("shift+F2")  # the learning aid opens with the keyboard
+    orca.expect(r"^Lernhilfe\.", "the learning aid with the keyboard")
+    tab_to(orca, TEACHER_BUTTON, "the button „Für Lehrkräfte …“")
+
+    # The first time the password is set, typed twice.
+    key("Return")
+    orca.expect(r"^Passwort der Lehrkraft festlegen Dialog .*mindestens 6 Zeichen", "the dialog that sets the password")
+    orca.expect(r"^Passwort: Passworttext", "the first password field")
+    type_text(PASSWORD)
+    key("Tab")
+    # Orca takes the focus from one line edit to the next without a word (Qt reports the
+    # caret of the new one before its focus): what Orca knows is all there is to wait for.
+    orca.wait_for_focus("[password text | Passwort wiederholen]", "the field that repeats the password")
+    type_text(PASSWORD)
+    key("Return")
+    orca.expect(OVERVIEW, "the overview's window")
+    closes_with_escape(orca)
+
+    # From then on it is asked for.
+    key("Return")
+    orca.expect(r"^Für Lehrkräfte Dialog", "the dialog that asks for the password")
+    orca.expect(r"^Passwort der Lehrkraft: Passworttext", "the password field")
+    type_text(PASSWORD)
+    key("Return")
+    orca.expect(OVERVIEW, "the overview's window again")
+    closes_with_escape(orca)
+
+
+if __name__ == "__main__":
+    sys.exit(run(overview, "the class overview opened through its password dialog and closed with Escape, "
+                           "twice, heard with Orca, reading aloud quiet beside it"))
