@@ -293,7 +293,7 @@ void ClassServerTest::eachLoginMayExactlyItsPart_data()
         kRefused);
     row("pupil alters checks", anna, QStringLiteral("ALTER TABLE checks ADD COLUMN x INTEGER"), kRefused);
     row("pupil drops checks", anna, QStringLiteral("DROP TABLE checks"), kRefused);
-    row("pupil reads the version", anna, QStringLiteral("SELECT quobel_schema_version()"), QStringLiteral("3"));
+    row("pupil reads the version", anna, QStringLiteral("SELECT quobel_schema_version()"), QString::number(PracticeStore::kSchemaVersion));
 
     const QString cls = kClass.name;
     row("class reads checks", cls, QStringLiteral("SELECT count(*) FROM checks"), kRefused);
