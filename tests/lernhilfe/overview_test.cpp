@@ -72,7 +72,7 @@ TEST(ClassOverviewTest, OrderOfTheChecksDoesNotMatter)
 
 TEST(ClassOverviewTest, NoChecksNoFigures)
 {
-    const LearnerSummary s = summarize({});
+    const LearnerSummary s = summarize(std::vector<DatedCheck>{});
     EXPECT_EQ(s.days, 0);
     EXPECT_EQ(s.exercises, 0);
     EXPECT_EQ(levelSharesText(s), "–");
