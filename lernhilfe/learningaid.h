@@ -127,6 +127,8 @@ public:
     void setModes(PracticeModes modes);
     // How the learner stands in each kind of exercise, after their record in memory.
     const LearnerStanding& standing() const;
+    // What makes the trainer's exercises while a mode is on.
+    const PracticeSource& practiceSource() const { return *source_; }
     // A timed round of ten exercises: the one on the screen is the first, timed from now.
     // Choosing another learner ends it unfinished.
     void startTimedRound();
