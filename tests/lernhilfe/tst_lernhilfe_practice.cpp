@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <cmath>
 
@@ -148,6 +149,7 @@ class LernhilfePracticeTest : public QObject {
 private slots:
     void init();
     void modesArePerLearnerAndRemembered();
+    void aidSaysWhatIsPractisedAndMastered();
     void customerRoundsUpInTheTrainersLabels();
     void timedRoundIsKeptAndShownInTheOverview();
 
@@ -227,6 +229,57 @@ void LernhilfePracticeTest::modesArePerLearnerAndRemembered()
         QVERIFY(!w.panel().hardOnesBox->isChecked());
         QVERIFY(!w.aid.modes().any());
     }
+}
+
+void LernhilfePracticeTest::aidSaysWhatIsPractisedAndMastered()
+{
+    QTemporaryDir kept;
+    Window w(kept.path());
+    w.open();
+    w.typeNewName(QStringLiteral("Lea"));
+    // Yesterday's practice, kept by another run: 9,73 € paid with 10,50 € always wrong, 11,73 €
+    // with 12 € always right, and at the end four notes-and-coins changes right with the
+    // fewest pieces.
+    std::vector<quobel::StoredCheck> yesterday;
+    const auto add = [&](quobel::Cents due, quobel::Cents given, bool right) {
+        quobel::StoredCheck c;
+        c.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        c.learner = QStringLiteral("Lea");
+        c.at = QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)).addSecs(static_cast<int>(yesterday.size()) * 30);
+        c.record.level = 2;
+        c.record.due = due;
+        c.record.given = given;
+        c.record.pieces = right ? quobel::fewestPieces(given - due) : quobel::Pieces{};
+        c.record.inHand = right ? given - due : 0;
+        c.record.verdict = right ? quobel::Verdict::Right : quobel::Verdict::TooLittle;
+        c.record.difference = right ? 0 : given - due;
+        c.record.kinds = quobel::kindsOf(due, given);
+        yesterday.push_back(c);
+    };
+    for (int i = 0; i < 6; ++i) {
+        add(973, 1050, false);
+        add(1173, 1200, true);
+    }
+    for (int i = 0; i < 4; ++i)
+        add(1173, 2000, true);
+    QVERIFY(w.aid.keeper().call([&](quobel::PracticeStore& s) { return s.save(yesterday); }).ok());
+    // Read when the aid opens again.
+    w.backToTrainer();
+    QTest::keyClick(w.f.focusWidget() ? w.f.focusWidget() : &w.f, Qt::Key_F2);
+    QTRY_VERIFY(!w.aid.isOpen());
+    w.open();
+    PracticePanel& panel = w.panel();
+    QTRY_VERIFY2(panel.mastered->text().startsWith(QStringLiteral("Das kannst du schon: Rückgeld mit Scheinen und Münzen")),
+                 qPrintable(panel.mastered->text()));
+    QVERIFY(panel.mastered->isVisible());
+    QCOMPARE(panel.mastered->accessibleName(), panel.mastered->text());
+    // What is practised is said once the mode is on, and with it.
+    QVERIFY(panel.practising->text().isEmpty());
+    w.keysToTheAid();
+    w.keyInTheAid(Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(panel.practising->text(), QStringLiteral("Heute üben wir: Rückgeld über einen vollen Euro"));
+    QVERIFY(panel.practising->isVisible());
+    QTRY_COMPARE(w.said(), QStringLiteral("Üben, was schwer ist: an. Heute üben wir: Rückgeld über einen vollen Euro"));
 }
 
 void LernhilfePracticeTest::customerRoundsUpInTheTrainersLabels()
