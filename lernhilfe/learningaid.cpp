@@ -174,7 +174,7 @@ Pieces piecesOfTags(const QStringList& tags)
 }
 
 LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const QString& journalFile)
-    : QObject(&host.trainerWindow()), host_(host)
+    : QObject(&host.trainerWindow()), host_(host), trainer_(host.trainerWindow())
 {
     setObjectName(QStringLiteral("LernhilfeSteuerung"));
     clock = &QDateTime::currentDateTime;
@@ -303,7 +303,7 @@ LearningAidWindow* LearningAid::window() const
 
 QWidget& LearningAid::trainerWindow() const
 {
-    return host_.trainerWindow();
+    return trainer_;
 }
 
 Announcer& LearningAid::announcer() const

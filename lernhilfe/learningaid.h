@@ -197,6 +197,9 @@ private:
     void showOverview(QWidget* parent);
 
     TrainerHost& host_;
+    // Taken once: the aid's windows still ask for it while the trainer's window is being
+    // destroyed, when its host is no longer there to ask.
+    QWidget& trainer_;
     QPointer<LearningAidWindow> window_;
     QPointer<OverviewWindow> overview_;
     PracticeKeeper* keeper_ = nullptr;
