@@ -427,10 +427,8 @@ void LearningAid::checkMade(const CheckOutcome& outcome)
     lastCheck_ = record;
     keeper_->save(kept);
     updateStanding();
-    if (finished) {
+    if (finished)
         host_.announcer().announce(QStringLiteral("Die Runde ist fertig. ") + QString::fromStdString(summaryText(*finished)));
-        emit timedRoundFinished(*finished);
-    }
     refreshWindow();
 }
 

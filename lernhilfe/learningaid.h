@@ -163,8 +163,6 @@ signals:
     void noticeChanged();
     // The modes, the standing or the timed round changed.
     void practiceChanged();
-    // A timed round has just taken its tenth answer.
-    void timedRoundFinished(const quobel::RoundSummary& summary);
 
 protected:
     // The trainer's window closing: says how many checks wait and where.
