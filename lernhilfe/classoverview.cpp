@@ -42,7 +42,7 @@ int percentOf(const LevelShare& share)
 
 } // namespace
 
-std::vector<RoundSummary> finishedRounds(const std::vector<CheckRecord>& inOrder)
+std::vector<std::vector<TimedAnswer>> finishedRoundAnswers(const std::vector<CheckRecord>& inOrder)
 {
     std::vector<std::string> order;
     std::map<std::string, std::vector<TimedAnswer>> answers;
@@ -55,10 +55,18 @@ std::vector<RoundSummary> finishedRounds(const std::vector<CheckRecord>& inOrder
         if (static_cast<int>(round.size()) < kRoundExercises)
             round.push_back({std::max<std::int64_t>(0, r.answerMs), r.verdict == Verdict::Right});
     }
-    std::vector<RoundSummary> rounds;
+    std::vector<std::vector<TimedAnswer>> rounds;
     for (const std::string& id : order)
         if (static_cast<int>(answers[id].size()) == kRoundExercises)
-            rounds.push_back(summarize(answers[id]));
+            rounds.push_back(std::move(answers[id]));
+    return rounds;
+}
+
+std::vector<RoundSummary> finishedRounds(const std::vector<CheckRecord>& inOrder)
+{
+    std::vector<RoundSummary> rounds;
+    for (const auto& answers : finishedRoundAnswers(inOrder))
+        rounds.push_back(summarize(answers));
     return rounds;
 }
 

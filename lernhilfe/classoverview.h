@@ -56,6 +56,7 @@ LearnerSummary summarize(const std::vector<DatedCheck>& checks);
 
 // The timed rounds of ten finished among these checks, in the order they were made, oldest
 // first: the first check of each exercise of a round counts, a repeat does not.
+std::vector<std::vector<TimedAnswer>> finishedRoundAnswers(const std::vector<CheckRecord>& inOrder);
 std::vector<RoundSummary> finishedRounds(const std::vector<CheckRecord>& inOrder);
 
 // "1: 80 %  2: 50 %", levels without checks left out; "–" without any.

@@ -372,16 +372,14 @@ void LearningAid::startTimedRound()
     emit practiceChanged();
 }
 
-std::optional<RoundSummary> LearningAid::latestRound() const
+std::vector<TimedAnswer> LearningAid::latestRound() const
 {
     std::vector<CheckRecord> inOrder;
     for (const StoredCheck& c : history_)
         if (!c.record.round.empty())
             inOrder.push_back(c.record);
-    const std::vector<RoundSummary> rounds = finishedRounds(inOrder);
-    if (rounds.empty())
-        return std::nullopt;
-    return rounds.back();
+    auto rounds = finishedRoundAnswers(inOrder);
+    return rounds.empty() ? std::vector<TimedAnswer>{} : std::move(rounds.back());
 }
 
 void LearningAid::checkMade(const CheckOutcome& outcome)

@@ -135,8 +135,9 @@ public:
     bool inTimedRound() const { return !roundId_.empty(); }
     // The answers of the round under way, as given so far.
     const TimedRound& timedRound() const { return round_; }
-    // The learner's latest round of ten that was finished, here or in a run before.
-    std::optional<RoundSummary> latestRound() const;
+    // The answers of the learner's latest round of ten that was finished, here or in a run
+    // before; empty when there is none.
+    std::vector<TimedAnswer> latestRound() const;
 
     // F2 and Shift+F2, offered in the trainer's window and its context menus.
     QAction* toggleAction() const { return toggleAction_; }

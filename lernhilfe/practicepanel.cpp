@@ -111,7 +111,7 @@ void PracticePanel::setText(QLabel* label, const QString& text, const QString& c
     // Nothing to say takes no room.
     label->setVisible(!text.isEmpty());
     lines->setVisible(!practising->text().isEmpty() || !mastered->text().isEmpty() || !roundLine->text().isEmpty());
-    label->setAccessibleName(text.isEmpty() ? caption : text);
+    label->setAccessibleName(text.isEmpty() ? caption : QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void PracticePanel::refresh()
@@ -128,8 +128,9 @@ void PracticePanel::refresh()
         round = QStringLiteral("Runde auf Zeit: Aufgabe %1 von %2.")
                     .arg(std::min(kRoundExercises, static_cast<int>(aid_.timedRound().answers().size()) + 1))
                     .arg(kRoundExercises);
-    else if (const auto latest = aid_.latestRound())
-        round = QStringLiteral("Letzte Runde: ") + QString::fromStdString(summaryText(*latest));
+    else if (const auto latest = aid_.latestRound(); !latest.empty())
+        round = QStringLiteral("Letzte Runde: ") + QString::fromStdString(summaryText(summarize(latest))) + QLatin1Char('\n')
+                + QString::fromStdString(answerTimesText(latest));
     setText(roundLine, round, QStringLiteral("Runde auf Zeit"));
 }
 

@@ -338,6 +338,11 @@ void LernhilfePracticeTest::timedRoundIsKeptAndShownInTheOverview()
         summary = w.panel().roundLine->text();
         QVERIFY2(summary.startsWith(QStringLiteral("Letzte Runde: 10 Aufgaben in ")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral(", 7 richtig (70 %)")), qPrintable(summary));
+        // Each exercise's time below, the wrong ones marked: the 2nd, 5th and 8th.
+        const QStringList times = summary.section(QLatin1Char('\n'), 1).section(QStringLiteral(": "), 1).split(QStringLiteral(" · "));
+        QCOMPARE(times.size(), 10);
+        for (int i = 0; i < times.size(); ++i)
+            QCOMPARE(times[i].endsWith(QStringLiteral(" (falsch)")), i % 3 == 1);
         QTRY_VERIFY2(w.said().contains(QStringLiteral("Die Runde ist fertig. 10 Aufgaben in ")), qPrintable(w.said()));
         // A check after the round belongs to none.
         w.answer(true);
@@ -363,7 +368,7 @@ void LernhilfePracticeTest::timedRoundIsKeptAndShownInTheOverview()
             ++row;
         QVERIFY(row < o->table->rowCount());
         QCOMPARE(o->table->item(row, column)->text(),
-                 QStringLiteral("1 Runde: ") + summary.mid(QStringLiteral("Letzte Runde: ").size()));
+                 QStringLiteral("1 Runde: ") + summary.section(QLatin1Char('\n'), 0, 0).mid(QStringLiteral("Letzte Runde: ").size()));
     }
 }
 
