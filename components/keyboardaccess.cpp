@@ -69,6 +69,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A parent that moves or changes its size under the framed widget (a layout that
+        // grows above it, a scroll) may leave the frame where the widget was: it is placed anew.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && frame_ && frame_->widget()
+            && watched->isWidgetType() && watched != frame_ && !placing_
+            && static_cast<QWidget*>(watched)->isAncestorOf(frame_->widget())) {
+            QWidget* framed = frame_->widget();
+            placing_ = true;
+            frame_->setWidget(nullptr);
+            follow(framed);
+            placing_ = false;
+        }
         if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
             auto* key = static_cast<QKeyEvent*>(event);
             // Taken here, accepted, so that it goes to no parent after the focus widget.
@@ -107,6 +118,7 @@ private:
     }
 
     QPointer<FocusFrame> frame_;
+    bool placing_ = false;
 
     // As Qt answers the Menu key: a context-menu event from the keyboard to what has the focus,
     // at its text cursor where it has one, else at its middle; it goes up to the parents that

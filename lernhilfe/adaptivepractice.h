@@ -71,12 +71,6 @@ std::vector<Diagnosis> latestMistakes(const std::vector<CheckRecord>& record, Ex
 // learner for whom nothing stands out gets the plain stream, from one exercise's draws.
 Exercise hardExercise(Random& random, int bound, const LearnerStanding& standing);
 
-struct PracticeModes {
-    bool hardOnes = false;         // "Üben, was schwer ist"
-    bool customerRoundsUp = false; // "Der Kunde rundet auf"
-    bool any() const { return hardOnes || customerRoundsUp; }
-};
-
 struct PracticeExercise {
     Exercise exercise;
     KindSet kinds;

@@ -1,5 +1,7 @@
 #include "lernhilfe/classoverview.h"
 
+#include "lernhilfe/adaptivepractice.h"
+
 #include <algorithm>
 #include <map>
 
@@ -37,7 +39,40 @@ std::vector<DatedCheck> onePerExercise(const std::vector<DatedCheck>& checks)
     return exercises;
 }
 
+int percentOf(const LevelShare& share)
+{
+    return percentRoundedHalfUp(share.right, share.checks);
+}
+
 } // namespace
+
+std::vector<std::vector<TimedAnswer>> finishedRoundAnswers(const std::vector<CheckRecord>& inOrder)
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<TimedAnswer>> answers;
+    for (const CheckRecord& r : inOrder) {
+        if (r.round.empty() || r.repeat)
+            continue;
+        auto& round = answers[r.round];
+        if (round.empty())
+            order.push_back(r.round);
+        if (static_cast<int>(round.size()) < kRoundExercises)
+            round.push_back({std::max<std::int64_t>(0, r.answerMs), r.verdict == Verdict::Right});
+    }
+    std::vector<std::vector<TimedAnswer>> rounds;
+    for (const std::string& id : order)
+        if (static_cast<int>(answers[id].size()) == kRoundExercises)
+            rounds.push_back(std::move(answers[id]));
+    return rounds;
+}
+
+std::vector<RoundSummary> finishedRounds(const std::vector<CheckRecord>& inOrder)
+{
+    std::vector<RoundSummary> rounds;
+    for (const auto& answers : finishedRoundAnswers(inOrder))
+        rounds.push_back(summarize(answers));
+    return rounds;
+}
 
 LearnerSummary summarize(const std::vector<DatedCheck>& checks)
 {
@@ -52,6 +87,11 @@ LearnerSummary summarize(const std::vector<DatedCheck>& checks)
         day.day = c.day;
         ++day.checks;
         day.right += right;
+        for (ExerciseKind k : kAllExerciseKinds)
+            if (r.kinds.has(k)) {
+                ++s.kinds[indexOf(k)].checks;
+                s.kinds[indexOf(k)].right += right;
+            }
         if (r.level >= 1 && r.level <= static_cast<int>(s.levels.size())) {
             LevelShare& level = s.levels[static_cast<std::size_t>(r.level - 1)];
             ++level.checks;
@@ -78,7 +118,51 @@ LearnerSummary summarize(const std::vector<DatedCheck>& checks)
     });
     rows.resize(std::min<std::size_t>(rows.size(), 3));
     s.mostOftenWrong = rows;
+
+    std::vector<DatedCheck> ordered = checks;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const DatedCheck& a, const DatedCheck& b) {
+        return a.day != b.day ? a.day < b.day : a.record.secondsOfDay < b.record.secondsOfDay;
+    });
+    std::vector<CheckRecord> record;
+    const std::size_t from = ordered.size() > static_cast<std::size_t>(kLookBack) ? ordered.size() - kLookBack : 0;
+    for (std::size_t i = from; i < ordered.size(); ++i)
+        record.push_back(ordered[i].record);
+    const LearnerStanding standing = standingOf(record);
+    s.practising = practisingText(standing);
+    s.mastered = masteredText(standing);
+    std::vector<CheckRecord> all;
+    for (const DatedCheck& c : ordered)
+        all.push_back(c.record);
+    s.rounds = finishedRounds(all);
     return s;
+}
+
+std::string kindSharesText(const LearnerSummary& summary)
+{
+    std::vector<ExerciseKind> met;
+    for (ExerciseKind k : kAllExerciseKinds)
+        if (summary.kinds[indexOf(k)].checks > 0)
+            met.push_back(k);
+    std::stable_sort(met.begin(), met.end(), [&](ExerciseKind a, ExerciseKind b) {
+        return percentOf(summary.kinds[indexOf(a)]) < percentOf(summary.kinds[indexOf(b)]);
+    });
+    std::string text;
+    for (ExerciseKind k : met) {
+        const LevelShare& share = summary.kinds[indexOf(k)];
+        if (!text.empty())
+            text += "\n";
+        text += kindText(k) + ": " + std::to_string(percentOf(share)) + " % (" + std::to_string(share.checks) + ")";
+    }
+    return text.empty() ? "–" : text;
+}
+
+std::string roundsText(const LearnerSummary& summary)
+{
+    if (summary.rounds.empty())
+        return "–";
+    const std::string latest = summaryText(summary.rounds.back());
+    return summary.rounds.size() == 1 ? "1 Runde: " + latest
+                                      : std::to_string(summary.rounds.size()) + " Runden, zuletzt: " + latest;
 }
 
 std::string levelSharesText(const LearnerSummary& summary)
@@ -90,8 +174,7 @@ std::string levelSharesText(const LearnerSummary& summary)
             continue;
         if (!text.empty())
             text += "  ";
-        const int percent = percentRoundedHalfUp(level.right, level.checks);
-        text += std::to_string(i + 1) + ": " + std::to_string(percent) + " %";
+        text += std::to_string(i + 1) + ": " + std::to_string(percentOf(level)) + " %";
     }
     return text.empty() ? "–" : text;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lernhilfe/exercisekinds.h"
+#include "lernhilfe/timedround.h"
 #include "lernhilfe/worksheet.h"
 
 namespace quobel {
@@ -41,6 +43,13 @@ struct LearnerSummary {
     // hand, each kind of which it held another count than the fewest pieces for the change.
     std::vector<std::size_t> mostOftenWrong;
     std::vector<DayShare> progress;  // by day, oldest first
+    // The share right in each kind of exercise (an exercise counts in each of its kinds).
+    std::array<LevelShare, kExerciseKinds> kinds{};
+    // What the learner practises and has mastered, in the words the aid says them to the child.
+    std::string practising;
+    std::string mastered;
+    // The timed rounds of ten that were finished, oldest first.
+    std::vector<RoundSummary> rounds;
 };
 
 // The checks in any order. Each exercise counts once, with the result of its last check, as
@@ -48,8 +57,19 @@ struct LearnerSummary {
 // before it of the same amounts.
 LearnerSummary summarize(const std::vector<DatedCheck>& checks);
 
+// The timed rounds of ten finished among these checks, in the order they were made, oldest
+// first: the first check of each exercise of a round counts, a repeat does not.
+std::vector<std::vector<TimedAnswer>> finishedRoundAnswers(const std::vector<CheckRecord>& inOrder);
+std::vector<RoundSummary> finishedRounds(const std::vector<CheckRecord>& inOrder);
+
 // "1: 80 %  2: 50 %", levels without checks left out; "–" without any.
 std::string levelSharesText(const LearnerSummary& summary);
+// "Rückgeld über einen vollen Euro: 40 % (5)", one line per kind met, the weakest first; "–"
+// without any.
+std::string kindSharesText(const LearnerSummary& summary);
+// The latest finished round, as summaryText says it, and how many there were; "–" without any.
+std::string roundsText(const LearnerSummary& summary);
+
 // "20 Cent, 2 €"; "–" without any.
 std::string mostOftenWrongText(const LearnerSummary& summary);
 

@@ -74,6 +74,17 @@ std::optional<ExerciseKind> kindOfKey(std::string_view key);
 // The kinds as their sentences, in the order of kAllExerciseKinds.
 std::vector<std::string> kindTexts(KindSet kinds);
 
+// The practice modes of the learning aid, chosen per learner.
+struct PracticeModes {
+    bool hardOnes = false;         // "Üben, was schwer ist"
+    bool customerRoundsUp = false; // "Der Kunde rundet auf"
+    bool any() const { return hardOnes || customerRoundsUp; }
+    bool operator==(const PracticeModes&) const = default;
+    // As kept with a check: 1 for the one, 2 for the other, 3 for both.
+    int bits() const { return (hardOnes ? 1 : 0) | (customerRoundsUp ? 2 : 0); }
+    static PracticeModes fromBits(int bits) { return {(bits & 1) != 0, (bits & 2) != 0}; }
+};
+
 // What the learner's hand showed at one check, beyond right and wrong.
 enum class HandFinding {
     Fewest,       // right, with the fewest pieces

@@ -139,6 +139,13 @@ Line parseLine(QByteArrayView text)
     c.record.verdict = verdict == 1 ? Verdict::TooMuch : verdict == 2 ? Verdict::TooLittle : Verdict::Right;
     c.record.difference = o.value(QStringLiteral("difference")).toInteger();
     c.record.repeat = o.value(QStringLiteral("repeat")).toBool();
+    // A line of an older program has no kinds, mode or round: its kinds follow from its amounts.
+    const QJsonValue kinds = o.value(QStringLiteral("kinds"));
+    c.record.kinds = kinds.isDouble() ? KindSet::fromBits(static_cast<std::uint8_t>(kinds.toInt()))
+                                      : kindsOf(c.record.due, c.record.given);
+    c.record.modes = PracticeModes::fromBits(o.value(QStringLiteral("mode")).toInt());
+    c.record.round = o.value(QStringLiteral("round")).toString().toStdString();
+    c.record.answerMs = o.value(QStringLiteral("answerMs")).toInteger(-1);
     line.kind = LineKind::Check;
     return line;
 }
@@ -201,6 +208,13 @@ QByteArray Journal::lineOf(const StoredCheck& check)
     };
     if (check.record.repeat)
         o.insert(QStringLiteral("repeat"), true);
+    o.insert(QStringLiteral("kinds"), check.record.kinds.bits());
+    if (check.record.modes.any())
+        o.insert(QStringLiteral("mode"), check.record.modes.bits());
+    if (!check.record.round.empty()) {
+        o.insert(QStringLiteral("round"), QString::fromStdString(check.record.round));
+        o.insert(QStringLiteral("answerMs"), static_cast<qint64>(check.record.answerMs));
+    }
     return withChecksum(o);
 }
 

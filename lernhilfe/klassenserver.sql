@@ -7,7 +7,7 @@
 --          -f /usr/share/quobel/klassenserver.sql
 -- (lernhilfe/README.md, "The class server", has the whole set-up.)
 --
--- It makes or brings forward the schema that Quobel writes (version 3), the group roles
+-- It makes or brings forward the schema that Quobel writes (version 4), the group roles
 --   quobel_lehrkraft  teachers: read everything; alone rename, merge, delete learners and set
 --                     the teacher's password hash
 --   quobel_schueler   one login per pupil: adds and reads only its own checks and learners
@@ -57,15 +57,15 @@ BEGIN
     END IF;
     IF to_regclass('quobel_meta') IS NOT NULL THEN
         SELECT value::integer INTO version FROM quobel_meta WHERE key = 'schema_version';
-        IF version > 3 THEN
-            RAISE EXCEPTION 'Die Übungsdatenbank hat Version % der Daten; diese Datei kennt nur Version 3.', version
+        IF version > 4 THEN
+            RAISE EXCEPTION 'Die Übungsdatenbank hat Version % der Daten; diese Datei kennt nur Version 4.', version
                 USING HINT = 'Nimm klassenserver.sql aus der neuen Version von Quobel.';
         END IF;
     END IF;
 END
 $$;
 
--- The schema, as Quobel's own migration makes it (versions 1 to 3).
+-- The schema, as Quobel's own migration makes it (versions 1 to 4).
 CREATE TABLE IF NOT EXISTS quobel_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS learners (id BIGSERIAL PRIMARY KEY, name TEXT NOT NULL UNIQUE);
 CREATE TABLE IF NOT EXISTS checks (id BIGSERIAL PRIMARY KEY, uid TEXT NOT NULL UNIQUE,
@@ -78,7 +78,13 @@ ALTER TABLE checks ADD COLUMN IF NOT EXISTS repeat INTEGER NOT NULL DEFAULT 0;
 -- Whose row it is: the login that made it. Rows from before stay the teachers' alone.
 ALTER TABLE learners ADD COLUMN IF NOT EXISTS login TEXT;
 ALTER TABLE learners ALTER COLUMN login SET DEFAULT session_user;
-INSERT INTO quobel_meta (key, value) VALUES ('schema_version', '3')
+-- The exercise's kinds (NULL for checks kept before: Quobel reads them from the amounts), how
+-- it was made, and the timed round with the time the answer took.
+ALTER TABLE checks ADD COLUMN IF NOT EXISTS kinds INTEGER;
+ALTER TABLE checks ADD COLUMN IF NOT EXISTS mode INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE checks ADD COLUMN IF NOT EXISTS round_id TEXT;
+ALTER TABLE checks ADD COLUMN IF NOT EXISTS answer_ms BIGINT;
+INSERT INTO quobel_meta (key, value) VALUES ('schema_version', '4')
     ON CONFLICT (key) DO UPDATE SET value = excluded.value;
 
 -- Nobody but the roles named here reaches anything.
@@ -137,6 +143,20 @@ CREATE OR REPLACE FUNCTION quobel_add_check(check_uid TEXT, learner_name TEXT, c
         ON CONFLICT (uid) DO NOTHING;
 $$;
 
+-- The same with the exercise's kinds, its mode and its timed round (version 4); the one above
+-- stays for the computers that still run the Quobel before.
+CREATE OR REPLACE FUNCTION quobel_add_check(check_uid TEXT, learner_name TEXT, checked_at TEXT, utc_offset INTEGER,
+                                            level INTEGER, due BIGINT, given BIGINT, in_hand BIGINT, pieces TEXT,
+                                            verdict INTEGER, difference BIGINT, repeat INTEGER, kinds INTEGER,
+                                            mode INTEGER, round_id TEXT, answer_ms BIGINT) RETURNS void
+    LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = :"quobel_schema", pg_temp AS $$
+    INSERT INTO learners (name) VALUES ($2) ON CONFLICT (name) DO NOTHING;
+    INSERT INTO checks (uid, learner_id, checked_at, utc_offset, level, due, given, in_hand, pieces, verdict,
+                        difference, repeat, kinds, mode, round_id, answer_ms)
+        SELECT $1, id, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16 FROM learners WHERE name = $2
+        ON CONFLICT (uid) DO NOTHING;
+$$;
+
 CREATE OR REPLACE FUNCTION quobel_learner_names() RETURNS SETOF TEXT
     LANGUAGE sql STABLE SECURITY DEFINER SET search_path = :"quobel_schema", pg_temp AS $$
     SELECT name FROM learners;
@@ -154,10 +174,12 @@ CREATE OR REPLACE FUNCTION quobel_teacher_password_hash() RETURNS TEXT
 $$;
 
 REVOKE ALL ON FUNCTION quobel_add_learner(TEXT), quobel_add_check(TEXT, TEXT, TEXT, INTEGER, INTEGER, BIGINT, BIGINT,
-    BIGINT, TEXT, INTEGER, BIGINT, INTEGER), quobel_learner_names(), quobel_schema_version(),
-    quobel_teacher_password_hash() FROM PUBLIC;
+    BIGINT, TEXT, INTEGER, BIGINT, INTEGER), quobel_add_check(TEXT, TEXT, TEXT, INTEGER, INTEGER, BIGINT, BIGINT,
+    BIGINT, TEXT, INTEGER, BIGINT, INTEGER, INTEGER, INTEGER, TEXT, BIGINT), quobel_learner_names(),
+    quobel_schema_version(), quobel_teacher_password_hash() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION quobel_add_learner(TEXT), quobel_add_check(TEXT, TEXT, TEXT, INTEGER, INTEGER, BIGINT, BIGINT,
-    BIGINT, TEXT, INTEGER, BIGINT, INTEGER), quobel_learner_names() TO quobel_klasse;
+    BIGINT, TEXT, INTEGER, BIGINT, INTEGER), quobel_add_check(TEXT, TEXT, TEXT, INTEGER, INTEGER, BIGINT, BIGINT,
+    BIGINT, TEXT, INTEGER, BIGINT, INTEGER, INTEGER, INTEGER, TEXT, BIGINT), quobel_learner_names() TO quobel_klasse;
 GRANT EXECUTE ON FUNCTION quobel_schema_version(), quobel_teacher_password_hash()
     TO quobel_lehrkraft, quobel_schueler, quobel_klasse;
 

@@ -3,10 +3,12 @@
 #include "components/announcer.h"
 #include "components/warningbox.h"
 #include "lernhilfe/aidsettings.h"
+#include "lernhilfe/classoverview.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/practicekeeper.h"
 #include "lernhilfe/savefolder.h"
+#include "lernhilfe/practicesource.h"
 #include "lernhilfe/secrets.h"
 #include "lernhilfe/serverdialog.h"
 #include "lernhilfe/teacherlogin.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QUuid>
 #include <QWindow>
 
@@ -131,6 +134,18 @@ QString administratorsTeacherHash()
     return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
+// The practice modes of each learner, in a group of their own: a name as a key of its own,
+// whatever letters it has.
+const QString kModesGroup = QStringLiteral("Ueben");
+QString modesKey(const QString& learner)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(learner.isEmpty() ? withoutNameText() : learner));
+}
+
+// How a learner's checks are read into the standing: only the latest count, and a few more
+// than the look-back, for the repeats among them.
+constexpr std::size_t kStandingChecks = 2 * static_cast<std::size_t>(kLookBack);
+
 // How long a read that failed waits before it is tried again.
 constexpr int kReadRetryMs = 5000;
 // How long the store waits at most for the first exercise on the screen before it opens.
@@ -147,6 +162,16 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
     worksheetSeed = [] { return static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()); };
 
     secrets = desktopKeyring();
+    // The modes' own generator, seeded like the trainer's, so that no two runs go alike.
+    source_ = std::make_unique<PracticeSource>(static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()) ^ 0x5bd1e995u);
+    {
+        // Read once here; written beside the GUI's thread as they are chosen.
+        QSettings settings = aidSettings();
+        settings.beginGroup(kModesGroup);
+        for (const QString& key : settings.childGroups())
+            modesByLearner_.insert(key, PracticeModes{settings.value(key + QStringLiteral("/Schwer")).toBool(),
+                                                      settings.value(key + QStringLiteral("/Aufrunden")).toBool()});
+    }
     keeper_ = new PracticeKeeper(location, journalFile, this, PracticeKeeper::Start::WhenOpened);
     connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
         storeProblem_ = message;
@@ -211,6 +236,7 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
     refreshLearners();
     loadHistory();
     refreshTeacherHash();
+    setModes(modesByLearner_.value(modesKey(learner_)));
 }
 
 LearningAid::~LearningAid()
@@ -277,7 +303,71 @@ void LearningAid::exerciseStarted()
 {
     ++exerciseSerial_;
     exerciseLevel_ = host_.snapshot().level;
+    // Made by the modes when the source made one since the exercise before; else by the
+    // trainer's own generator.
+    exerciseModes_ = source_->made() != sourceMade_ ? source_->lastModes() : PracticeModes{};
+    sourceMade_ = source_->made();
+    if (inTimedRound())
+        roundClock_.restart();
     refreshWindow();
+}
+
+PracticeModes LearningAid::modes() const
+{
+    return source_->modes();
+}
+
+void LearningAid::setModes(PracticeModes modes)
+{
+    const QString key = modesKey(learner_);
+    const bool changed = modes != source_->modes();
+    source_->setModes(modes);
+    // Without a mode the trainer's generator makes every exercise, untouched by the aid.
+    host_.setExerciseSource(modes.any() ? source_.get() : nullptr);
+    if (modesByLearner_.value(key) != modes) {
+        modesByLearner_.insert(key, modes);
+        const QString group = kModesGroup + QLatin1Char('/') + key;
+        settingsWriter_.start([group, modes] {
+            setAidSetting(group + QStringLiteral("/Schwer"), modes.hardOnes);
+            setAidSetting(group + QStringLiteral("/Aufrunden"), modes.customerRoundsUp);
+        });
+    }
+    if (changed)
+        emit practiceChanged();
+}
+
+const LearnerStanding& LearningAid::standing() const
+{
+    return source_->standing();
+}
+
+void LearningAid::updateStanding()
+{
+    std::vector<CheckRecord> latest;
+    const std::size_t from = history_.size() > kStandingChecks ? history_.size() - kStandingChecks : 0;
+    latest.reserve(history_.size() - from);
+    for (std::size_t i = from; i < history_.size(); ++i)
+        latest.push_back(history_[i].record);
+    source_->setRecord(latest);
+    emit practiceChanged();
+}
+
+void LearningAid::startTimedRound()
+{
+    roundId_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    round_ = TimedRound();
+    roundClock_.start();
+    emit practiceChanged();
+}
+
+std::vector<TimedAnswer> LearningAid::latestRound() const
+{
+    std::vector<CheckRecord> inOrder;
+    for (const StoredCheck& c : history_)
+        if (!c.record.round.empty())
+            inOrder.push_back(c.record);
+    auto rounds = finishedRoundAnswers(inOrder);
+    return rounds.empty() ? std::vector<TimedAnswer>{} : std::move(rounds.back());
 }
 
 void LearningAid::checkMade(const CheckOutcome& outcome)
@@ -299,6 +389,22 @@ void LearningAid::checkMade(const CheckOutcome& outcome)
     // right check answered "Nein") is kept as a repeat, so that the figures count it once.
     record.repeat = checkedExercise_ == exerciseSerial_;
     checkedExercise_ = exerciseSerial_;
+    record.kinds = kindsOf(record.due, record.given);
+    record.modes = exerciseModes_;
+    std::optional<RoundSummary> finished;
+    if (inTimedRound()) {
+        // The time the first check of each exercise took; a repeat belongs to the round but
+        // adds no answer.
+        record.round = roundId_;
+        record.answerMs = roundClock_.elapsed();
+        if (!record.repeat) {
+            round_.add({record.answerMs, record.verdict == Verdict::Right});
+            if (round_.complete()) {
+                finished = round_.summary();
+                roundId_.clear();
+            }
+        }
+    }
     ++checkSerial_;
     const StoredCheck kept{QUuid::createUuid().toString(QUuid::WithoutBraces), learner_, at, record};
     runChecks_.push_back(kept);
@@ -306,6 +412,9 @@ void LearningAid::checkMade(const CheckOutcome& outcome)
     records_.push_back(record);
     lastCheck_ = record;
     keeper_->save(kept);
+    updateStanding();
+    if (finished)
+        host_.announcer().announce(QStringLiteral("Die Runde ist fertig. ") + QString::fromStdString(summaryText(*finished)));
     refreshWindow();
 }
 
@@ -356,8 +465,15 @@ void LearningAid::takeLearner(const QString& name, bool asNew)
         checkedExercise_ = -1;
         previousLearner_ = learner_;
     }
+    const bool another = chosen != learner_;
     learner_ = chosen;
     historyClosed_ = false;
+    if (another && inTimedRound()) {
+        // A round is one learner's: the next one starts their own.
+        roundId_.clear();
+        round_ = TimedRound();
+    }
+    setModes(modesByLearner_.value(modesKey(chosen)));
     // Chosen again at the next start on this computer; a settings file that cannot be written
     // only loses that. Written beside the GUI's thread: a home folder on a network share may
     // take its time.
@@ -545,6 +661,7 @@ void LearningAid::showHistory()
             r.secondsOfDay = c.at.time().msecsSinceStartOfDay() / 1000;
             records_.push_back(r);
         }
+    updateStanding();
 }
 
 std::vector<WorksheetExercise> LearningAid::mistakeExercises(int count) const

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,8 +18,10 @@
 #include <QTimer>
 
 #include "app/trainerhost.h"
+#include "lernhilfe/adaptivepractice.h"
 #include "lernhilfe/change.h"
 #include "lernhilfe/practicestore.h"
+#include "lernhilfe/timedround.h"
 #include "lernhilfe/worksheet.h"
 
 class QAction;
@@ -30,6 +34,7 @@ class Announcer;
 class LearningAidWindow;
 class OverviewWindow;
 class PracticeKeeper;
+class PracticeSource;
 class SecretKeeper;
 
 // The exercise and the hand as the aid sees them at one moment.
@@ -113,6 +118,24 @@ public:
     void openOverview(QWidget* parent);
     OverviewWindow* overview() const;
 
+    // The practice modes of the learner who practises now, remembered for them on this
+    // computer. With neither on, the trainer makes its exercises as it always does.
+    PracticeModes modes() const;
+    void setModes(PracticeModes modes);
+    // How the learner stands in each kind of exercise, after their record in memory.
+    const LearnerStanding& standing() const;
+    // What makes the trainer's exercises while a mode is on.
+    const PracticeSource& practiceSource() const { return *source_; }
+    // A timed round of ten exercises: the one on the screen is the first, timed from now.
+    // Choosing another learner ends it unfinished.
+    void startTimedRound();
+    bool inTimedRound() const { return !roundId_.empty(); }
+    // The answers of the round under way, as given so far.
+    const TimedRound& timedRound() const { return round_; }
+    // The answers of the learner's latest round of ten that was finished, here or in a run
+    // before; empty when there is none.
+    std::vector<TimedAnswer> latestRound() const;
+
     // F2 and Shift+F2, offered in the trainer's window and its context menus.
     QAction* toggleAction() const { return toggleAction_; }
     QAction* focusAction() const { return focusAction_; }
@@ -136,6 +159,8 @@ signals:
     // The chosen learner's kept checks were read: records() holds them now.
     void recordRead();
     void noticeChanged();
+    // The modes, the standing or the timed round changed.
+    void practiceChanged();
 
 protected:
     // The trainer's window closing: says how many checks wait and where.
@@ -158,6 +183,8 @@ private:
     // At the start: the learner chosen last on this computer once the store knows the name.
     void chooseRemembered(const QStringList& names, bool read);
     void setNotice(const QString& text);
+    // The standing read anew from the learner's record in memory.
+    void updateStanding();
     // A read failed: it is tried again once the store answers, or after a while.
     void readFailed();
     bool teacherAllows(const QString& name, QWidget* parent);
@@ -209,6 +236,15 @@ private:
     // The exercise the last check judged: a further check of it is a repeat.
     int checkedExercise_ = -1;
     int checkSerial_ = 0;
+    std::unique_ptr<PracticeSource> source_;
+    // The modes chosen for each learner, read once at the start ("ohne Namen" under its text).
+    QHash<QString, PracticeModes> modesByLearner_;
+    // How the exercise on the screen was made.
+    PracticeModes exerciseModes_;
+    int sourceMade_ = 0;  // the source's count at the exercise before
+    std::string roundId_;
+    TimedRound round_;
+    QElapsedTimer roundClock_;  // since the exercise of the round came on the screen
 };
 
 // Attaches the aid to the trainer's window, keeping the practice at `location`, each check

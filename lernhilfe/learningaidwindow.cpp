@@ -14,6 +14,7 @@
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/placement.h"
 #include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/practicepanel.h"
 #include "lernhilfe/savefolder.h"
 #include "money/denominations.h"
 
@@ -519,10 +520,14 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
                                QStringLiteral("Die Übersicht der Klasse, nur mit dem Passwort der Lehrkraft"));
     connect(teacherButton, &QPushButton::clicked, this, [this] { aid_.openOverview(this); });
     layout->addWidget(teacherButton);
+    // The practice modes and the timed round, below all that was there before them.
+    practicePanel = new PracticePanel(aid_, this);
+    layout->addWidget(practicePanel);
 
     status = makeLabel(this, "status", QStringLiteral("Meldung"));
     status->setText(aid_.notice());
     layout->addWidget(status);
+    layout->addWidget(practicePanel->lines);
 
     // F2 closes the aid as it opened it; Shift+F2 goes back to the trainer.
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
@@ -544,6 +549,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     setTabOrder(worksheetSource, saveWorksheetButton);
     setTabOrder(saveWorksheetButton, savePlayMoneyButton);
     setTabOrder(savePlayMoneyButton, teacherButton);
+    practicePanel->takeTabOrder(teacherButton, nullptr);
 }
 
 int LearningAidWindow::preferredWidth() const

@@ -24,6 +24,8 @@ class QTableWidget;
 
 namespace quobel {
 
+class PracticePanel;
+
 class LearningAidWindow : public QWidget {
     Q_OBJECT
 
@@ -69,6 +71,7 @@ public:
     QPushButton* savePlayMoneyButton;
     QPushButton* teacherButton;
     QLabel* status;
+    PracticePanel* practicePanel;
 
     void saveRecord();
     void saveWorksheet();

@@ -41,7 +41,7 @@ namespace quobel {
 
 namespace {
 
-constexpr int kColumns = 7;
+constexpr int kColumns = 10;
 
 // A field that a spreadsheet would take for a formula: one that begins, after any blanks,
 // with "=", "+", "-" or "@" (or their fullwidth forms, which some spreadsheets fold into
@@ -89,7 +89,10 @@ QStringList rowOf(const QString& name, const LearnerSummary& s)
             toQString(levelSharesText(s)),
             QString::number(s.tooMuch),
             QString::number(s.tooLittle),
-            toQString(mostOftenWrongText(s))};
+            toQString(mostOftenWrongText(s)),
+            s.practising.empty() ? QStringLiteral("–") : toQString(s.practising),
+            s.mastered.empty() ? QStringLiteral("–") : toQString(s.mastered),
+            toQString(roundsText(s))};
 }
 
 } // namespace
@@ -225,7 +228,8 @@ QStringList OverviewWindow::headings()
 {
     return {QStringLiteral("Name"),     QStringLiteral("Tage"),     QStringLiteral("Übungen"),
             QStringLiteral("Richtig je Level"), QStringLiteral("Zu viel"), QStringLiteral("Zu wenig"),
-            QStringLiteral("Oft falsch")};
+            QStringLiteral("Oft falsch"), QStringLiteral("Übt gerade"), QStringLiteral("Kann schon"),
+            QStringLiteral("Runden auf Zeit")};
 }
 
 QByteArray classCsv(const QStringList& names, const std::map<QString, LearnerSummary>& summaries)
@@ -266,6 +270,13 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
 
     chart = new ProgressChart(this);
     layout->addWidget(chart, 2);
+    // The chosen learner's exercises by kind, the weakest first.
+    kindsLine = new QLabel(this);
+    kindsLine->setObjectName(QStringLiteral("kindsLine"));
+    kindsLine->setWordWrap(true);
+    kindsLine->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    kindsLine->setAccessibleName(QStringLiteral("Nach Art der Aufgabe"));
+    layout->addWidget(kindsLine);
 
     auto* spanRow = new QHBoxLayout;
     auto* fromLabel = new QLabel(QStringLiteral("&Von:"), this);
@@ -425,6 +436,12 @@ void OverviewWindow::showChosen()
     const auto found = summaries_.find(name);
     chart->setProgress(name, found == summaries_.end() ? std::vector<DayShare>{} : found->second.progress,
                        fromDate->date(), toDate->date());
+    const QString kinds = found == summaries_.end() || name.isEmpty()
+                              ? QString()
+                              : QStringLiteral("Richtig nach Art der Aufgabe (Zahl der Übungen):\n")
+                                    + toQString(kindSharesText(found->second));
+    kindsLine->setText(kinds);
+    kindsLine->setAccessibleName(kinds.isEmpty() ? QStringLiteral("Nach Art der Aufgabe") : QString(kinds).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     updateButtons();
 }
 

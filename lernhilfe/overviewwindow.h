@@ -61,6 +61,7 @@ public:
 
     QTableWidget* table;
     ProgressChart* chart;
+    QLabel* kindsLine;
     QDateEdit* fromDate;
     QDateEdit* toDate;
     QPushButton* pdfButton;

@@ -658,6 +658,12 @@ StoreResult PracticeStore::migrate(int targetVersion)
                    : QStringList{QStringLiteral("ALTER TABLE checks ADD COLUMN repeat INTEGER NOT NULL DEFAULT 0"),
                                  QStringLiteral("ALTER TABLE learners ADD COLUMN login TEXT"),
                                  QStringLiteral("ALTER TABLE learners ALTER COLUMN login SET DEFAULT session_user")},
+        // The exercise's kinds (none kept before: read from the amounts), how it was made, and
+        // the timed round with the time the answer took.
+        {QStringLiteral("ALTER TABLE checks ADD COLUMN kinds INTEGER"),
+         QStringLiteral("ALTER TABLE checks ADD COLUMN mode INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE checks ADD COLUMN round_id TEXT"),
+         QStringLiteral("ALTER TABLE checks ADD COLUMN answer_ms BIGINT")},
     };
     for (int v = version + 1; v <= targetVersion && v <= static_cast<int>(steps.size()); ++v) {
         for (const QString& statement : steps[static_cast<std::size_t>(v - 1)])
@@ -804,13 +810,15 @@ StoreResult PracticeStore::save(const std::vector<StoredCheck>& checks)
         if (!t.begun())
             return fail(t.error(), QString());
         const bool throughFunctions = access_ == Access::Functions;
+        const QString kindColumns = hasKinds() ? QStringLiteral(", kinds, mode, round_id, answer_ms") : QString();
+        const QString kindValues = hasKinds() ? QStringLiteral(", ?, ?, ?, ?") : QString();
         if (!q.prepare(throughFunctions
-                           ? QStringLiteral("SELECT quobel_add_check(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           ? QStringLiteral("SELECT quobel_add_check(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%1)").arg(kindValues)
                            : QStringLiteral("INSERT INTO checks (uid, learner_id, checked_at, utc_offset, level, due, "
-                                            "given, in_hand, pieces, verdict, difference%1) VALUES (?, ?, ?, ?, ?, "
-                                            "?, ?, ?, ?, ?, ?%2) ON CONFLICT (uid) DO NOTHING")
+                                            "given, in_hand, pieces, verdict, difference%1%3) VALUES (?, ?, ?, ?, ?, "
+                                            "?, ?, ?, ?, ?, ?%2%4) ON CONFLICT (uid) DO NOTHING")
                                  .arg(hasRepeat() ? QStringLiteral(", repeat") : QString(),
-                                      hasRepeat() ? QStringLiteral(", ?") : QString())))
+                                      hasRepeat() ? QStringLiteral(", ?") : QString(), kindColumns, kindValues)))
             return fail(q.lastError(), QString());
         for (const StoredCheck& c : checks) {
             q.addBindValue(c.uid);
@@ -833,6 +841,14 @@ StoreResult PracticeStore::save(const std::vector<StoredCheck>& checks)
             q.addBindValue(static_cast<qint64>(c.record.difference));
             if (throughFunctions || hasRepeat())
                 q.addBindValue(c.record.repeat ? 1 : 0);
+            if (hasKinds()) {
+                q.addBindValue(static_cast<int>(c.record.kinds.bits()));
+                q.addBindValue(c.record.modes.bits());
+                const bool inRound = !c.record.round.empty();
+                q.addBindValue(inRound ? QVariant(QString::fromStdString(c.record.round)) : QVariant(QMetaType(QMetaType::QString)));
+                q.addBindValue(inRound ? QVariant(static_cast<qint64>(c.record.answerMs))
+                                       : QVariant(QMetaType(QMetaType::LongLong)));
+            }
             if (!q.exec())
                 return fail(q.lastError(), QString());
         }
@@ -871,9 +887,11 @@ std::optional<std::vector<StoredCheck>> PracticeStore::checks(const std::optiona
                                                               QDate to)
 {
     QString sql = QStringLiteral("SELECT c.uid, l.name, c.checked_at, c.utc_offset, c.level, c.due, c.given, "
-                                 "c.in_hand, c.pieces, c.verdict, c.difference, %1 FROM checks c "
+                                 "c.in_hand, c.pieces, c.verdict, c.difference, %1, %2 FROM checks c "
                                  "JOIN learners l ON l.id = c.learner_id WHERE 1 = 1")
-                      .arg(hasRepeat() ? QStringLiteral("c.repeat") : QStringLiteral("0"));
+                      .arg(hasRepeat() ? QStringLiteral("c.repeat") : QStringLiteral("0"),
+                           hasKinds() ? QStringLiteral("c.kinds, c.mode, c.round_id, c.answer_ms")
+                                      : QStringLiteral("NULL, 0, NULL, NULL"));
     QVariantList values;
     if (learner) {
         sql += QStringLiteral(" AND l.name = ?");
@@ -919,6 +937,14 @@ std::optional<std::vector<StoredCheck>> PracticeStore::checks(const std::optiona
             c.record.verdict = verdictOfColumn(q.value(9).toInt());
             c.record.difference = q.value(10).toLongLong();
             c.record.repeat = q.value(11).toInt() != 0;
+            // Kept before the kinds were: they follow from the amounts.
+            c.record.kinds = q.value(12).isNull() ? kindsOf(c.record.due, c.record.given)
+                                                  : KindSet::fromBits(static_cast<std::uint8_t>(q.value(12).toInt()));
+            c.record.modes = PracticeModes::fromBits(q.value(13).toInt());
+            if (!q.value(14).isNull()) {
+                c.record.round = q.value(14).toString().toStdString();
+                c.record.answerMs = q.value(15).toLongLong();
+            }
             result.push_back(std::move(c));
         }
         return result;

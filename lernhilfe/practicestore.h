@@ -85,7 +85,7 @@ QString withoutNameText();
 class PracticeStore {
 public:
     // The schema this program writes; older ones are migrated forward on opening.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     PracticeStore();
     ~PracticeStore();
@@ -167,6 +167,8 @@ private:
     bool isSqlite() const { return location_.engine == StoreLocation::Engine::SQLite; }
     // Tests keep files of older schemas, which have no column for repeats.
     bool hasRepeat() const { return targetVersion_ >= 3; }
+    // Nor for the exercise's kinds, its mode and its timed round.
+    bool hasKinds() const { return targetVersion_ >= 4; }
 
     QString connection_;
     StoreLocation location_;

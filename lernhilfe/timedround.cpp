@@ -74,4 +74,16 @@ std::string summaryText(const RoundSummary& s)
            + " Sekunden je Aufgabe.";
 }
 
+std::string answerTimesText(const std::vector<TimedAnswer>& answers)
+{
+    std::string text;
+    for (const TimedAnswer& a : answers) {
+        text += text.empty() ? "Sekunden je Aufgabe: " : " · ";
+        text += secondsText(std::max<std::int64_t>(a.milliseconds, 0));
+        if (!a.right)
+            text += " (falsch)";
+    }
+    return text;
+}
+
 } // namespace quobel

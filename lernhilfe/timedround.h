@@ -42,5 +42,7 @@ RoundSummary summarize(const std::vector<TimedAnswer>& answers);
 
 // "10 Aufgaben in 1:32 Minuten, 8 richtig (80 %), im Schnitt 9,2 Sekunden je Aufgabe."
 std::string summaryText(const RoundSummary& summary);
+// Each exercise's time, in order: "Sekunden je Aufgabe: 4,2 · 6,1 (falsch) · 3,0"; "" for none.
+std::string answerTimesText(const std::vector<TimedAnswer>& answers);
 
 } // namespace quobel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lernhilfe/change.h"
+#include "lernhilfe/exercisekinds.h"
 
 namespace quobel {
 
@@ -43,6 +44,15 @@ struct CheckRecord {
     // A further check of an exercise already judged (the learner answered "Nein" and pressed
     // the check again): kept in the record, counted once in the figures.
     bool repeat = false;
+    // The exercise's kinds, as they were when it was made; a check kept before they were
+    // recorded gets them from its amounts when it is read.
+    KindSet kinds;
+    // How the exercise was made: plain, or by one or both of the practice modes.
+    PracticeModes modes;
+    // The timed round the check belongs to (an id unique on every computer); empty outside one.
+    std::string round;
+    // In a timed round: from the exercise on the screen to this check, in milliseconds; -1 outside one.
+    std::int64_t answerMs = -1;
 };
 
 // "14:03:27"

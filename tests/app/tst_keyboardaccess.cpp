@@ -170,7 +170,7 @@ void KeyboardAccessTest::everyPushButtonOfTheLearningAid()
     // The save buttons ask for a file name; the answer is no file.
     quobel::test::additionOf<quobel::LearningAid>(t.f)->askFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
     const QList<QPushButton*> buttons = aid.findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), 8);
+    QCOMPARE(buttons.size(), 9);  // with "Runde auf Zeit"
     for (QPushButton* button : buttons) {
         // The right money can be shown only after a mistake.
         if (button == aid.showMoneyButton) {
@@ -187,6 +187,10 @@ void KeyboardAccessTest::everyPushButtonOfTheLearningAid()
         button->setFocus(Qt::TabFocusReason);
         QSignalSpy clicked(button, &QPushButton::clicked);
         t.key(Qt::Key(key));
+        // The teacher's question comes once the store has answered, in the background: it is
+        // answered before the next button's key, which it would take.
+        if (button == aid.teacherButton)
+            QTRY_VERIFY(question->answered);
         // A question comes while the key is handled; a button that asks none leaves no watch behind.
         question->withdrawn = true;
         QVERIFY2(clicked.count() == 1, qPrintable(button->objectName() + QStringLiteral(" pressed %1 times").arg(clicked.count())));

@@ -1,4 +1,4 @@
-// Guards the figures of the teacher's overview against a fixture of known checks: days, exercises, share right per level, too much and too little, the denominations most often wrong, the progress by day.
+// Guards the figures of the teacher's overview against a fixture of known checks: days, exercises, share right per level, too much and too little, the denominations most often wrong, the progress by day, the share right by kind and the finished timed rounds.
 
 #include "lernhilfe/classoverview.h"
 #include "checkrecord.h"
@@ -72,7 +72,7 @@ TEST(ClassOverviewTest, OrderOfTheChecksDoesNotMatter)
 
 TEST(ClassOverviewTest, NoChecksNoFigures)
 {
-    const LearnerSummary s = summarize({});
+    const LearnerSummary s = summarize(std::vector<DatedCheck>{});
     EXPECT_EQ(s.days, 0);
     EXPECT_EQ(s.exercises, 0);
     EXPECT_EQ(levelSharesText(s), "–");
@@ -155,3 +155,92 @@ INSTANTIATE_TEST_SUITE_P(
                     at(5, 930, Verdict::Right, true), at(8, 950, Verdict::TooMuch, false)},
                    3, 1, 1, 1}),
     [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A timed round's answers as a learner gave them: "R" right, "W" wrong, "r" a repeat of the
+// exercise before, each taking a second more than the one before.
+std::vector<CheckRecord> roundOf(const std::string& id, const std::string& answers)
+{
+    std::vector<CheckRecord> round;
+    std::int64_t ms = 1000;
+    for (char a : answers) {
+        CheckRecord r = test::checkRecord(1, 930, 1000, {}, a == 'R' ? Verdict::Right : Verdict::TooLittle);
+        r.round = id;
+        r.repeat = a == 'r';
+        r.answerMs = ms;
+        ms += 1000;
+        round.push_back(r);
+    }
+    return round;
+}
+
+struct RoundCase {
+    const char* name;
+    std::vector<std::vector<CheckRecord>> parts;  // in the order the checks were made
+    std::vector<int> rightPerRound;               // the finished rounds, oldest first
+};
+
+class FinishedRounds : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(FinishedRounds, CountTenFirstChecksEach)
+{
+    std::vector<CheckRecord> inOrder;
+    for (const auto& part : GetParam().parts)
+        inOrder.insert(inOrder.end(), part.begin(), part.end());
+    const std::vector<RoundSummary> rounds = finishedRounds(inOrder);
+    std::vector<int> right;
+    for (const RoundSummary& r : rounds) {
+        EXPECT_EQ(r.exercises, kRoundExercises);
+        right.push_back(r.right);
+    }
+    EXPECT_EQ(right, GetParam().rightPerRound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, FinishedRounds,
+    testing::Values(RoundCase{"ten", {roundOf("a", "RRRWRRWRRR")}, {8}},
+                    RoundCase{"nine: unfinished", {roundOf("a", "RRRWRRWRR")}, {}},
+                    // A repeat belongs to the round but is no answer of its own.
+                    RoundCase{"a repeat inside", {roundOf("a", "WrRRRRRRRRR")}, {9}},
+                    // An eleventh check of a round (a clock that went on) adds nothing.
+                    RoundCase{"eleven", {roundOf("a", "RRRRRRRRRRW")}, {10}},
+                    RoundCase{"checks outside rounds between", {roundOf("a", "RRRRR"), roundOf("", "WWW"), roundOf("a", "WWWWW")}, {5}},
+                    RoundCase{"two rounds, oldest first", {roundOf("a", "RRRRRRRRRR"), roundOf("b", "WWWWWWWWWR")}, {10, 1}}),
+    [](const testing::TestParamInfo<RoundCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(ClassOverviewTest, KindsRoundsAndWhatIsPractised)
+{
+    std::vector<DatedCheck> checks;
+    for (const CheckRecord& r : roundOf("a", "RRRRRRRRRR"))
+        checks.push_back({100, r});
+    // Kinds as kept with the checks: ten right at 9,30 € paid with 10 €, two wrong at 9,73 €
+    // paid with 10,50 €.
+    for (DatedCheck& c : checks)
+        c.record.kinds = kindsOf(c.record.due, c.record.given);
+    for (int i = 0; i < 2; ++i) {
+        CheckRecord wrong = test::checkRecord(1, 973, 1050, {}, Verdict::TooLittle);
+        wrong.kinds = kindsOf(973, 1050);
+        wrong.secondsOfDay = 100 + i;
+        checks.push_back({101, wrong});
+    }
+    const LearnerSummary s = summarize(checks);
+    ASSERT_EQ(s.rounds.size(), 1u);
+    EXPECT_EQ(roundsText(s), "1 Runde: " + summaryText(s.rounds.front()));
+    // Crosses a euro: 0 of 2 right; the 2-pieces: 10 of 12.
+    EXPECT_EQ(s.kinds[indexOf(ExerciseKind::CrossesEuro)].checks, 2);
+    EXPECT_EQ(s.kinds[indexOf(ExerciseKind::CrossesEuro)].right, 0);
+    EXPECT_EQ(kindSharesText(s).substr(0, kindText(ExerciseKind::CrossesEuro).size() + 9),
+              kindText(ExerciseKind::CrossesEuro) + ": 0 % (2)");
+    EXPECT_EQ(s.practising, "Heute üben wir: " + kindText(ExerciseKind::CrossesEuro));
+    EXPECT_EQ(roundsText(LearnerSummary{}), "–");
+    EXPECT_EQ(kindSharesText(LearnerSummary{}), "–");
+}
+
+} // namespace

@@ -92,6 +92,7 @@ private slots:
     void initTestCase();
     void setUpFileGivesTheProgramsOwnTables();
     void setUpFileLeavesAnotherProgramsTablesAlone();
+    void version3IsMigratedByTheOwnerAlone();
     void anotherProgramsFileIsLeftAlone();
     void eachLoginMayExactlyItsPart_data();
     void eachLoginMayExactlyItsPart();
@@ -218,6 +219,72 @@ void ClassServerTest::setUpFileGivesTheProgramsOwnTables()
     QCOMPARE(sqlite, postgres);
 }
 
+void ClassServerTest::version3IsMigratedByTheOwnerAlone()
+{
+    // A server set up by the Quobel before: this set-up without the columns and the function
+    // of version 4, and a check kept then.
+    const QString db = QStringLiteral("drei");
+    QVERIFY2(server_.superuser(QStringLiteral("CREATE DATABASE drei OWNER quobel")), qPrintable(server_.error()));
+    QVERIFY2(server_.psql(QLatin1String(ClassServer::kOwner), QLatin1String(ClassServer::kOwnerPassword),
+                          {QStringLiteral("-f"), kSetUpFile}, db),
+             qPrintable(server_.error()));
+    for (const QString& back : {QStringLiteral("DROP FUNCTION quobel_add_check(TEXT, TEXT, TEXT, INTEGER, INTEGER, BIGINT, "
+                                               "BIGINT, BIGINT, TEXT, INTEGER, BIGINT, INTEGER, INTEGER, INTEGER, TEXT, BIGINT)"),
+                                QStringLiteral("ALTER TABLE checks DROP COLUMN kinds, DROP COLUMN mode, DROP COLUMN round_id, "
+                                               "DROP COLUMN answer_ms"),
+                                QStringLiteral("UPDATE quobel_meta SET value = '3' WHERE key = 'schema_version'")})
+        QVERIFY2(server_.superuser(back, db), qPrintable(server_.error()));
+    const StoredCheck before = makeCheck(QStringLiteral("Dora"), 1);
+    {
+        PracticeStore old;
+        QVERIFY2(old.open(as(kClass, db), 3).ok(), qPrintable(old.lastResult().message));
+        QVERIFY(old.save({before}).ok());
+    }
+
+    // No other login changes it, and each says why it keeps nothing there.
+    for (const Login& login : {kTeacher, kAnna, kClass}) {
+        PracticeStore store;
+        const StoreResult opened = store.open(as(login, db));
+        QCOMPARE(static_cast<int>(opened.problem), static_cast<int>(StoreProblem::NotSetUp));
+        QVERIFY2(opened.message.contains(QStringLiteral("ältere Version (3) als dieses Quobel (4)")), qPrintable(opened.message));
+    }
+    QCOMPARE(runAs(owner(db), QStringLiteral("SELECT value FROM quobel_meta WHERE key = 'schema_version'")), QStringLiteral("3"));
+
+    // The owner's Quobel migrates it; the set-up run again, as after every new version, gives the
+    // class login its function.
+    {
+        PracticeStore ownersStore;
+        QVERIFY2(ownersStore.open(owner(db)).ok(), qPrintable(ownersStore.lastResult().message));
+        QCOMPARE(ownersStore.schemaVersion(), 4);
+    }
+    QVERIFY2(server_.psql(QLatin1String(ClassServer::kOwner), QLatin1String(ClassServer::kOwnerPassword),
+                          {QStringLiteral("-f"), kSetUpFile}, db),
+             qPrintable(server_.error()));
+    StoredCheck made = makeCheck(QStringLiteral("Dora"), 2);
+    made.record.kinds = kindsOf(made.record.due, made.record.given);
+    made.record.modes = {false, true};
+    made.record.round = "runde-7";
+    made.record.answerMs = 4321;
+    {
+        PracticeStore classStore;
+        QVERIFY2(classStore.open(as(kClass, db)).ok(), qPrintable(classStore.lastResult().message));
+        QVERIFY2(classStore.save({made}).ok(), qPrintable(classStore.lastResult().message));
+    }
+    PracticeStore teachers;
+    QVERIFY2(teachers.open(as(kTeacher, db)).ok(), qPrintable(teachers.lastResult().message));
+    const auto kept = teachers.checks(QStringLiteral("Dora"));
+    QVERIFY(kept);
+    QCOMPARE(kept->size(), 2u);
+    QCOMPARE(kept->at(0).uid, before.uid);
+    QCOMPARE(kept->at(0).record.kinds.bits(), kindsOf(before.record.due, before.record.given).bits());
+    QVERIFY(!kept->at(0).record.modes.any());
+    QVERIFY(kept->at(0).record.round.empty());
+    QCOMPARE(kept->at(1).record.kinds.bits(), made.record.kinds.bits());
+    QVERIFY(kept->at(1).record.modes == made.record.modes);
+    QCOMPARE(kept->at(1).record.round, made.record.round);
+    QCOMPARE(kept->at(1).record.answerMs, 4321);
+}
+
 void ClassServerTest::setUpFileLeavesAnotherProgramsTablesAlone()
 {
     QVERIFY(server_.superuser(QStringLiteral("CREATE DATABASE fremd OWNER quobel")));
@@ -293,7 +360,7 @@ void ClassServerTest::eachLoginMayExactlyItsPart_data()
         kRefused);
     row("pupil alters checks", anna, QStringLiteral("ALTER TABLE checks ADD COLUMN x INTEGER"), kRefused);
     row("pupil drops checks", anna, QStringLiteral("DROP TABLE checks"), kRefused);
-    row("pupil reads the version", anna, QStringLiteral("SELECT quobel_schema_version()"), QStringLiteral("3"));
+    row("pupil reads the version", anna, QStringLiteral("SELECT quobel_schema_version()"), QString::number(PracticeStore::kSchemaVersion));
 
     const QString cls = kClass.name;
     row("class reads checks", cls, QStringLiteral("SELECT count(*) FROM checks"), kRefused);

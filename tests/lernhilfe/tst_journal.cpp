@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
@@ -95,6 +97,7 @@ private slots:
     void cleanup() { setFileSystemTypeProbe({}); }
     void journalKeepsEveryField_data();
     void journalKeepsEveryField();
+    void lineOfAnOlderProgramStillLoads();
     void nothingIsLost_data();
     void nothingIsLost();
     void readOnlyStoreLosesNothing();
@@ -123,9 +126,13 @@ void JournalTest::journalKeepsEveryField_data()
     QTest::addColumn<QString>("learner");
     QTest::addColumn<int>("offset");
     QTest::addColumn<bool>("repeat");
-    QTest::newRow("no name, summer time") << QString() << 7200 << false;
-    QTest::newRow("umlauts, a repeat") << QStringLiteral("Jürgen Öztürk") << 3600 << true;
-    QTest::newRow("tab, newline and quotes in the name") << QStringLiteral("A\tB\n\"C\"") << -18000 << false;
+    QTest::addColumn<int>("kinds");
+    QTest::addColumn<int>("modes");
+    QTest::addColumn<QString>("round");
+    QTest::newRow("no name, summer time") << QString() << 7200 << false << 0 << 0 << QString();
+    QTest::newRow("umlauts, a repeat") << QStringLiteral("Jürgen Öztürk") << 3600 << true << 0b10110 << 1 << QString();
+    QTest::newRow("tab, newline and quotes in the name") << QStringLiteral("A\tB\n\"C\"") << -18000 << false << 0b11111
+                                                         << 3 << QStringLiteral("runde-1");
 }
 
 void JournalTest::journalKeepsEveryField()
@@ -133,7 +140,14 @@ void JournalTest::journalKeepsEveryField()
     QFETCH(QString, learner);
     QFETCH(int, offset);
     QFETCH(bool, repeat);
+    QFETCH(int, kinds);
+    QFETCH(int, modes);
+    QFETCH(QString, round);
     StoredCheck c = makeCheck(learner, 7);
+    c.record.kinds = KindSet::fromBits(static_cast<std::uint8_t>(kinds));
+    c.record.modes = PracticeModes::fromBits(modes);
+    c.record.round = round.toStdString();
+    c.record.answerMs = round.isEmpty() ? -1 : 12345;
     c.at = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58, 123), Qt::OffsetFromUTC, offset);
     c.record.repeat = repeat;
     c.record.pieces.count[0] = 3;
@@ -163,7 +177,39 @@ void JournalTest::journalKeepsEveryField()
     QVERIFY(back.record.verdict == c.record.verdict);
     QCOMPARE(back.record.difference, c.record.difference);
     QCOMPARE(back.record.repeat, repeat);
+    QCOMPARE(back.record.kinds.bits(), kinds);
+    QCOMPARE(back.record.modes.bits(), modes);
+    QCOMPARE(QString::fromStdString(back.record.round), round);
+    QCOMPARE(back.record.answerMs, c.record.answerMs);
     QVERIFY(opened.keptAside.isEmpty());
+}
+
+void JournalTest::lineOfAnOlderProgramStillLoads()
+{
+    // A line as the Quobel before wrote it: no kinds, no mode, no round, its checksum its own.
+    const StoredCheck c = makeCheck(QStringLiteral("Anna"), 4);
+    const KindSet fromAmounts = kindsOf(c.record.due, c.record.given);
+    QVERIFY(!fromAmounts.empty());
+    QJsonObject o = QJsonDocument::fromJson(Journal::lineOf(c).split('\t').first()).object();
+    QVERIFY(o.contains(QStringLiteral("kinds")));
+    o.remove(QStringLiteral("kinds"));
+    const QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    const QString file = freshJournal();
+    {
+        QFile older(file);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write(json + '\t' + QByteArray::number(qChecksum(json), 16).rightJustified(4, '0') + '\n');
+    }
+    Journal journal(file);
+    const Journal::Opened opened = journal.open();
+    QVERIFY(opened.keptAside.isEmpty());
+    QCOMPARE(opened.waiting.size(), 1u);
+    const StoredCheck& back = opened.waiting.front();
+    QCOMPARE(back.uid, c.uid);
+    QCOMPARE(back.record.kinds.bits(), fromAmounts.bits());
+    QVERIFY(!back.record.modes.any());
+    QVERIFY(back.record.round.empty());
+    QCOMPARE(back.record.answerMs, -1);
 }
 
 void JournalTest::nothingIsLost_data()

@@ -184,9 +184,11 @@ void LernhilfeTest::f2OpensBesideTheTrainerWithoutTakingTheKeyboard()
     QCOMPARE(aid.windowTitle(), QStringLiteral("Lernhilfe"));
     QVERIFY(w.f.isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), focus);
-    // Beside the trainer, at its top, on the screen of tests/offscreen.json (1920 wide).
+    // Beside the trainer, at its top as far as the screen lets the aid's height, on the screen
+    // of tests/offscreen.json (1920 wide).
     QCOMPARE(aid.frameGeometry().left(), w.f.frameGeometry().right() + 1);
-    QCOMPARE(aid.frameGeometry().top(), w.f.frameGeometry().top());
+    const QRect area = w.f.screen()->availableGeometry();
+    QCOMPARE(aid.frameGeometry().top(), std::min(w.f.frameGeometry().top(), area.bottom() + 1 - aid.frameGeometry().height()));
 
     // Closed with F2 and opened again where the user left it.
     aid.move(aid.pos() + QPoint(-40, 30));

@@ -49,6 +49,7 @@ quobel::StoredCheck stored(const QString& learner, QDate day, int level, quobel:
     c.learner = learner;
     c.at = QDateTime(day, QTime(9, 15));
     c.record = checkRecord(level, due, given, hand, verdict);
+    c.record.kinds = quobel::kindsOf(due, given);  // as the aid keeps them with every check
     return c;
 }
 
@@ -211,13 +212,20 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     QCOMPARE(o->table->rowCount(), 2);
     QCOMPARE(rowTexts(o->table, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
                                                  QStringLiteral("3: 100 %"), QStringLiteral("0"), QStringLiteral("0"),
+                                                 QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–"),
                                                  QStringLiteral("–")}));
     // Wrong kinds: 50 Cent (20 Cent for 50 + 20 Cent), then 2 €, 1 €, 50 Cent (2 € for 1 € + 50 Cent).
     QCOMPARE(rowTexts(o->table, 1), (QStringList{QStringLiteral("Jürgen"), QStringLiteral("2"), QStringLiteral("3"),
                                                  QStringLiteral("1: 50 %  2: 0 %"), QStringLiteral("1"), QStringLiteral("1"),
-                                                 QStringLiteral("50 Cent, 2 €, 1 €")}));
+                                                 QStringLiteral("50 Cent, 2 €, 1 €"),
+                                                 // Two of three wrong, all at prices ending in 0 cents.
+                                                 QStringLiteral("Heute üben wir: Preise, die auf 5 oder 0 Cent enden"),
+                                                 QStringLiteral("–"), QStringLiteral("–")}));
     w.choose(o, QStringLiteral("Jürgen"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Jürgen"));
+    // By kind, the weakest first: one of three right at round prices, one of two with a 20-cent piece.
+    QCOMPARE(o->kindsLine->text().section(QLatin1Char('\n'), 1),
+             QStringLiteral("Preise, die auf 5 oder 0 Cent enden: 33 % (3)\nRückgeld mit 2 Cent, 20 Cent, 2 €, 20 € oder 200 €: 50 % (2)"));
     QCOMPARE(o->chart->accessibleName(),
              QStringLiteral("Fortschritt von Jürgen vom 17.04.2024 bis 17.05.2024: am ersten Tag 50 % richtig (2 Prüfungen), "
                             "am letzten Tag 0 % richtig (1 Prüfung)"));
@@ -272,8 +280,8 @@ void LernhilfeOverviewTest::csvKeepsFormulasAsText()
     const QByteArray csv = quobel::classCsv({name}, {{name, s}});
     // The rest of the line, the numbers as numbers, byte for byte as without a guard.
     QCOMPARE(csv, QByteArray("\xEF\xBB\xBF")
-                      + (QStringLiteral("Name;Tage;Übungen;Richtig je Level;Zu viel;Zu wenig;Oft falsch\r\n") + field
-                         + QStringLiteral(";2;12;2: 75 %;1;2;–\r\n"))
+                      + (QStringLiteral("Name;Tage;Übungen;Richtig je Level;Zu viel;Zu wenig;Oft falsch;Übt gerade;Kann schon;Runden auf Zeit\r\n") + field
+                         + QStringLiteral(";2;12;2: 75 %;1;2;–;–;–;–\r\n"))
                             .toUtf8());
 }
 
@@ -293,10 +301,11 @@ void LernhilfeOverviewTest::classAsCsvKeepsUmlauts()
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(lines, (QStringList{QStringLiteral("Name;Tage;Übungen;Richtig je Level;Zu viel;Zu wenig;Oft falsch"),
-                                 QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"Klick\"\")\";1;1;3: 100 %;0;0;–"),
-                                 QStringLiteral("Anna;1;1;3: 100 %;0;0;–"),
-                                 QStringLiteral("Jürgen;2;3;1: 50 %  2: 0 %;1;1;50 Cent, 2 €, 1 €")}));
+    QCOMPARE(lines, (QStringList{QStringLiteral("Name;Tage;Übungen;Richtig je Level;Zu viel;Zu wenig;Oft falsch;Übt gerade;Kann schon;Runden auf Zeit"),
+                                 QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"Klick\"\")\";1;1;3: 100 %;0;0;–;–;–;–"),
+                                 QStringLiteral("Anna;1;1;3: 100 %;0;0;–;–;–;–"),
+                                 QStringLiteral("Jürgen;2;3;1: 50 %  2: 0 %;1;1;50 Cent, 2 €, 1 €;Heute üben wir: Preise, die auf "
+                                                "5 oder 0 Cent enden;–;–")}));
 }
 
 void LernhilfeOverviewTest::learnersRecordAsPdfOverASpan()

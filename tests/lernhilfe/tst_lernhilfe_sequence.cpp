@@ -1,8 +1,9 @@
-// Guards that the learning aid leaves the trainer's exercises alone: the same sequence for a fixed seed with the aid closed, open and making worksheets.
+// Guards that the learning aid leaves the trainer's exercises alone: the same sequence for a fixed seed with the aid closed, open, making worksheets, and with its practice modes switched on and off again.
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/practicepanel.h"
 #include "money/moneytest.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
@@ -10,7 +11,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,7 +41,7 @@ QString exerciseOf(const TMainForm& f)
            + QLatin1Char('|') + QString::number(trainer.KundeGibtBetrag, 'g', 17);
 }
 
-enum class Aid { Closed, Open, OpenWithWorksheets };
+enum class Aid { Closed, Open, OpenWithWorksheets, ModesOnAndOff };
 
 // Plays the same exercises with the mouse: a piece carried into the hand (its drop draws
 // offsets from the trainer's generator), the check, its box answered with Enter.
@@ -62,6 +65,17 @@ Played play(Aid use)
         settle();
         if (!active || !aid.isOpen())
             return played;  // no exercises: the comparison fails
+    }
+    if (use == Aid::ModesOnAndOff) {
+        // Both modes on and off again before the first exercise is answered.
+        quobel::PracticePanel& panel = *aid.window()->practicePanel;
+        for (QWidget* box : {static_cast<QWidget*>(panel.hardOnesBox), static_cast<QWidget*>(panel.roundsUpBox)})
+            for (const bool on : {true, false}) {
+                mouseClickAt(aid.window(), globalPointOf(box));
+                settle();
+                if (aid.modes().any() != on)
+                    return played;  // the box did not take the click: the comparison fails
+            }
     }
 
     played.exercises << exerciseOf(f);
@@ -102,8 +116,19 @@ class LernhilfeSequenceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void sameExercisesWithAndWithoutTheAid();
+
+private:
+    QTemporaryDir settings_;
 };
+
+void LernhilfeSequenceTest::initTestCase()
+{
+    // The modes are remembered in the user's settings: this test's own, not the account's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings_.filePath(QStringLiteral("system")));
+}
 
 void LernhilfeSequenceTest::sameExercisesWithAndWithoutTheAid()
 {
@@ -122,6 +147,11 @@ void LernhilfeSequenceTest::sameExercisesWithAndWithoutTheAid()
     QCOMPARE(sheets.recordRows, kExercises);
     QCOMPARE(sheets.exercises, closed.exercises);
     QCOMPARE(sheets.state, closed.state);
+
+    const Played modes = play(Aid::ModesOnAndOff);
+    QCOMPARE(modes.recordRows, kExercises);
+    QCOMPARE(modes.exercises, closed.exercises);
+    QCOMPARE(modes.state, closed.state);
 }
 
 QTEST_MAIN(LernhilfeSequenceTest)

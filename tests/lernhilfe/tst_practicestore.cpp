@@ -51,6 +51,8 @@ private slots:
     void keepsChecksAndLearners();
     void migratesOlderSchemaForward_data() { addEngineRows(); }
     void migratesOlderSchemaForward();
+    void version3ChecksGainKindsModeAndRound_data() { addEngineRows(); }
+    void version3ChecksGainKindsModeAndRound();
     void newerSchemaIsLeftAlone_data() { addEngineRows(); }
     void newerSchemaIsLeftAlone();
     void badSituationLosesNothing_data();
@@ -143,6 +145,51 @@ void PracticeStoreTest::migratesOlderSchemaForward()
     QCOMPARE(store.checks(QStringLiteral("Anna"))->size(), 1u);
     QVERIFY(store.save({makeCheck(QStringLiteral("Anna"), 2)}).ok());
     QCOMPARE(store.checkCount(), 2);
+}
+
+void PracticeStoreTest::version3ChecksGainKindsModeAndRound()
+{
+    QFETCH(Engine, engine);
+    const StoreLocation at = freshLocation(engine);
+    const StoredCheck before = makeCheck(QStringLiteral("Anna"), 1);
+    const KindSet beforeKinds = kindsOf(before.record.due, before.record.given);
+    QVERIFY(!beforeKinds.empty());  // so that kinds read from the amounts can be told from none
+    {
+        PracticeStore old;
+        QVERIFY(old.open(at, 3).ok());
+        QCOMPARE(old.schemaVersion(), 3);
+        QVERIFY(old.save({before}).ok());
+    }
+    PracticeStore store;
+    QVERIFY2(store.open(at).ok(), qPrintable(store.lastResult().message));
+    QCOMPARE(store.schemaVersion(), 4);
+    // Kept as they were made, even kinds that the amounts would not give.
+    StoredCheck made = makeCheck(QStringLiteral("Anna"), 2);
+    made.record.kinds = KindSet{ExerciseKind::FiveOrZeroCents};
+    made.record.modes = {true, true};
+    made.record.round = "runde-1";
+    made.record.answerMs = 8250;
+    StoredCheck plain = makeCheck(QStringLiteral("Anna"), 3);
+    plain.record.modes = {false, true};
+    QVERIFY(store.save({made, plain}).ok());
+
+    const auto kept = store.checks(QStringLiteral("Anna"));
+    QVERIFY(kept);
+    QCOMPARE(kept->size(), 3u);
+    // The check of version 3: its kinds from its amounts, made plainly, in no round.
+    QCOMPARE(kept->at(0).uid, before.uid);
+    QCOMPARE(kept->at(0).record.kinds.bits(), beforeKinds.bits());
+    QVERIFY(!kept->at(0).record.modes.any());
+    QVERIFY(kept->at(0).record.round.empty());
+    QCOMPARE(kept->at(0).record.answerMs, -1);
+    QCOMPARE(kept->at(1).record.kinds.bits(), made.record.kinds.bits());
+    QVERIFY(kept->at(1).record.modes == made.record.modes);
+    QCOMPARE(kept->at(1).record.round, std::string("runde-1"));
+    QCOMPARE(kept->at(1).record.answerMs, 8250);
+    QCOMPARE(kept->at(2).record.kinds.bits(), 0);
+    QVERIFY(kept->at(2).record.modes == plain.record.modes);
+    QVERIFY(kept->at(2).record.round.empty());
+    QCOMPARE(kept->at(2).record.answerMs, -1);
 }
 
 void PracticeStoreTest::newerSchemaIsLeftAlone()

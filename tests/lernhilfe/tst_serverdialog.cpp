@@ -310,7 +310,7 @@ void ServerDialogTest::testingTheConnectionSaysTheCause_data()
                                    << "Die Verbindung steht: verschlüsselt (TLS), mit der eigenen Anmeldung eines Kindes";
     QTest::newRow("stored password") << "anna" << QString() << kAnnaPassword << true << "Die Verbindung steht";
     QTest::newRow("class login") << "klasse4b" << kClassPassword << QString() << true
-                                 << "mit der gemeinsamen Anmeldung der Klasse, Übungsdatenbank Version 3";
+                                 << "mit der gemeinsamen Anmeldung der Klasse, Übungsdatenbank Version 4";
     QTest::newRow("teacher's login") << "weber" << kTeacherLogin << QString() << true << "mit den Rechten einer Lehrkraft";
     QTest::newRow("wrong password") << "anna" << "falsch" << kAnnaPassword << true
                                     << "Benutzername oder Passwort stimmen nicht";

@@ -1,4 +1,4 @@
-// Guards timed rounds of ten: the time per exercise, the share right and the summary a trainee reads.
+// Guards timed rounds of ten: the time per exercise, the share right and the summary and times a trainee reads.
 
 #include "lernhilfe/timedround.h"
 
@@ -82,3 +82,11 @@ TEST(TimedRound, CountsATimeBelowZeroAsZero)
 }
 
 } // namespace
+
+TEST(TimedRound, SaysEachExercisesTimeInOrder)
+{
+    EXPECT_EQ(quobel::answerTimesText({}), "");
+    // Tenths rounded half up, a time below zero as zero, the wrong ones marked.
+    EXPECT_EQ(quobel::answerTimesText({{4249, true}, {6050, false}, {-10, true}, {12000, true}}),
+              "Sekunden je Aufgabe: 4,2 · 6,1 (falsch) · 0,0 · 12,0");
+}
