@@ -62,7 +62,7 @@ Announcer::Announcer(QWidget* window) : QWidget(window)
     connect(latest_, &QTimer::timeout, this, &Announcer::sayPending);
     // Queued, so that the screen reader has heard of the window and its focused control first.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (window && !pending_.isEmpty())
+        if (window && !(pending_.isEmpty() && pendingAfter_.isEmpty()))
             soon_->start();
     });
 }
@@ -75,10 +75,26 @@ void Announcer::announce(const QString& text)
     soon_->start();
 }
 
+void Announcer::announceAfter(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    pendingAfter_ = pendingAfter_.isEmpty() ? text : pendingAfter_ + QLatin1Char(' ') + text;
+    soon_->start();
+}
+
 void Announcer::sayPending()
 {
     soon_->stop();
     latest_->stop();
+    if (!pendingAfter_.isEmpty()) {
+        // A sentence of its own, though what came before ends without a full stop ("In deiner
+        // Kassierer-Hand liegen: 3 Cent").
+        if (!pending_.isEmpty() && !QStringLiteral(".!?:").contains(pending_.back()))
+            pending_ += QLatin1Char('.');
+        pending_ = pending_.isEmpty() ? std::exchange(pendingAfter_, QString())
+                                      : pending_ + QLatin1Char(' ') + std::exchange(pendingAfter_, QString());
+    }
     if (pending_.isEmpty())
         return;
     // Each line is a notification that appears anew: a screen reader presents a notification

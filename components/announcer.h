@@ -29,6 +29,10 @@ class Announcer : public QWidget {
 public:
     // Says `text` soon, after whatever else this handler says. An empty text says nothing.
     void announce(const QString& text);
+    // Says `text` after everything else this handler says, whenever in it that is said: what a
+    // window beside follows up with (the aid's comparison after the piece and the hand total)
+    // whichever of the two hears of the change first.
+    void announceAfter(const QString& text);
     // The line said last, as the screen reader got it (amounts as a cashier says them), empty
     // before the first; lines that wait are not said yet.
     QString lastAnnouncement() const;
@@ -48,6 +52,7 @@ private:
     QWidget* notice_;
     QLabel* line_;
     QString pending_;
+    QString pendingAfter_;
     QTimer* soon_;
     QTimer* latest_;
 };

@@ -8,6 +8,7 @@
 #include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
 #include "components/onscreen.h"
+#include "exercise/amountwords.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/practicekeeper.h"
@@ -38,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QHideEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -180,8 +182,17 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn)
-            markCurrent(view_, latestFirst_);
+        if (event->type() == QEvent::FocusIn) {
+            // The view tells of its focus only after this event, and a screen reader presents
+            // what has the focus last: an item focused before its view would be left unread
+            // ("Liste mit 2 Einträgen"). So the item gets the focus once the view has it.
+            QTimer::singleShot(0, view_, [view = view_, latestFirst = latestFirst_] {
+                if (!view->hasFocus())
+                    return;
+                clearCurrent(view);
+                markCurrent(view, latestFirst);
+            });
+        }
         else if (event->type() == QEvent::FocusOut)
             clearCurrent(view_);
         return false;
@@ -238,11 +249,60 @@ QListWidget* makeList(QWidget* parent, const char* name, const QString& accessib
     return list;
 }
 
+// The signs of a written sum, in words.
+QString spokenSum(const QString& line)
+{
+    QString said = line;
+    said.replace(QStringLiteral(" → "), QStringLiteral(", macht "));
+    said.replace(QStringLiteral(" × "), QStringLiteral(" mal "));
+    said.replace(QStringLiteral(" = "), QStringLiteral(", das sind "));
+    if (said.startsWith(QStringLiteral("+ ")))
+        said.replace(0, 2, QStringLiteral("Plus "));
+    return said;
+}
+
+// A closed combo box is read by its label, or its name where it has none: a screen reader
+// finds the choice it shows neither when the box gets the keyboard nor when Up or Down changes
+// it. So both hold the caption and the choice ("Wer übt? Anna"), and a choice changed by the
+// user in the closed box is said; one picked from its open list was read there already.
+void nameWithChoice(QComboBox* box)
+{
+    const QString name = box->property(kCaptionProperty).toString() + QLatin1Char(' ') + box->currentText();
+    box->setAccessibleName(name);
+    for (QLabel* label : box->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->buddy() == box)
+            label->setAccessibleName(name);
+}
+
+void nameWithChoice(QComboBox* box, const QString& caption, bool saidHere = true)
+{
+    box->setProperty(kCaptionProperty, caption);
+    nameWithChoice(box);
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { nameWithChoice(box); });
+    if (!saidHere)
+        return;
+    QObject::connect(box, &QComboBox::activated, box, [box] {
+        if (box->hasFocus() && !box->view()->isVisible())
+            Announcer::of(box).announce(box->accessibleName());
+    });
+}
+
+// A key as it is printed on a German keyboard: "Strg+E", "Umschalt+F2".
+QString germanKeyText(const QKeySequence& key)
+{
+    QString text = key.toString(QKeySequence::PortableText);
+    text.replace(QLatin1String("Ctrl+"), QLatin1String("Strg+"));
+    text.replace(QLatin1String("Shift+"), QLatin1String("Umschalt+"));
+    return text;
+}
+
 // The text a row of the hand or a step says to a screen reader as well as on the screen.
 QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& text)
 {
     auto* item = new QListWidgetItem(icon, text, list);
-    item->setData(Qt::AccessibleTextRole, text);
+    // The signs of a written sum in words and amounts as a cashier says them, as every line
+    // the aid announces: "1 mal 50 Cent", "Plus 20 Cent, macht 2 Euro 50".
+    item->setData(Qt::AccessibleTextRole, QString::fromStdString(screenReaderText(spokenSum(text).toStdString())));
     return item;
 }
 
@@ -300,6 +360,9 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     learnerBox = new QComboBox(this);
     learnerBox->setObjectName(QStringLiteral("learnerBox"));
     describe(learnerBox, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
+    // Said once the choice is taken: a choice refused is told in a box, and the box then
+    // names the learner who still practises as it gets the keyboard back.
+    nameWithChoice(learnerBox, QStringLiteral("Wer übt?"), false);
     learnerLabel->setBuddy(learnerBox);
     newLearnerButton = makeButton(this, "newLearnerButton", QStringLiteral("Neuer Name …"),
                                   QStringLiteral("Einen neuen Namen in die Liste aufnehmen"));
@@ -313,6 +376,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
         // box on who practises.
         if (!aid_.chooseLearner(index == 0 ? QString() : learnerBox->itemText(index), this))
             fillLearners();
+        else if (learnerBox->hasFocus() && !learnerBox->view()->isVisible())
+            Announcer::of(this).announce(learnerBox->accessibleName());
     });
     connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
     const auto recordAnew = [this] {
@@ -421,7 +486,11 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     moneyLayout->addWidget(handMoneyPieces, 1, 1, Qt::AlignLeft);
     rightMoney->hide();
     checkLayout->addWidget(rightMoney);
-    connect(showMoneyButton, &QPushButton::toggled, this, &LearningAidWindow::refresh);
+    connect(showMoneyButton, &QPushButton::toggled, this, [this](bool on) {
+        refresh();
+        if (on && rightMoney->isVisibleTo(this))
+            sayRightMoney();
+    });
     layout->addWidget(checkBox);
 
     // 4. The record.
@@ -485,13 +554,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
         worksheetLevel->addItem(toQString(level.caption), level.number);
     describe(worksheetLevel, QStringLiteral("Level des Arbeitsblatts"),
              QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
-    // Read with the level chosen, which a screen reader does not find in the box by itself.
-    const auto nameLevel = [this] {
-        worksheetLevel->setAccessibleName(QStringLiteral("Level des Arbeitsblatts: ") + worksheetLevel->currentText());
-    };
-    nameLevel();
-    connect(worksheetLevel, &QComboBox::currentIndexChanged, this, nameLevel);
     levelLabel->setBuddy(worksheetLevel);
+    nameWithChoice(worksheetLevel, QStringLiteral("Level des Arbeitsblatts:"));
     saveWorksheetButton = makeButton(sheetBox, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
                                      QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
     connect(saveWorksheetButton, &QPushButton::clicked, this, &LearningAidWindow::saveWorksheet);
@@ -509,6 +573,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
     describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
              QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
+    nameWithChoice(worksheetSource, QStringLiteral("Woher die Aufgaben kommen:"));
     optionRow->addWidget(largePrint);
     optionRow->addWidget(worksheetSource, 1);
     sheetColumn->addLayout(optionRow);
@@ -535,6 +600,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     connect(f2, &QShortcut::activated, &aid_, &LearningAid::close);
     auto* shiftF2 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
     connect(shiftF2, &QShortcut::activated, &aid_, &LearningAid::switchFocus);
+    answerTrainerKeys();
 
     setTabOrder(learnerBox, newLearnerButton);
     setTabOrder(newLearnerButton, compareButton);
@@ -591,8 +657,53 @@ void LearningAidWindow::placeBesideTrainer()
     placedFor_ = trainer;
 }
 
+void LearningAidWindow::answerTrainerKeys()
+{
+    // The trainer's own keys ("Neue Übung", "Einstellung", "Hilfe") work in the trainer's window;
+    // the aid never changes the trainer. Pressed here they say where they work, not nothing.
+    // F2 and Shift+F2 have their own meaning here, the pieces' keys work everywhere.
+    const QList<QKeySequence> own{QKeySequence(Qt::Key_F2), QKeySequence(Qt::SHIFT | Qt::Key_F2)};
+    for (QAction* action : aid_.trainerWindow().actions()) {
+        const QKeySequence key = action->shortcut();
+        if (key.isEmpty() || action->shortcutContext() != Qt::WindowShortcut || own.contains(key))
+            continue;
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, action, key] {
+            Announcer::of(this).announce(QStringLiteral("%1, „%2“, geht nur im Trainer. Umschalt+F2 bringt die Tastatur dorthin.")
+                                             .arg(germanKeyText(key), action->text().remove(QLatin1Char('&'))));
+        });
+    }
+}
+
+void LearningAidWindow::sayOpened()
+{
+    if (!std::exchange(openedToBeSaid_, false) || !isVisible())
+        return;
+    // Where the keyboard stayed, by the name a screen reader knows the control by.
+    const QWidget* focus = aid_.trainerWindow().isActiveWindow() ? QApplication::focusWidget() : nullptr;
+    const QString at = focus && !focus->accessibleName().isEmpty()
+                           ? QStringLiteral(" bei „%1“").arg(focus->accessibleName())
+                           : QString();
+    Announcer::of(this).announce(
+        QStringLiteral("Die Lernhilfe ist offen. Die Tastatur bleibt im Trainer%1; Umschalt+F2 bringt sie in die Lernhilfe.").arg(at));
+}
+
+void LearningAidWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    openedToBeSaid_ = false;
+    // Closed by F2 or Escape; not when the trainer goes and takes it along.
+    if (!event->spontaneous() && aid_.trainerWindow().isVisible() && !QCoreApplication::closingDown())
+        Announcer::of(this).announce(QStringLiteral("Die Lernhilfe ist geschlossen."));
+}
+
 void LearningAidWindow::showBesideTrainer()
 {
+    // Said once the key's handler is over, unless the keyboard came along (Shift+F2): then the
+    // screen reader says the window and the control that has the keyboard itself.
+    openedToBeSaid_ = true;
+    QTimer::singleShot(0, this, &LearningAidWindow::sayOpened);
     // The first time, and whenever the trainer has moved since; otherwise where the user left it.
     if (placedFor_ != aid_.trainerWindow().frameGeometry())
         placeBesideTrainer();
@@ -648,6 +759,7 @@ bool LearningAidWindow::event(QEvent* event)
 
 void LearningAidWindow::takeFocus()
 {
+    openedToBeSaid_ = false;
     returnActivation_ = QDeadlineTimer();
     raise();
     activateWindow();
@@ -656,6 +768,10 @@ void LearningAidWindow::takeFocus()
 
 void LearningAidWindow::scheduleRefresh()
 {
+    // The comparison is said with the change that asks for this refresh, not a moment after
+    // it: a line of its own would cut short what the trainer says of the piece.
+    if (compareButton->isChecked() && exerciseSerial_ == aid_.exerciseSerial() && isVisible())
+        sayComparison(aid_.snapshot());
     if (!refreshTimer_.isActive())
         refreshTimer_.start();
 }
@@ -677,14 +793,7 @@ void LearningAidWindow::keyPressEvent(QKeyEvent* event)
 
 QString LearningAidWindow::spoken(const QString& line)
 {
-    // The signs of a written sum, in words.
-    QString said = line;
-    said.replace(QStringLiteral(" → "), QStringLiteral(", macht "));
-    said.replace(QStringLiteral(" × "), QStringLiteral(" mal "));
-    said.replace(QStringLiteral(" = "), QStringLiteral(", das sind "));
-    if (said.startsWith(QStringLiteral("+ ")))
-        said.replace(0, 2, QStringLiteral("Plus "));
-    return said;
+    return spokenSum(line);
 }
 
 QIcon LearningAidWindow::pieceIcon(std::size_t row)
@@ -744,6 +853,7 @@ void LearningAidWindow::fillLearners()
         if (name != withoutNameText())
             learnerBox->addItem(name);
     learnerBox->setCurrentIndex(aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner())));
+    nameWithChoice(learnerBox);
 }
 
 void LearningAidWindow::askNewLearner()
@@ -778,12 +888,20 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
                             : QStringLiteral("Summe: %1").arg(toQString(centsText(s.pieces.value())));
     // The trainer says the hand total itself, in the same words.
     setLine(handSum, sum);
-    // The distance only when asked for, so that the aid does not give the answer away; said
-    // when it is asked for and whenever it changes then.
+    // The distance only when asked for, so that the aid does not give the answer away.
+    sayComparison(s);
+    setLine(comparison, comparisonSaid_);
+}
+
+void LearningAidWindow::sayComparison(const TrainerSnapshot& s)
+{
+    // Said when it is asked for and whenever it changes then, after the piece and the hand
+    // total that the trainer says of the same change: the distance alone tells nothing of
+    // what was put in.
     const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
-    if (compared != comparison->text() && !compared.isEmpty())
-        Announcer::of(this).announce(compared);
-    setLine(comparison, compared);
+    if (compared != comparisonSaid_ && !compared.isEmpty())
+        Announcer::of(this).announceAfter(compared);
+    comparisonSaid_ = compared;
 }
 
 void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
@@ -853,6 +971,19 @@ void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)
         nothing->setAccessibleName(nothing->text());
         layout->addWidget(nothing);
     }
+}
+
+void LearningAidWindow::sayRightMoney()
+{
+    // What the pictures show, in the order they lie: the screen reader is told "ausgewählt" by
+    // the button, the pieces only by this line.
+    const CheckRecord& last = *aid_.lastCheck();
+    const Cents change = last.given - last.due;
+    const auto pieces = [](const Pieces& p) { return toQString(piecesText(p, CountStyle::Always)).replace(QStringLiteral(" + "), QStringLiteral(", ")); };
+    QString line = QStringLiteral("Richtig sind %1: %2.").arg(toQString(centsText(change)), pieces(fewestPieces(change)));
+    line += last.pieces.empty() ? QStringLiteral(" Deine Hand war leer.")
+                                : QStringLiteral(" Deine Hand hatte %1: %2.").arg(toQString(centsText(last.inHand)), pieces(last.pieces));
+    Announcer::of(this).announce(spoken(line));
 }
 
 void LearningAidWindow::refreshDiagnosis()
