@@ -83,6 +83,12 @@ void Announcer::announceAfter(const QString& text)
     soon_->start();
 }
 
+void Announcer::echo(const QString& text)
+{
+    if (!text.isEmpty())
+        emit said(text);
+}
+
 void Announcer::sayPending()
 {
     soon_->stop();

@@ -33,6 +33,11 @@ public:
     // window beside follows up with (the aid's comparison after the piece and the hand total)
     // whichever of the two hears of the change first.
     void announceAfter(const QString& text);
+    // A line a screen reader reads by itself where the keyboard is (the line a caret moves
+    // to): not shown as a notification, which the screen reader would say a second time, only
+    // handed at once to those who listen (reading aloud, which keeps quiet beside a screen
+    // reader) as said().
+    void echo(const QString& text);
     // The line said last, as the screen reader got it (amounts as a cashier says them), empty
     // before the first; lines that wait are not said yet.
     QString lastAnnouncement() const;

@@ -261,12 +261,49 @@ QString spokenSum(const QString& line)
     return said;
 }
 
+// A line of the aid as a screen reader is given it: the signs of a sum in words, amounts as a
+// cashier says them ("1 mal 50 Cent", "Plus 20 Cent, macht 2 Euro 50").
+QString heard(const QString& line)
+{
+    return QString::fromStdString(screenReaderText(spokenSum(line).toStdString()));
+}
+
+// Up or Down at either end of a closed combo box's list changes nothing; it says so, with the
+// choice that stays, rather than nothing.
+class ComboEnds : public QObject {
+public:
+    explicit ComboEnds(QComboBox* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || box_->view()->isVisible())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::NoModifier)
+            return false;
+        const bool up = key->key() == Qt::Key_Up && box_->currentIndex() <= 0;
+        const bool down = key->key() == Qt::Key_Down && box_->currentIndex() >= box_->count() - 1;
+        if (!up && !down)
+            return false;
+        const QString where = box_->count() <= 1 ? QStringLiteral("der einzige Eintrag")
+                              : up               ? QStringLiteral("der erste Eintrag")
+                                                 : QStringLiteral("der letzte Eintrag");
+        Announcer::of(box_).announce(box_->accessibleName() + QStringLiteral(", ") + where + QLatin1Char('.'));
+        return true;
+    }
+
+private:
+    QComboBox* box_;
+};
+
 // A closed combo box is read by its label, or its name where it has none: a screen reader
 // finds the choice it shows neither when the box gets the keyboard nor when Up or Down changes
 // it. So both hold the caption and the choice ("Wer übt? Anna"), and a choice changed by the
 // user in the closed box is said; one picked from its open list was read there already.
 void nameWithChoice(QComboBox* box)
 {
+    // The choice as the box shows it: a screen reader leaves out the box's own name, which is
+    // the choice, where the label holds it already.
     const QString name = box->property(kCaptionProperty).toString() + QLatin1Char(' ') + box->currentText();
     box->setAccessibleName(name);
     for (QLabel* label : box->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
@@ -278,6 +315,7 @@ void nameWithChoice(QComboBox* box, const QString& caption, bool saidHere = true
 {
     box->setProperty(kCaptionProperty, caption);
     nameWithChoice(box);
+    new ComboEnds(box);
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { nameWithChoice(box); });
     if (!saidHere)
         return;
@@ -302,7 +340,7 @@ QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& te
     auto* item = new QListWidgetItem(icon, text, list);
     // The signs of a written sum in words and amounts as a cashier says them, as every line
     // the aid announces: "1 mal 50 Cent", "Plus 20 Cent, macht 2 Euro 50".
-    item->setData(Qt::AccessibleTextRole, QString::fromStdString(screenReaderText(spokenSum(text).toStdString())));
+    item->setData(Qt::AccessibleTextRole, heard(text));
     return item;
 }
 
@@ -607,7 +645,9 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     setTabOrder(compareButton, nextStepButton);
     setTabOrder(nextStepButton, handList);
     setTabOrder(handList, countingSteps);
-    setTabOrder(countingSteps, recordTable);
+    // In reading order: "Zeig mir das richtige Geld" after the counting, before the record.
+    setTabOrder(countingSteps, showMoneyButton);
+    setTabOrder(showMoneyButton, recordTable);
     setTabOrder(recordTable, saveRecordButton);
     setTabOrder(saveRecordButton, worksheetCount);
     setTabOrder(worksheetCount, worksheetLevel);
@@ -980,9 +1020,9 @@ void LearningAidWindow::sayRightMoney()
     const CheckRecord& last = *aid_.lastCheck();
     const Cents change = last.given - last.due;
     const auto pieces = [](const Pieces& p) { return toQString(piecesText(p, CountStyle::Always)).replace(QStringLiteral(" + "), QStringLiteral(", ")); };
-    QString line = QStringLiteral("Richtig sind %1: %2.").arg(toQString(centsText(change)), pieces(fewestPieces(change)));
+    QString line = QStringLiteral("Richtig: %1, das sind %2.").arg(toQString(centsText(change)), pieces(fewestPieces(change)));
     line += last.pieces.empty() ? QStringLiteral(" Deine Hand war leer.")
-                                : QStringLiteral(" Deine Hand hatte %1: %2.").arg(toQString(centsText(last.inHand)), pieces(last.pieces));
+                                : QStringLiteral(" Deine Hand: %1, das sind %2.").arg(toQString(centsText(last.inHand)), pieces(last.pieces));
     Announcer::of(this).announce(spoken(line));
 }
 
@@ -1073,7 +1113,9 @@ void LearningAidWindow::refreshRecord()
             oneLine = oneLine && !cell.contains(QLatin1Char('\n'))
                       && metrics.horizontalAdvance(cell) + padding + (column == kHandColumn ? 2 : 0)
                              <= recordTable->columnWidth(column);
-            recordTable->setItem(row, column, new QTableWidgetItem(cell));
+            auto* item = new QTableWidgetItem(cell);
+            item->setData(Qt::AccessibleTextRole, heard(cell));
+            recordTable->setItem(row, column, item);
         }
         if (oneLine && oneLineRow_.height > 0) {
             recordTable->setRowHeight(row, oneLineRow_.height);
