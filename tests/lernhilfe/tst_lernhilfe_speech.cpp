@@ -289,15 +289,15 @@ void LernhilfeSpeechTest::comboBoxesAreReadWithTheirChoice()
     QVERIFY(combo);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
     QVERIFY(accessible);
-    // A screen reader says the box's labels, then its own name (on Linux the choice shown) where
-    // the labels do not hold it already; a group's title it has said as the keyboard entered it.
+    // A screen reader names a combo box by its label where it has one (a group's title aside,
+    // which it said as the keyboard entered the group), else by the box's own name, which on
+    // Linux is the choice shown.
     QStringList heard;
     for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
         if (auto* widget = qobject_cast<QWidget*>(label->object()); !widget || !widget->isAncestorOf(combo))
             heard << label->text(QAccessible::Name);
-    const QString own = accessible->text(QAccessible::Name);
-    if (!heard.join(QLatin1Char(' ')).contains(own))
-        heard << own;
+    if (heard.isEmpty())
+        heard << accessible->text(QAccessible::Name);
     QCOMPARE(heard.join(QLatin1Char(' ')), name);
 }
 
