@@ -810,8 +810,8 @@ void LearningAidWindow::scheduleRefresh()
 {
     // The comparison is said with the change that asks for this refresh, not a moment after
     // it: a line of its own would cut short what the trainer says of the piece.
-    if (compareButton->isChecked() && exerciseSerial_ == aid_.exerciseSerial() && isVisible())
-        sayComparison(aid_.snapshot());
+    if (compareButton->isChecked() && isVisible())
+        sayComparison();
     if (!refreshTimer_.isActive())
         refreshTimer_.start();
 }
@@ -929,19 +929,27 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
     // The trainer says the hand total itself, in the same words.
     setLine(handSum, sum);
     // The distance only when asked for, so that the aid does not give the answer away.
-    sayComparison(s);
-    setLine(comparison, comparisonSaid_);
+    const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
+    if (compared.isEmpty())
+        comparisonSaid_.clear();
+    else if (compared != comparisonSaid_)
+        sayComparison();
+    setLine(comparison, compared);
 }
 
-void LearningAidWindow::sayComparison(const TrainerSnapshot& s)
+void LearningAidWindow::sayComparison()
 {
     // Said when it is asked for and whenever it changes then, after the piece and the hand
     // total that the trainer says of the same change: the distance alone tells nothing of
-    // what was put in.
-    const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
-    if (compared != comparisonSaid_ && !compared.isEmpty())
-        Announcer::of(this).announceAfter(compared);
-    comparisonSaid_ = compared;
+    // what was put in. Made as it is said: a hand emptied for the next exercise, or
+    // "Vergleichen" switched off since, says nothing.
+    Announcer::of(this).announceAfter(this, [this]() -> QString {
+        if (!isVisible() || !compareButton->isChecked() || exerciseSerial_ != aid_.exerciseSerial())
+            return QString();
+        const TrainerSnapshot s = aid_.snapshot();
+        const QString compared = toQString(comparisonText(s.pieces.value(), s.given - s.due));
+        return compared == std::exchange(comparisonSaid_, compared) ? QString() : compared;
+    });
 }
 
 void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)

@@ -86,7 +86,7 @@ private:
     // A line as a screen reader or reading aloud should say it.
     static QString spoken(const QString& line);
     void refreshHand(const TrainerSnapshot& s);
-    void sayComparison(const TrainerSnapshot& s);
+    void sayComparison();
     // "Zeig mir das richtige Geld": the pieces shown and the learner's hand, in words.
     void sayRightMoney();
     void sayOpened();

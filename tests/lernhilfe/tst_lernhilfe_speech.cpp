@@ -143,6 +143,7 @@ private slots:
     void initTestCase();
     void eachKeyIsHeardOnceAndWhole_data();
     void eachKeyIsHeardOnceAndWhole();
+    void theNextExerciseIsNotComparedWithTheLastChange();
     void comboBoxesAreReadWithTheirChoice_data();
     void comboBoxesAreReadWithTheirChoice();
     void aListIsReadByItsItemAsItGetsTheKeyboard();
@@ -268,6 +269,24 @@ void LernhilfeSpeechTest::eachKeyIsHeardOnceAndWhole()
     QCOMPARE(announcer.lastAnnouncement(), heard);
     QVERIFY2(!heard.contains(QStringLiteral("Letzte Prüfung")) && !lines.first().contains(QStringLiteral("Letzte Prüfung")),
              qPrintable(lines.first()));
+}
+
+void LernhilfeSpeechTest::theNextExerciseIsNotComparedWithTheLastChange()
+{
+    Window w;
+    LearningAidWindow& aid = w.openWithF2();
+    aid.compareButton->setChecked(true);
+    settle();
+    Announcer& announcer = Announcer::of(&w.f);
+    QSignalSpy said(&announcer, &Announcer::said);
+    // The check empties the hand for the next exercise, whose amounts come with it: the
+    // comparison with the change of the exercise before would be a wrong one.
+    w.wrongCheck();
+    QTRY_VERIFY(announcer.lastAnnouncement().contains(QStringLiteral("Neue Übung")));
+    settle(50);
+    const QString last = announcer.lastAnnouncement();
+    QVERIFY2(!last.contains(QStringLiteral("Es fehlen")) && !last.contains(QStringLiteral("zu viel")), qPrintable(last));
+    QVERIFY(!aid.compareButton->isChecked());
 }
 
 void LernhilfeSpeechTest::comboBoxesAreReadWithTheirChoice_data()
