@@ -716,17 +716,16 @@ void LearningAidWindow::answerTrainerKeys()
     }
 }
 
-void LearningAidWindow::sayOpened()
+QString LearningAidWindow::openedLine()
 {
     if (!std::exchange(openedToBeSaid_, false) || !isVisible())
-        return;
+        return QString();
     // Where the keyboard stayed, by the name a screen reader knows the control by.
     const QWidget* focus = aid_.trainerWindow().isActiveWindow() ? QApplication::focusWidget() : nullptr;
     const QString at = focus && !focus->accessibleName().isEmpty()
                            ? QStringLiteral(" bei „%1“").arg(focus->accessibleName())
                            : QString();
-    Announcer::of(this).announce(
-        QStringLiteral("Die Lernhilfe ist offen. Die Tastatur bleibt im Trainer%1; Umschalt+F2 bringt sie in die Lernhilfe.").arg(at));
+    return QStringLiteral("Die Lernhilfe ist offen. Die Tastatur bleibt im Trainer%1; Umschalt+F2 bringt sie in die Lernhilfe.").arg(at);
 }
 
 void LearningAidWindow::hideEvent(QHideEvent* event)
@@ -740,10 +739,10 @@ void LearningAidWindow::hideEvent(QHideEvent* event)
 
 void LearningAidWindow::showBesideTrainer()
 {
-    // Said once the key's handler is over, unless the keyboard came along (Shift+F2): then the
+    // Said with whatever else is said now, unless the keyboard came along (Shift+F2): then the
     // screen reader says the window and the control that has the keyboard itself.
     openedToBeSaid_ = true;
-    QTimer::singleShot(0, this, &LearningAidWindow::sayOpened);
+    Announcer::of(this).announceAfter(this, [this] { return openedLine(); });
     // The first time, and whenever the trainer has moved since; otherwise where the user left it.
     if (placedFor_ != aid_.trainerWindow().frameGeometry())
         placeBesideTrainer();

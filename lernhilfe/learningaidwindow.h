@@ -89,7 +89,8 @@ private:
     void sayComparison();
     // "Zeig mir das richtige Geld": the pieces shown and the learner's hand, in words.
     void sayRightMoney();
-    void sayOpened();
+    // "Die Lernhilfe ist offen …", once after it was shown without the keyboard; else empty.
+    QString openedLine();
     void answerTrainerKeys();
     void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();

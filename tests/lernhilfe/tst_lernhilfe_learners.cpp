@@ -230,11 +230,12 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
         Window w(kept.path());
         QTRY_COMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
         QSignalSpy said(&quobel::Announcer::of(&w.f), &quobel::Announcer::said);
+        // Said at the start, before the aid is opened (which says so in its turn).
+        QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(QStringLiteral("Es übt Jürgen")));
         LearningAidWindow& aid = w.open();
         QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
         QVERIFY2(aid.status->text().startsWith(QStringLiteral("Es übt Jürgen, wie zuletzt an diesem Computer.")),
                  qPrintable(aid.status->text()));
-        QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(QStringLiteral("Es übt Jürgen")));
         QTRY_COMPARE(aid.recordTable->rowCount(), 1);
 
         // "ohne Namen" chosen: the next start is "ohne Namen", with that learner's day.

@@ -97,6 +97,9 @@ if [ "$orca" = 1 ]; then
     mkdir -p "$settings"
     cp "$here/orca/orca-customizations.py" "$settings/"
     export QUOBEL_ORCA_LOG="$runtime/orca-debug.log"
+    # Orca refuses to start beside another Orca of the same user (another test run's, or the
+    # user's own): this one waits its turn, for a while.
+    for _ in $(seq 1 600); do pgrep -u "$(id -u)" -x orca >/dev/null || break; sleep 0.2; done
     # German, as a learner here would run it; speech off, every utterance in the log. Never
     # with the option that replaces a running Orca: it would end every other Orca of the user,
     # a real user's screen reader too; the private buses and runtime folder keep this one apart.
