@@ -1161,7 +1161,9 @@ void LearningAidWindow::saveWorksheet()
         // The learner's own mistakes, the latest first: the exercises they got wrong.
         exercises = aid_.mistakeExercises(count);
         if (exercises.empty()) {
+            // The button did nothing: said, not only shown.
             status->setText(QStringLiteral("%1 hat noch keine Fehler gemacht.").arg(learnerText(aid_.learner())));
+            Announcer::of(this).announce(status->text() + QStringLiteral(" Es gibt kein Arbeitsblatt aus Fehlern."));
             return;
         }
         source = QStringLiteral("aus den Fehlern von %1").arg(learnerText(aid_.learner()));
@@ -1204,6 +1206,8 @@ void LearningAidWindow::savePdf(const QString& caption, const QString& suggested
         return;
     }
     status->setText(what + QStringLiteral(" ist gespeichert: ") + QDir::toNativeSeparators(path));
+    // The file dialog has gone and the keyboard is back on the button: the result is said.
+    Announcer::of(this).announce(status->text());
 }
 
 } // namespace quobel

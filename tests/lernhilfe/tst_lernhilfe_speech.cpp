@@ -210,6 +210,9 @@ void LernhilfeSpeechTest::eachKeyIsHeardOnceAndWhole_data()
     QTest::newRow("the last Nächster Schritt: the step and the change")
         << Before::Nothing << QStringLiteral("nextStepButton") << false << Keys{Qt::Key_Space, Qt::Key_Space}
         << QStringLiteral("Plus 20 Cent, macht 10 Euro. Rückgeld: 22 Cent, das sind 20 Cent + 2 Cent");
+    QTest::newRow("a worksheet from mistakes where there are none")
+        << Before::Nothing << QStringLiteral("worksheetSource") << false << Keys{Qt::Key_Down, Qt::Key_Tab, Qt::Key_Space}
+        << QStringLiteral("ohne Namen hat noch keine Fehler gemacht. Es gibt kein Arbeitsblatt aus Fehlern.");
     QTest::newRow("Ctrl+E in the aid") << Before::Nothing << QStringLiteral("compareButton") << false
                                        << Keys{Qt::CTRL | Qt::Key_E} << onlyInTrainer.arg(QStringLiteral("Strg+E"), QStringLiteral("Einstellung"));
     QTest::newRow("Ctrl+N in the aid") << Before::Nothing << QStringLiteral("learnerBox") << false
@@ -248,14 +251,15 @@ void LernhilfeSpeechTest::eachKeyIsHeardOnceAndWhole()
         control->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), control);
     }
+    // What was said before the last key is past.
+    for (qsizetype i = 0; i + 1 < keys.size(); ++i)
+        typeKey(keys[i]);
     if (!keys.isEmpty()) {
-        // What was said before the keys is past.
         QTRY_VERIFY(!said.isEmpty());
         settle(50);
         said.clear();
+        typeKey(keys.last());
     }
-    for (const QKeyCombination key : keys)
-        typeKey(key);
 
     // Said once, as one line: a second line would cut the first short.
     QTRY_VERIFY(!said.isEmpty());
@@ -263,8 +267,6 @@ void LernhilfeSpeechTest::eachKeyIsHeardOnceAndWhole()
     QStringList lines;
     for (const QList<QVariant>& line : said)
         lines << line.first().toString();
-    if (keys.size() > 1 && lines.size() == keys.size())
-        lines = lines.mid(keys.size() - 1);  // each key said in its turn; the last is the one here
     QVERIFY2(lines.size() == 1, qPrintable(lines.join(QStringLiteral(" | "))));
     QCOMPARE(announcer.lastAnnouncement(), heard);
     QVERIFY2(!heard.contains(QStringLiteral("Letzte Prüfung")) && !lines.first().contains(QStringLiteral("Letzte Prüfung")),
