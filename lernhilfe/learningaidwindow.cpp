@@ -183,11 +183,18 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::FocusIn) {
+            markCurrent(view_, latestFirst_);
             // The view tells of its focus only after this event, and a screen reader presents
-            // what has the focus last: an item focused before its view would be left unread
-            // ("Liste mit 2 Einträgen"). So the item gets the focus once the view has it.
+            // what has the focus last: the item focused before its view would be left unread
+            // ("Liste mit 2 Einträgen"). So the item is made current again once the view has
+            // the focus, unless the user has chosen another one since (a click).
             QTimer::singleShot(0, view_, [view = view_, latestFirst = latestFirst_] {
-                if (!view->hasFocus())
+                QAbstractItemModel* model = view->model();
+                if (!view->hasFocus() || !model || model->rowCount() == 0)
+                    return;
+                const QModelIndex marked = model->index(latestFirst ? model->rowCount() - 1 : 0, 0);
+                const QModelIndex current = view->selectionModel()->currentIndex();
+                if (current.isValid() && current != marked)
                     return;
                 clearCurrent(view);
                 markCurrent(view, latestFirst);
