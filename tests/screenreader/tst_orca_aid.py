@@ -11,6 +11,7 @@
 # then the comparison, one cent too many and taken out again. Ctrl+E in the aid says where it
 # works. "Wer übt?" with a new name, Up and Down heard with the names. A check one cent too
 # much, and "Zeig mir das richtige Geld" heard with the pieces it shows and the learner's hand.
+# F1 in the aid says where it works; the help window's arrow keys are heard with their lines.
 
 import os
 import re
@@ -157,6 +158,24 @@ def main():
                           % (m.group("change"), m.group("hand"), written(change), written(change + 1)))
         if "1 Cent" not in m.group("pieces"):
             raise Failure("the hand's cent too many was not among its pieces: " + m.group("pieces"))
+
+        # F1 is the trainer's: in the aid it says so. In the trainer it opens the help, whose
+        # arrow keys are heard with the line they reach.
+        key("F1")
+        orca.expect("^" + re.escape("F1, „Hilfe“, geht nur im Trainer. Umschalt+F2 bringt die Tastatur dorthin.") + "$",
+                    "why F1 does nothing in the aid")
+        key("shift+F2")
+        orca.expect(r"^Geld dem Kunden geben", "the trainer's check button")
+        key("F1")
+        orca.expect(r"Hilfetext in einem eigenen Fenster", "the help window")
+        key("Down")
+        second = orca.expect(r"^\S.*$", "the line Down moves to in the help").group(0)
+        key("Down")
+        third = orca.expect(r"^\S.*$", "the line after it").group(0)
+        key("Up")
+        orca.expect("^" + re.escape(second) + "$", "the line before again, '%s'" % second)
+        if second == third:
+            raise Failure("two lines were heard as one: " + second)
 
         # Nothing heard twice: reading aloud said nothing beside Orca, and no line came twice.
         said = spoken_by_reading_aloud()
