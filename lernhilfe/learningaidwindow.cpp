@@ -881,6 +881,11 @@ void LearningAidWindow::refresh()
     // cleared (unless something else has been said there since).
     if (const QString& problem = aid_.storeProblem(); !problem.isEmpty()) {
         status->setText(problem);
+        // Said once as it comes, after whatever else is said then, and only while it lasts.
+        if (problem != problemShown_)
+            Announcer::of(this).announceAfter(this, [this, problem] {
+                return aid_.storeProblem() == problem ? problem : QString();
+            });
         problemShown_ = problem;
     } else if (!problemShown_.isEmpty()) {
         if (status->text() == problemShown_)

@@ -562,6 +562,8 @@ void LernhilfeLearnersTest::storeProblemLeavesTheStatusLineOnceCleared()
         w.check(9.78, 10.0, 0, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!w.aid.storeProblem().isEmpty(), 20000);
         QTRY_COMPARE(aid.status->text(), w.aid.storeProblem());
+        // Said as well: a learner who does not see the status line hears it.
+        QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(w.aid.storeProblem()));
         QVERIFY(hold.exec(QStringLiteral("COMMIT")));
         holder.close();
     }
