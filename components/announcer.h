@@ -54,7 +54,8 @@ public:
     static Announcer& of(QWidget* widget);
 
 signals:
-    // Lines were said, as they were said together and as the program wrote them.
+    // Lines were said, as they were said together and as the program wrote them; and lines
+    // echoed.
     void said(const QString& text);
 
 private:
