@@ -198,22 +198,22 @@ void HelpTextWindowTest::missingFileInThePanelOpensNoWindow()
 
 void HelpTextWindowTest::arrowKeysSayTheLineTheyMoveTo_data()
 {
-    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
     // What reading aloud is handed, one line for each key that reaches another line.
     QTest::addColumn<QStringList>("said");
-    QTest::newRow("down line by line") << QList<int>{Qt::Key_Down, Qt::Key_Down}
+    QTest::newRow("down line by line") << QList<QKeyCombination>{Qt::Key_Down, Qt::Key_Down}
                                        << QStringList{"Zweite Zeile mit 0,41 €", "Leerzeile"};
-    QTest::newRow("down and back up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
+    QTest::newRow("down and back up") << QList<QKeyCombination>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
                                       << QStringList{"Zweite Zeile mit 0,41 €", "Leerzeile", "Vierte Zeile", "Leerzeile"};
-    QTest::newRow("within a line: nothing") << QList<int>{Qt::Key_Right, Qt::Key_End, Qt::Key_Left} << QStringList{};
-    QTest::newRow("up at the top: nothing") << QList<int>{Qt::Key_Up} << QStringList{};
-    QTest::newRow("to the end and home") << QList<int>{Qt::Key_Down, Qt::CTRL | Qt::Key_End, Qt::CTRL | Qt::Key_Home}
+    QTest::newRow("within a line: nothing") << QList<QKeyCombination>{Qt::Key_Right, Qt::Key_End, Qt::Key_Left} << QStringList{};
+    QTest::newRow("up at the top: nothing") << QList<QKeyCombination>{Qt::Key_Up} << QStringList{};
+    QTest::newRow("to the end and home") << QList<QKeyCombination>{Qt::Key_Down, Qt::CTRL | Qt::Key_End, Qt::CTRL | Qt::Key_Home}
                                          << QStringList{"Zweite Zeile mit 0,41 €", "Vierte Zeile", "Hilfe zum Wechselgeld"};
 }
 
 void HelpTextWindowTest::arrowKeysSayTheLineTheyMoveTo()
 {
-    QFETCH(QList<int>, keys);
+    QFETCH(QList<QKeyCombination>, keys);
     QFETCH(QStringList, said);
     HelpWindow w;
     TMainForm& f = w.form();
@@ -227,8 +227,8 @@ void HelpTextWindowTest::arrowKeysSayTheLineTheyMoveTo()
     QTRY_VERIFY(window.view()->hasFocus());
     // Opening the help says no line: the screen reader reads the window and its text.
     QSignalSpy heard(&quobel::Announcer::of(&f), &quobel::Announcer::said);
-    for (const int key : keys)
-        QTest::keyClick(window.view(), Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(window.view(), key.key(), key.keyboardModifiers());
     settle(20);
     QStringList lines;
     for (const QList<QVariant>& line : heard)
