@@ -1,7 +1,8 @@
 #pragma once
 // The help in a window of its own, for a desktop that cannot open Hilfe.pdf: the same
 // Hilfe.rtf as the panel beside the maximised trainer, in a view exactly as wide as the
-// panel its lines are laid out for.
+// panel its lines are laid out for. The arrow keys move a caret from line to line, which a
+// screen reader reads as it moves; reading aloud says each line the caret moves to.
 
 #include <QDialog>
 
@@ -23,7 +24,14 @@ public:
     QTextEdit* view() const { return view_; }
 
 private:
+    // The line the caret stands on, as it is laid out in the view.
+    QString caretLine() const;
+
     QTextEdit* view_;
+    // Where the caret was last said: a move within a line says nothing.
+    int saidBlock_ = -1;
+    int saidLine_ = -1;
+    bool loading_ = false;
 };
 
 // The owner's help window, made on first use; there is never more than one.

@@ -62,7 +62,7 @@ Announcer::Announcer(QWidget* window) : QWidget(window)
     connect(latest_, &QTimer::timeout, this, &Announcer::sayPending);
     // Queued, so that the screen reader has heard of the window and its focused control first.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (window && !pending_.isEmpty())
+        if (window && !(pending_.isEmpty() && pendingAfter_.empty()))
             soon_->start();
     });
 }
@@ -75,6 +75,18 @@ void Announcer::announce(const QString& text)
     soon_->start();
 }
 
+void Announcer::announceAfter(QObject* owner, std::function<QString()> line)
+{
+    pendingAfter_.emplace_back(owner, std::move(line));
+    soon_->start();
+}
+
+void Announcer::echo(const QString& text)
+{
+    if (!text.isEmpty())
+        emit said(text);
+}
+
 void Announcer::sayNow()
 {
     sayPending();
@@ -84,6 +96,16 @@ void Announcer::sayPending()
 {
     soon_->stop();
     latest_->stop();
+    for (const auto& [owner, make] : std::exchange(pendingAfter_, {})) {
+        const QString after = owner ? make() : QString();
+        if (after.isEmpty())
+            continue;
+        // A sentence of its own, though what came before ends without a full stop ("In deiner
+        // Kassierer-Hand liegen: 3 Cent").
+        if (!pending_.isEmpty() && !QStringLiteral(".!?:").contains(pending_.back()))
+            pending_ += QLatin1Char('.');
+        pending_ = pending_.isEmpty() ? after : pending_ + QLatin1Char(' ') + after;
+    }
     if (pending_.isEmpty())
         return;
     // Each line is a notification that appears anew: a screen reader presents a notification

@@ -15,8 +15,13 @@
 // and the focused control, which would cut them short too. They are said once a window has
 // the keyboard again, or after a second at the latest.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -29,6 +34,17 @@ class Announcer : public QWidget {
 public:
     // Says `text` soon, after whatever else this handler says. An empty text says nothing.
     void announce(const QString& text);
+    // Says the line that `line` makes after everything else this handler says, whenever in it
+    // that is said: what a window beside follows up with (the aid's comparison after the piece
+    // and the hand total), whichever of the two hears of the change first. The line is made as
+    // it is said, when the handler and what it set off have finished (an empty one says
+    // nothing); not at all once `owner` is gone.
+    void announceAfter(QObject* owner, std::function<QString()> line);
+    // A line a screen reader reads by itself where the keyboard is (the line a caret moves
+    // to): not shown as a notification, which the screen reader would say a second time, only
+    // handed at once to those who listen (reading aloud, which keeps quiet beside a screen
+    // reader) as said().
+    void echo(const QString& text);
     // Says the waiting lines now, together. For the moment a box has let go of the keyboard
     // and the window it returns to has not yet taken it: the screen reader then hears them
     // before it presents that window.
@@ -42,7 +58,8 @@ public:
     static Announcer& of(QWidget* widget);
 
 signals:
-    // Lines were said, as they were said together and as the program wrote them.
+    // Lines were said, as they were said together and as the program wrote them; and lines
+    // echoed.
     void said(const QString& text);
 
 private:
@@ -52,6 +69,7 @@ private:
     QWidget* notice_;
     QLabel* line_;
     QString pending_;
+    std::vector<std::pair<QPointer<QObject>, std::function<QString()>>> pendingAfter_;
     QTimer* soon_;
     QTimer* latest_;
 };

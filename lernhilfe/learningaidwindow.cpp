@@ -3,13 +3,13 @@
 #include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
-#include "components/pushbutton.h"
-#include "components/warningbox.h"
 #include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
 #include "components/onscreen.h"
 #include "components/pushbutton.h"
 #include "components/qtext.h"
+#include "components/warningbox.h"
+#include "exercise/amountwords.h"
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/placement.h"
@@ -41,6 +41,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QHideEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -183,8 +184,24 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             markCurrent(view_, latestFirst_);
+            // The view tells of its focus only after this event, and a screen reader presents
+            // what has the focus last: the item focused before its view would be left unread
+            // ("Liste mit 2 Einträgen"). So the item is made current again once the view has
+            // the focus, unless the user has chosen another one since (a click).
+            QTimer::singleShot(0, view_, [view = view_, latestFirst = latestFirst_] {
+                QAbstractItemModel* model = view->model();
+                if (!view->hasFocus() || !model || model->rowCount() == 0)
+                    return;
+                const QModelIndex marked = model->index(latestFirst ? model->rowCount() - 1 : 0, 0);
+                const QModelIndex current = view->selectionModel()->currentIndex();
+                if (current.isValid() && current != marked)
+                    return;
+                clearCurrent(view);
+                markCurrent(view, latestFirst);
+            });
+        }
         else if (event->type() == QEvent::FocusOut)
             clearCurrent(view_);
         return false;
@@ -233,11 +250,98 @@ QListWidget* makeList(QWidget* parent, const char* name, const QString& accessib
     return list;
 }
 
+// The signs of a written sum, in words.
+QString spokenSum(const QString& line)
+{
+    QString said = line;
+    said.replace(QStringLiteral(" → "), QStringLiteral(", macht "));
+    said.replace(QStringLiteral(" × "), QStringLiteral(" mal "));
+    said.replace(QStringLiteral(" = "), QStringLiteral(", das sind "));
+    if (said.startsWith(QStringLiteral("+ ")))
+        said.replace(0, 2, QStringLiteral("Plus "));
+    return said;
+}
+
+// A line of the aid as a screen reader is given it: the signs of a sum in words, amounts as a
+// cashier says them ("1 mal 50 Cent", "Plus 20 Cent, macht 2 Euro 50").
+QString heard(const QString& line)
+{
+    return QString::fromStdString(screenReaderText(spokenSum(line).toStdString()));
+}
+
+// Up or Down at either end of a closed combo box's list changes nothing; it says so, with the
+// choice that stays, rather than nothing.
+class ComboEnds : public QObject {
+public:
+    explicit ComboEnds(QComboBox* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || box_->view()->isVisible())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::NoModifier)
+            return false;
+        const bool up = key->key() == Qt::Key_Up && box_->currentIndex() <= 0;
+        const bool down = key->key() == Qt::Key_Down && box_->currentIndex() >= box_->count() - 1;
+        if (!up && !down)
+            return false;
+        const QString where = box_->count() <= 1 ? QStringLiteral("der einzige Eintrag")
+                              : up               ? QStringLiteral("der erste Eintrag")
+                                                 : QStringLiteral("der letzte Eintrag");
+        Announcer::of(box_).announce(box_->accessibleName() + QStringLiteral(", ") + where + QLatin1Char('.'));
+        return true;
+    }
+
+private:
+    QComboBox* box_;
+};
+
+// A closed combo box is read by its label, or its name where it has none: a screen reader
+// finds the choice it shows neither when the box gets the keyboard nor when Up or Down changes
+// it. So both hold the caption and the choice ("Wer übt? Anna"), and a choice changed by the
+// user in the closed box is said; one picked from its open list was read there already.
+void nameWithChoice(QComboBox* box)
+{
+    // The choice as the box shows it: a screen reader leaves out the box's own name, which is
+    // the choice, where the label holds it already.
+    const QString name = box->property(kCaptionProperty).toString() + QLatin1Char(' ') + box->currentText();
+    box->setAccessibleName(name);
+    for (QLabel* label : box->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->buddy() == box)
+            label->setAccessibleName(name);
+}
+
+void nameWithChoice(QComboBox* box, const QString& caption, bool saidHere = true)
+{
+    box->setProperty(kCaptionProperty, caption);
+    nameWithChoice(box);
+    new ComboEnds(box);
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { nameWithChoice(box); });
+    if (!saidHere)
+        return;
+    QObject::connect(box, &QComboBox::activated, box, [box] {
+        if (box->hasFocus() && !box->view()->isVisible())
+            Announcer::of(box).announce(box->accessibleName());
+    });
+}
+
+// A key as it is printed on a German keyboard: "Strg+E", "Umschalt+F2".
+QString germanKeyText(const QKeySequence& key)
+{
+    QString text = key.toString(QKeySequence::PortableText);
+    text.replace(QLatin1String("Ctrl+"), QLatin1String("Strg+"));
+    text.replace(QLatin1String("Shift+"), QLatin1String("Umschalt+"));
+    return text;
+}
+
 // The text a row of the hand or a step says to a screen reader as well as on the screen.
 QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& text)
 {
     auto* item = new QListWidgetItem(icon, text, list);
-    item->setData(Qt::AccessibleTextRole, text);
+    // The signs of a written sum in words and amounts as a cashier says them, as every line
+    // the aid announces: "1 mal 50 Cent", "Plus 20 Cent, macht 2 Euro 50".
+    item->setData(Qt::AccessibleTextRole, heard(text));
     return item;
 }
 
@@ -295,6 +399,9 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     learnerBox = new QComboBox(this);
     learnerBox->setObjectName(QStringLiteral("learnerBox"));
     describe(learnerBox, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
+    // Said once the choice is taken: a choice refused is told in a box, and the box then
+    // names the learner who still practises as it gets the keyboard back.
+    nameWithChoice(learnerBox, QStringLiteral("Wer übt?"), false);
     learnerLabel->setBuddy(learnerBox);
     newLearnerButton = makeButton(this, "newLearnerButton", QStringLiteral("Neuer Name …"),
                                   QStringLiteral("Einen neuen Namen in die Liste aufnehmen"));
@@ -308,6 +415,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
         // box on who practises.
         if (!aid_.chooseLearner(index == 0 ? QString() : learnerBox->itemText(index), this))
             fillLearners();
+        else if (learnerBox->hasFocus() && !learnerBox->view()->isVisible())
+            aid_.announcer().announce(learnerBox->accessibleName());
     });
     connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
     const auto recordAnew = [this] {
@@ -416,7 +525,11 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     moneyLayout->addWidget(handMoneyPieces, 1, 1, Qt::AlignLeft);
     rightMoney->hide();
     checkLayout->addWidget(rightMoney);
-    connect(showMoneyButton, &QPushButton::toggled, this, &LearningAidWindow::refresh);
+    connect(showMoneyButton, &QPushButton::toggled, this, [this](bool on) {
+        refresh();
+        if (on && rightMoney->isVisibleTo(this))
+            sayRightMoney();
+    });
     layout->addWidget(checkBox);
 
     // 4. The record.
@@ -480,13 +593,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
         worksheetLevel->addItem(toQString(level.caption), level.number);
     describe(worksheetLevel, QStringLiteral("Level des Arbeitsblatts"),
              QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
-    // Read with the level chosen, which a screen reader does not find in the box by itself.
-    const auto nameLevel = [this] {
-        worksheetLevel->setAccessibleName(QStringLiteral("Level des Arbeitsblatts: ") + worksheetLevel->currentText());
-    };
-    nameLevel();
-    connect(worksheetLevel, &QComboBox::currentIndexChanged, this, nameLevel);
     levelLabel->setBuddy(worksheetLevel);
+    nameWithChoice(worksheetLevel, QStringLiteral("Level des Arbeitsblatts:"));
     saveWorksheetButton = makeButton(sheetBox, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
                                      QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
     connect(saveWorksheetButton, &QPushButton::clicked, this, &LearningAidWindow::saveWorksheet);
@@ -504,6 +612,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
     describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
              QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
+    nameWithChoice(worksheetSource, QStringLiteral("Woher die Aufgaben kommen:"));
     optionRow->addWidget(largePrint);
     optionRow->addWidget(worksheetSource, 1);
     sheetColumn->addLayout(optionRow);
@@ -534,13 +643,16 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     connect(f2, &QShortcut::activated, &aid_, &LearningAid::close);
     auto* shiftF2 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
     connect(shiftF2, &QShortcut::activated, &aid_, &LearningAid::switchFocus);
+    answerTrainerKeys();
 
     setTabOrder(learnerBox, newLearnerButton);
     setTabOrder(newLearnerButton, compareButton);
     setTabOrder(compareButton, nextStepButton);
     setTabOrder(nextStepButton, handList);
     setTabOrder(handList, countingSteps);
-    setTabOrder(countingSteps, recordTable);
+    // In reading order: "Zeig mir das richtige Geld" after the counting, before the record.
+    setTabOrder(countingSteps, showMoneyButton);
+    setTabOrder(showMoneyButton, recordTable);
     setTabOrder(recordTable, saveRecordButton);
     setTabOrder(saveRecordButton, worksheetCount);
     setTabOrder(worksheetCount, worksheetLevel);
@@ -591,8 +703,52 @@ void LearningAidWindow::placeBesideTrainer()
     placedFor_ = trainer;
 }
 
+void LearningAidWindow::answerTrainerKeys()
+{
+    // The trainer's own keys ("Neue Übung", "Einstellung", "Hilfe") work in the trainer's window;
+    // the aid never changes the trainer. Pressed here they say where they work, not nothing.
+    // F2 and Shift+F2 have their own meaning here, the pieces' keys work everywhere.
+    const QList<QKeySequence> own{QKeySequence(Qt::Key_F2), QKeySequence(Qt::SHIFT | Qt::Key_F2)};
+    for (QAction* action : aid_.trainerWindow().actions()) {
+        const QKeySequence key = action->shortcut();
+        if (key.isEmpty() || action->shortcutContext() != Qt::WindowShortcut || own.contains(key))
+            continue;
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, action, key] {
+            aid_.announcer().announce(QStringLiteral("%1, „%2“, geht nur im Trainer. Umschalt+F2 bringt die Tastatur dorthin.")
+                                             .arg(germanKeyText(key), action->text().remove(QLatin1Char('&'))));
+        });
+    }
+}
+
+QString LearningAidWindow::openedLine()
+{
+    if (!std::exchange(openedToBeSaid_, false) || !isVisible())
+        return QString();
+    // Where the keyboard stayed, by the name a screen reader knows the control by.
+    const QWidget* focus = aid_.trainerWindow().isActiveWindow() ? QApplication::focusWidget() : nullptr;
+    const QString at = focus && !focus->accessibleName().isEmpty()
+                           ? QStringLiteral(" bei „%1“").arg(focus->accessibleName())
+                           : QString();
+    return QStringLiteral("Die Lernhilfe ist offen. Die Tastatur bleibt im Trainer%1; Umschalt+F2 bringt sie in die Lernhilfe.").arg(at);
+}
+
+void LearningAidWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    openedToBeSaid_ = false;
+    // Closed by F2 or Escape; not when the trainer goes and takes it along.
+    if (!event->spontaneous() && aid_.trainerWindow().isVisible() && !QCoreApplication::closingDown())
+        aid_.announcer().announce(QStringLiteral("Die Lernhilfe ist geschlossen."));
+}
+
 void LearningAidWindow::showBesideTrainer()
 {
+    // Said with whatever else is said now, unless the keyboard came along (Shift+F2): then the
+    // screen reader says the window and the control that has the keyboard itself.
+    openedToBeSaid_ = true;
+    aid_.announcer().announceAfter(this, [this] { return openedLine(); });
     // The first time, and whenever the trainer has moved since; otherwise where the user left it.
     if (placedFor_ != aid_.trainerWindow().frameGeometry())
         placeBesideTrainer();
@@ -648,6 +804,7 @@ bool LearningAidWindow::event(QEvent* event)
 
 void LearningAidWindow::takeFocus()
 {
+    openedToBeSaid_ = false;
     returnActivation_ = QDeadlineTimer();
     raise();
     activateWindow();
@@ -656,6 +813,10 @@ void LearningAidWindow::takeFocus()
 
 void LearningAidWindow::scheduleRefresh()
 {
+    // The comparison is said with the change that asks for this refresh, not a moment after
+    // it: a line of its own would cut short what the trainer says of the piece.
+    if (compareButton->isChecked() && isVisible())
+        sayComparison();
     if (!refreshTimer_.isActive())
         refreshTimer_.start();
 }
@@ -677,14 +838,7 @@ void LearningAidWindow::keyPressEvent(QKeyEvent* event)
 
 QString LearningAidWindow::spoken(const QString& line)
 {
-    // The signs of a written sum, in words.
-    QString said = line;
-    said.replace(QStringLiteral(" → "), QStringLiteral(", macht "));
-    said.replace(QStringLiteral(" × "), QStringLiteral(" mal "));
-    said.replace(QStringLiteral(" = "), QStringLiteral(", das sind "));
-    if (said.startsWith(QStringLiteral("+ ")))
-        said.replace(0, 2, QStringLiteral("Plus "));
-    return said;
+    return spokenSum(line);
 }
 
 QIcon LearningAidWindow::pieceIcon(std::size_t row)
@@ -726,6 +880,11 @@ void LearningAidWindow::refresh()
     // cleared (unless something else has been said there since).
     if (const QString& problem = aid_.storeProblem(); !problem.isEmpty()) {
         status->setText(problem);
+        // Said once as it comes, after whatever else is said then, and only while it lasts.
+        if (problem != problemShown_)
+            aid_.announcer().announceAfter(this, [this, problem] {
+                return aid_.storeProblem() == problem ? problem : QString();
+            });
         problemShown_ = problem;
     } else if (!problemShown_.isEmpty()) {
         if (status->text() == problemShown_)
@@ -744,6 +903,7 @@ void LearningAidWindow::fillLearners()
         if (name != withoutNameText())
             learnerBox->addItem(name);
     learnerBox->setCurrentIndex(aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner())));
+    nameWithChoice(learnerBox);
 }
 
 void LearningAidWindow::askNewLearner()
@@ -778,12 +938,28 @@ void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
                             : QStringLiteral("Summe: %1").arg(toQString(centsText(s.pieces.value())));
     // The trainer says the hand total itself, in the same words.
     setLine(handSum, sum);
-    // The distance only when asked for, so that the aid does not give the answer away; said
-    // when it is asked for and whenever it changes then.
+    // The distance only when asked for, so that the aid does not give the answer away.
     const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
-    if (compared != comparison->text() && !compared.isEmpty())
-        aid_.announcer().announce(compared);
+    if (compared.isEmpty())
+        comparisonSaid_.clear();
+    else if (compared != comparisonSaid_)
+        sayComparison();
     setLine(comparison, compared);
+}
+
+void LearningAidWindow::sayComparison()
+{
+    // Said when it is asked for and whenever it changes then, after the piece and the hand
+    // total that the trainer says of the same change: the distance alone tells nothing of
+    // what was put in. Made as it is said: a hand emptied for the next exercise, or
+    // "Vergleichen" switched off since, says nothing.
+    aid_.announcer().announceAfter(this, [this]() -> QString {
+        if (!isVisible() || !compareButton->isChecked() || exerciseSerial_ != aid_.exerciseSerial())
+            return QString();
+        const TrainerSnapshot s = aid_.snapshot();
+        const QString compared = toQString(comparisonText(s.pieces.value(), s.given - s.due));
+        return compared == std::exchange(comparisonSaid_, compared) ? QString() : compared;
+    });
 }
 
 void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
@@ -853,6 +1029,19 @@ void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)
         nothing->setAccessibleName(nothing->text());
         layout->addWidget(nothing);
     }
+}
+
+void LearningAidWindow::sayRightMoney()
+{
+    // What the pictures show, in the order they lie: the screen reader is told "ausgewählt" by
+    // the button, the pieces only by this line.
+    const CheckRecord& last = *aid_.lastCheck();
+    const Cents change = last.given - last.due;
+    const auto pieces = [](const Pieces& p) { return toQString(piecesText(p, CountStyle::Always)).replace(QStringLiteral(" + "), QStringLiteral(", ")); };
+    QString line = QStringLiteral("Richtig: %1, das sind %2.").arg(toQString(centsText(change)), pieces(fewestPieces(change)));
+    line += last.pieces.empty() ? QStringLiteral(" Deine Hand war leer.")
+                                : QStringLiteral(" Deine Hand: %1, das sind %2.").arg(toQString(centsText(last.inHand)), pieces(last.pieces));
+    aid_.announcer().announce(spoken(line));
 }
 
 void LearningAidWindow::refreshDiagnosis()
@@ -942,7 +1131,9 @@ void LearningAidWindow::refreshRecord()
             oneLine = oneLine && !cell.contains(QLatin1Char('\n'))
                       && metrics.horizontalAdvance(cell) + padding + (column == kHandColumn ? 2 : 0)
                              <= recordTable->columnWidth(column);
-            recordTable->setItem(row, column, new QTableWidgetItem(cell));
+            auto* item = new QTableWidgetItem(cell);
+            item->setData(Qt::AccessibleTextRole, heard(cell));
+            recordTable->setItem(row, column, item);
         }
         if (oneLine && oneLineRow_.height > 0) {
             recordTable->setRowHeight(row, oneLineRow_.height);
@@ -981,7 +1172,9 @@ void LearningAidWindow::saveWorksheet()
         // The learner's own mistakes, the latest first: the exercises they got wrong.
         exercises = aid_.mistakeExercises(count);
         if (exercises.empty()) {
+            // The button did nothing: said, not only shown.
             status->setText(QStringLiteral("%1 hat noch keine Fehler gemacht.").arg(learnerText(aid_.learner())));
+            aid_.announcer().announce(status->text() + QStringLiteral(" Es gibt kein Arbeitsblatt aus Fehlern."));
             return;
         }
         source = QStringLiteral("aus den Fehlern von %1").arg(learnerText(aid_.learner()));
@@ -1021,6 +1214,8 @@ void LearningAidWindow::savePdf(const QString& caption, const QString& suggested
         return;
     }
     status->setText(what + QStringLiteral(" ist gespeichert: ") + QDir::toNativeSeparators(path));
+    // The file dialog has gone and the keyboard is back on the button: the result is said.
+    aid_.announcer().announce(status->text());
 }
 
 } // namespace quobel

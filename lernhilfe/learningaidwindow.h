@@ -82,12 +82,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QIcon pieceIcon(std::size_t row);
     // A line as a screen reader or reading aloud should say it.
     static QString spoken(const QString& line);
     void refreshHand(const TrainerSnapshot& s);
+    void sayComparison();
+    // "Zeig mir das richtige Geld": the pieces shown and the learner's hand, in words.
+    void sayRightMoney();
+    // "Die Lernhilfe ist offen …", once after it was shown without the keyboard; else empty.
+    QString openedLine();
+    void answerTrainerKeys();
     void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();
     void refreshRecord();
@@ -127,6 +134,8 @@ private:
         int fontHeight = 0;
     } oneLineRow_;
     int diagnosisSaid_ = 0;
+    bool openedToBeSaid_ = false;
+    QString comparisonSaid_;  // the comparison as last said; empty while "Vergleichen" is off
     QString problemShown_;  // the store problem the status line shows
     std::array<QIcon, kDenominations> icons_;
 };

@@ -1,14 +1,16 @@
 // Guards the help button on a desktop that cannot open Hilfe.pdf: the help comes up in a
 // window of its own with Hilfe.rtf (or says that the file is missing), one window however
 // often the button is pressed, an error box for a file that cannot be read, and nothing of
-// the kind where the desktop opens the PDF.
+// the kind where the desktop opens the PDF; the arrow keys saying the line they move to.
 
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QTest>
 
 #include "app/helptext.h"
 #include "app/helptextwindow.h"
+#include "components/announcer.h"
 #include "helpwindow.h"
 
 using namespace quobel::test;
@@ -53,6 +55,8 @@ private slots:
     void escapeClosesItAndTheButtonBringsItBack();
     void opensAtTheTopOfALongHelp();
     void missingFileInThePanelOpensNoWindow();
+    void arrowKeysSayTheLineTheyMoveTo_data();
+    void arrowKeysSayTheLineTheyMoveTo();
 };
 
 void HelpTextWindowTest::shownWhereThePdfCannotBeOpened_data()
@@ -190,6 +194,46 @@ void HelpTextWindowTest::missingFileInThePanelOpensNoWindow()
     QCOMPARE(w.os.opened, QStringList{w.pdfPath()});
     QCOMPARE(w.panelLines(), QStringList({"", "     ", kMissingLine}));
     QCOMPARE(helpWindowOf(w.form()), nullptr);
+}
+
+void HelpTextWindowTest::arrowKeysSayTheLineTheyMoveTo_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    // What reading aloud is handed, one line for each key that reaches another line.
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("down line by line") << QList<QKeyCombination>{Qt::Key_Down, Qt::Key_Down}
+                                       << QStringList{"Zweite Zeile mit 0,41 €", "Leerzeile"};
+    QTest::newRow("down and back up") << QList<QKeyCombination>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
+                                      << QStringList{"Zweite Zeile mit 0,41 €", "Leerzeile", "Vierte Zeile", "Leerzeile"};
+    QTest::newRow("within a line: nothing") << QList<QKeyCombination>{Qt::Key_Right, Qt::Key_End, Qt::Key_Left} << QStringList{};
+    QTest::newRow("up at the top: nothing") << QList<QKeyCombination>{Qt::Key_Up} << QStringList{};
+    QTest::newRow("to the end and home") << QList<QKeyCombination>{Qt::Key_Down, Qt::CTRL | Qt::Key_End, Qt::CTRL | Qt::Key_Home}
+                                         << QStringList{"Zweite Zeile mit 0,41 €", "Vierte Zeile", "Hilfe zum Wechselgeld"};
+}
+
+void HelpTextWindowTest::arrowKeysSayTheLineTheyMoveTo()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QStringList, said);
+    HelpWindow w;
+    TMainForm& f = w.form();
+    w.write("{\\rtf1 Hilfe zum Wechselgeld\\par Zweite Zeile mit 0,41 \\'80\\par\\par Vierte Zeile\\par}");
+    w.os.desktopOpensDocuments = false;
+    clickHelpOnNarrowScreen(w);
+    QVERIFY(QTest::qWaitFor([&] { return helpWindowOf(f) && helpWindowOf(f)->isVisible(); }));
+    HelpTextWindow& window = *helpWindowOf(f);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.view()->hasFocus());
+    // Opening the help says no line: the screen reader reads the window and its text.
+    QSignalSpy heard(&quobel::Announcer::of(&f), &quobel::Announcer::said);
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(window.view(), key.key(), key.keyboardModifiers());
+    settle(20);
+    QStringList lines;
+    for (const QList<QVariant>& line : heard)
+        lines << line.first().toString();
+    QCOMPARE(lines, said);
 }
 
 QTEST_MAIN(HelpTextWindowTest)

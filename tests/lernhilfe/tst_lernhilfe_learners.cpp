@@ -230,11 +230,12 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
         Window w(kept.path());
         QTRY_COMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
         QSignalSpy said(&quobel::Announcer::of(&w.f), &quobel::Announcer::said);
+        // Said at the start, before the aid is opened (which says so in its turn).
+        QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(QStringLiteral("Es übt Jürgen")));
         LearningAidWindow& aid = w.open();
         QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
         QVERIFY2(aid.status->text().startsWith(QStringLiteral("Es übt Jürgen, wie zuletzt an diesem Computer.")),
                  qPrintable(aid.status->text()));
-        QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(QStringLiteral("Es übt Jürgen")));
         QTRY_COMPARE(aid.recordTable->rowCount(), 1);
 
         // "ohne Namen" chosen: the next start is "ohne Namen", with that learner's day.
@@ -561,6 +562,8 @@ void LernhilfeLearnersTest::storeProblemLeavesTheStatusLineOnceCleared()
         w.check(9.78, 10.0, 0, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!w.aid.storeProblem().isEmpty(), 20000);
         QTRY_COMPARE(aid.status->text(), w.aid.storeProblem());
+        // Said as well: a learner who does not see the status line hears it.
+        QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(w.aid.storeProblem()));
         QVERIFY(hold.exec(QStringLiteral("COMMIT")));
         holder.close();
     }
