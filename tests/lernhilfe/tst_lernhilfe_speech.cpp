@@ -81,7 +81,7 @@ struct Window {
     TMainForm& f;
     LearningAid& aid;
 
-    Window() : f(*forms.main), aid(*LearningAid::of(*forms.main))
+    Window() : f(*forms.main), aid(*quobel::test::additionOf<LearningAid>(*forms.main))
     {
         forms.show();
         f.activateWindow();
