@@ -10,7 +10,7 @@
 #endif
 #ifdef QUOBEL_WITH_LERNHILFE
 #include "lernhilfe/learningaid.h"
-#include "lernhilfe/secrets.h"
+#include "lernhilfe/keyring.h"
 #endif
 
 #include <QApplication>

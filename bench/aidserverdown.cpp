@@ -13,7 +13,7 @@
 #include "bench/trainerwindows.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/storefixture.h"
 #include "support/uitest.h"
 

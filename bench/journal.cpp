@@ -1,4 +1,4 @@
-// Saving a check through the journal: how long PracticeKeeper::save() holds up the caller (the
+// Saving a check through the journal: how long StoreThread::save() holds up the caller (the
 // trainer's event loop: the plain write to the journal), how long the journal's write with its
 // sync to the disk takes (what a power loss needs), and how long until the store has the check
 // (SQLite with a full sync, on the keeper's thread); and the start with a journal of many
@@ -6,7 +6,7 @@
 //   bench_journal [checks to time, default 1000] [folder, default a temporary one]
 
 #include "lernhilfe/journal.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/practicestore.h"
 
 #include <QCoreApplication>
@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
 
     quobel::StoreLocation at;
     at.file = folder.filePath(QStringLiteral("uebungen.sqlite"));
-    quobel::PracticeKeeper keeper(at, folder.filePath(QStringLiteral("wartende-uebungen.journal")));
+    quobel::StoreThread keeper(at, folder.filePath(QStringLiteral("wartende-uebungen.journal")));
     if (!keeper.waitUntilSaved(10000))
         return 1;
     std::vector<qint64> handedOver;

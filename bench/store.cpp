@@ -3,7 +3,7 @@
 // takes to read and sum up a class of 30 learners with 2,000 checks each.
 //   bench_store [checks to time, default 500]
 
-#include "lernhilfe/classoverview.h"
+#include "lernhilfe/learnerfigures.h"
 #include "lernhilfe/practicestore.h"
 
 #include <QCoreApplication>

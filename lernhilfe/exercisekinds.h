@@ -3,7 +3,7 @@
 // fewest pieces of the change, each with a sentence a child understands; and what a check of
 // one exercise tells about the learner's hand.
 
-#include "lernhilfe/change.h"
+#include "lernhilfe/changearithmetic.h"
 
 #include <array>
 #include <cstddef>

@@ -3,13 +3,13 @@
 #include "components/announcer.h"
 #include "components/warningbox.h"
 #include "lernhilfe/aidsettings.h"
-#include "lernhilfe/classoverview.h"
+#include "lernhilfe/learnerfigures.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/savefolder.h"
 #include "lernhilfe/practicesource.h"
-#include "lernhilfe/secrets.h"
+#include "lernhilfe/keyring.h"
 #include "lernhilfe/serverdialog.h"
 #include "lernhilfe/teacherlogin.h"
 #include "lernhilfe/teacherpassword.h"
@@ -172,12 +172,12 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
             modesByLearner_.insert(key, PracticeModes{settings.value(key + QStringLiteral("/Schwer")).toBool(),
                                                       settings.value(key + QStringLiteral("/Aufrunden")).toBool()});
     }
-    keeper_ = new PracticeKeeper(location, journalFile, this, PracticeKeeper::Start::WhenOpened);
-    connect(keeper_, &PracticeKeeper::problem, this, [this](const QString& message) {
+    keeper_ = new StoreThread(location, journalFile, this, StoreThread::Start::WhenOpened);
+    connect(keeper_, &StoreThread::problem, this, [this](const QString& message) {
         storeProblem_ = message;
         refreshWindow();
     });
-    connect(keeper_, &PracticeKeeper::allSaved, this, [this] {
+    connect(keeper_, &StoreThread::allSaved, this, [this] {
         if (!storeProblem_.isEmpty()) {
             storeProblem_.clear();
             refreshWindow();
@@ -206,8 +206,8 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
     // the queue, after the paint that shows it), so that the start does not wait for it; at the
     // latest a moment later, for a trainer that shows none.
     connect(events, &TrainerEvents::exerciseStarted, keeper_,
-            [keeper = keeper_] { QTimer::singleShot(0, keeper, &PracticeKeeper::open); });
-    QTimer::singleShot(kStoreOpensAtLatestMs, keeper_, &PracticeKeeper::open);
+            [keeper = keeper_] { QTimer::singleShot(0, keeper, &StoreThread::open); });
+    QTimer::singleShot(kStoreOpensAtLatestMs, keeper_, &StoreThread::open);
     host_.addCloseGuard([aid = QPointer<LearningAid>(this)] { return !aid || aid->mayClose(); });
 
     // Reads wait in the background; what failed is read again once the store answers, or after
@@ -223,7 +223,7 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
         loadHistory();
         refreshTeacherHash();
     };
-    connect(keeper_, &PracticeKeeper::allSaved, this, readAgain);
+    connect(keeper_, &StoreThread::allSaved, this, readAgain);
     connect(&readRetry_, &QTimer::timeout, this, readAgain);
     // The learner chosen last on this computer practises on, once the store has said that it
     // still knows the name (a learner the teacher has deleted is not brought back); until then,

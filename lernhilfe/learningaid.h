@@ -19,7 +19,7 @@
 
 #include "app/trainerhost.h"
 #include "lernhilfe/adaptivepractice.h"
-#include "lernhilfe/change.h"
+#include "lernhilfe/changearithmetic.h"
 #include "lernhilfe/practicestore.h"
 #include "lernhilfe/timedround.h"
 #include "lernhilfe/worksheet.h"
@@ -33,7 +33,7 @@ class Announcer;
 
 class LearningAidWindow;
 class OverviewWindow;
-class PracticeKeeper;
+class StoreThread;
 class PracticeSource;
 class SecretKeeper;
 
@@ -103,7 +103,7 @@ public:
     void refreshLearners();
     // Worksheet exercises from the learner's wrong checks, the latest first, at most `count`.
     std::vector<WorksheetExercise> mistakeExercises(int count) const;
-    PracticeKeeper& keeper() const { return *keeper_; }
+    StoreThread& keeper() const { return *keeper_; }
     // The last trouble with keeping the practice, in German; empty while all is well.
     const QString& storeProblem() const { return storeProblem_; }
     // What the aid has to say to the learner in its status line (a learner chosen again at the
@@ -196,7 +196,7 @@ private:
     QWidget& trainerWindow_;
     QPointer<LearningAidWindow> window_;
     QPointer<OverviewWindow> overview_;
-    PracticeKeeper* keeper_ = nullptr;
+    StoreThread* keeper_ = nullptr;
     QAction* toggleAction_ = nullptr;
     QAction* focusAction_ = nullptr;
     // Every check of this run, under whatever name: they are in the record before the store

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "lernhilfe/change.h"
+#include "lernhilfe/changearithmetic.h"
 #include "lernhilfe/learningaid.h"
 
 class QCheckBox;

@@ -6,10 +6,10 @@
 #include "components/warningbox.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/pdfexport.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/progresschart.h"
 #include "lernhilfe/savefolder.h"
-#include "lernhilfe/secrets.h"
+#include "lernhilfe/keyring.h"
 #include "lernhilfe/serverdialog.h"
 #include "lernhilfe/teacherlogin.h"
 
@@ -363,10 +363,10 @@ void OverviewWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-PracticeKeeper& OverviewWindow::keeper() const
+StoreThread& OverviewWindow::keeper() const
 {
     // On a class server the teacher's own login reads and changes the class, not the aid's.
-    if (PracticeKeeper* teacher = teacherKeeper(aid_))
+    if (StoreThread* teacher = teacherKeeper(aid_))
         return *teacher;
     return aid_.keeper();
 }

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "lernhilfe/classoverview.h"
+#include "lernhilfe/learnerfigures.h"
 
 class QDateEdit;
 class QLabel;
@@ -21,7 +21,7 @@ class QTableWidget;
 namespace quobel {
 
 class LearningAid;
-class PracticeKeeper;
+class StoreThread;
 
 // The share of right checks day by day over the chosen span, drawn with QPainter: dates under
 // the time axis, the number of checks at every point, and a break in the line where the
@@ -95,7 +95,7 @@ private:
     void chooseServer();
     void tell(const QString& what, bool failed);
     // Where the overview reads and changes the class's practice.
-    PracticeKeeper& keeper() const;
+    StoreThread& keeper() const;
 
     LearningAid& aid_;
     std::map<QString, LearnerSummary> summaries_;

@@ -11,7 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "lernhilfe/classoverview.h"
+#include "lernhilfe/learnerfigures.h"
 #include "lernhilfe/worksheet.h"
 
 namespace quobel {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lernhilfe/classoverview.h"
+#include "lernhilfe/learnerfigures.h"
 
 namespace quobel {
 

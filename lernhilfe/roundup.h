@@ -5,7 +5,7 @@
 
 #include "exercise/generator.h"
 #include "exercise/random.h"
-#include "lernhilfe/change.h"
+#include "lernhilfe/changearithmetic.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "lernhilfe/aidsettings.h"
 #include "lernhilfe/learningaid.h"
-#include "lernhilfe/secrets.h"
+#include "lernhilfe/keyring.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "lernhilfe/aidsettings.h"
 #include "lernhilfe/learningaid.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/serverdialog.h"
 
 #include <QCoreApplication>
@@ -94,7 +94,7 @@ void TeacherLoginDialog::accept()
     // meanwhile and hears the outcome through the keeper, also when it is gone by then.
     // The teacher's login only reads and changes the class: it saves no checks, so it keeps
     // no journal (the aid's keeper keeps this computer's).
-    auto* keeper = new PracticeKeeper(at, QString(), this);
+    auto* keeper = new StoreThread(at, QString(), this);
     attempt_ = keeper;
     const QPointer<TeacherLoginDialog> dialog(this);
     keeper->request(
@@ -118,7 +118,7 @@ void TeacherLoginDialog::accept()
         });
 }
 
-void TeacherLoginDialog::answered(PracticeKeeper* keeper, const QString& login, const StoreResult& result)
+void TeacherLoginDialog::answered(StoreThread* keeper, const QString& login, const StoreResult& result)
 {
     attempt_ = nullptr;
     setBusy(false);
@@ -174,9 +174,9 @@ void TeacherLoginDialog::abandonAttempt()
     setBusy(false);
 }
 
-PracticeKeeper* TeacherLoginDialog::takeKeeper()
+StoreThread* TeacherLoginDialog::takeKeeper()
 {
-    PracticeKeeper* keeper = keeper_;
+    StoreThread* keeper = keeper_;
     keeper_ = nullptr;
     if (keeper)
         keeper->setParent(nullptr);
@@ -195,7 +195,7 @@ bool signInTeacher(QWidget* parent, LearningAid& aid)
     TeacherLoginDialog dialog(at, *aid.secrets, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    PracticeKeeper* keeper = dialog.takeKeeper();
+    StoreThread* keeper = dialog.takeKeeper();
     if (!keeper)
         return false;
     keeper->setObjectName(kKeeperName);
@@ -203,14 +203,14 @@ bool signInTeacher(QWidget* parent, LearningAid& aid)
     return true;
 }
 
-PracticeKeeper* teacherKeeper(const LearningAid& aid)
+StoreThread* teacherKeeper(const LearningAid& aid)
 {
-    return aid.findChild<PracticeKeeper*>(kKeeperName, Qt::FindDirectChildrenOnly);
+    return aid.findChild<StoreThread*>(kKeeperName, Qt::FindDirectChildrenOnly);
 }
 
 void endTeacherSessionWith(QObject& overview, LearningAid& aid)
 {
-    PracticeKeeper* keeper = teacherKeeper(aid);
+    StoreThread* keeper = teacherKeeper(aid);
     if (!keeper)
         return;
     QObject::connect(&overview, &QObject::destroyed, keeper, [keeper] {

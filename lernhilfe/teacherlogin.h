@@ -16,7 +16,7 @@ class QPushButton;
 namespace quobel {
 
 class LearningAid;
-class PracticeKeeper;
+class StoreThread;
 class SecretKeeper;
 
 class TeacherLoginDialog : public QDialog {
@@ -33,7 +33,7 @@ public:
     // Closes at once, also while the login is tried.
     void reject() override;
     // The keeper on the teacher's login, once it worked; the caller owns it then.
-    PracticeKeeper* takeKeeper();
+    StoreThread* takeKeeper();
     // The login is being tried.
     bool signingIn() const { return attempt_ != nullptr; }
 
@@ -48,22 +48,22 @@ signals:
     void tried(const QString& message);
 
 private:
-    void answered(PracticeKeeper* keeper, const QString& login, const StoreResult& result);
+    void answered(StoreThread* keeper, const QString& login, const StoreResult& result);
     void setBusy(bool busy);
     // Leaves a login still being tried to end by itself: its keeper goes once it has answered.
     void abandonAttempt();
 
     StoreLocation server_;
     SecretKeeper& secrets_;
-    PracticeKeeper* keeper_ = nullptr;
-    PracticeKeeper* attempt_ = nullptr;
+    StoreThread* keeper_ = nullptr;
+    StoreThread* attempt_ = nullptr;
 };
 
 // Where the practice is on a server and the aid's own login is no teacher's, asks for the
 // teacher's login and keeps a keeper on it beside the aid; true when the overview may open.
 bool signInTeacher(QWidget* parent, LearningAid& aid);
 // The keeper on the teacher's login; nullptr when the overview reads through the aid's.
-PracticeKeeper* teacherKeeper(const LearningAid& aid);
+StoreThread* teacherKeeper(const LearningAid& aid);
 // The teacher's login ends with this overview window.
 void endTeacherSessionWith(QObject& overview, LearningAid& aid);
 

@@ -2,8 +2,8 @@
 
 #include "exercise/generator.h"
 #include "exercise/random.h"
-#include "lernhilfe/change.h"
-#include "lernhilfe/placement.h"
+#include "lernhilfe/changearithmetic.h"
+#include "lernhilfe/aidplacement.h"
 #include "lernhilfe/worksheet.h"
 #include "money/denominations.h"
 

@@ -1,6 +1,6 @@
 // Guards the figures of the teacher's overview against a fixture of known checks: days, exercises, share right per level, too much and too little, the denominations most often wrong, the progress by day, the share right by kind and the finished timed rounds.
 
-#include "lernhilfe/classoverview.h"
+#include "lernhilfe/learnerfigures.h"
 #include "checkrecord.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Guards where the aid goes on the school screens from 1024×768 up, beside a trainer in its own size and over a maximised one: on the screen, and never over the trainer's title bar, its amounts, its hand, "Geld dem Kunden geben" or its tray.
 
-#include "lernhilfe/placement.h"
+#include "lernhilfe/aidplacement.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // learning aid hands them over, a few milliseconds apart; "gespeichert N" then says that
 // keeper.save() has returned for the N-th check: it is judged, and must not be lost.
 
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/practicestore.h"
 #include "storefixture.h"
 
@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
     if (!journal.isEmpty()) {
         // A store held by another program is tried again soon, as the tests' keepers are.
         location.busyTimeoutMs = 300;
-        quobel::PracticeKeeper keeper(location, journal);
+        quobel::StoreThread keeper(location, journal);
         keeper.setRetryInterval(100);
         for (int n = 1; n <= count; ++n) {
             keeper.save(quobel::test::makeCheck(learner, n));

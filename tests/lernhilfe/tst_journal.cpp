@@ -1,7 +1,7 @@
 // Guards that no check is ever lost: each goes through the journal to the store, on SQLite and on a PostgreSQL server of the test's own, whatever the trouble (refused, busy, read-only, full, damaged, network share, server gone, schema too new, a damaged journal, a check the store keeps refusing), every check lands exactly once, and a program killed in the middle loses none it judged.
 
 #include "lernhilfe/journal.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/practicestore.h"
 #include "storefixture.h"
 
@@ -366,9 +366,9 @@ void JournalTest::nothingIsLost()
         break;
     }
 
-    auto keeper = std::make_unique<PracticeKeeper>(at, journalFile);
+    auto keeper = std::make_unique<StoreThread>(at, journalFile);
     keeper->setRetryInterval(100);
-    QSignalSpy problems(keeper.get(), &PracticeKeeper::problem);
+    QSignalSpy problems(keeper.get(), &StoreThread::problem);
     const auto save = [&](int n) {
         StoredCheck c = makeCheck(QStringLiteral("Anna"), n);
         if (trouble == Trouble::StuckCheck && n == 5)
@@ -538,7 +538,7 @@ void JournalTest::readOnlyStoreLosesNothing()
     QVERIFY(QFile::setPermissions(folder, listable | QFileDevice::WriteOwner));
     QVERIFY(QFile::setPermissions(at.file, readOnly | QFileDevice::WriteOwner));
     {
-        PracticeKeeper keeper(at, journalFile);
+        StoreThread keeper(at, journalFile);
         keeper.setRetryInterval(100);
         QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 20000);
     }
@@ -566,7 +566,7 @@ void JournalTest::networkShareHomeFolder()
     for (int n = 1; n <= 5; ++n)
         sent.push_back(makeCheck(n <= 3 ? QStringLiteral("Anna") : QStringLiteral("Ben"), n));
 
-    auto first = std::make_unique<PracticeKeeper>(at, journalFile);
+    auto first = std::make_unique<StoreThread>(at, journalFile);
     first->setRetryInterval(100);
     for (int n = 0; n < 3; ++n)
         first->save(sent[static_cast<std::size_t>(n)]);
@@ -574,9 +574,9 @@ void JournalTest::networkShareHomeFolder()
     QVERIFY(!QFileInfo::exists(at.file + QStringLiteral("-wal")));
 
     // The second program finds the file held: its checks wait in the journal on the share.
-    auto second = std::make_unique<PracticeKeeper>(at, journalFile);
+    auto second = std::make_unique<StoreThread>(at, journalFile);
     second->setRetryInterval(100);
-    QSignalSpy problems(second.get(), &PracticeKeeper::problem);
+    QSignalSpy problems(second.get(), &StoreThread::problem);
     second->save(sent[3]);
     second->save(sent[4]);
     QTRY_VERIFY_WITH_TIMEOUT(!problems.isEmpty(), 20000);
@@ -657,7 +657,7 @@ void JournalTest::killedProgramLosesNoJudgedCheck()
         QVERIFY2(server_.restart(), qPrintable(server_.error()));
     // The program started again sends what waits.
     {
-        PracticeKeeper keeper(at, journalFile);
+        StoreThread keeper(at, journalFile);
         keeper.setRetryInterval(100);
         QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 30000);
     }
@@ -704,8 +704,8 @@ void JournalTest::twoProgramsShareOneJournal()
     }
     lock.release();
     {
-        PracticeKeeper keeper(at, journalFile);
-        QSignalSpy problems(&keeper, &PracticeKeeper::problem);
+        StoreThread keeper(at, journalFile);
+        QSignalSpy problems(&keeper, &StoreThread::problem);
         keeper.setRetryInterval(100);
         QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 30000);
         keeper.waitUntilTried();
@@ -739,7 +739,7 @@ void JournalTest::olderProgramsQueueIsTakenOver()
     }
     const StoredCheck made = makeCheck(QStringLiteral("Anna"), 3);
     {
-        PracticeKeeper keeper(at, journalFile);
+        StoreThread keeper(at, journalFile);
         keeper.setRetryInterval(100);
         keeper.save(made);
         QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 20000);

@@ -2,7 +2,7 @@
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
 

@@ -2,7 +2,7 @@
 // store's database driver is loaded only once the first exercise is on the screen, libsodium at
 // the first teacher's password, QtKeychain at the first secret; each then works.
 
-#include "lernhilfe/secrets.h"
+#include "lernhilfe/keyring.h"
 #include "lernhilfe/teacherpassword.h"
 #include "support/uitest.h"
 

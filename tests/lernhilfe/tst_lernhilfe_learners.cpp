@@ -2,11 +2,11 @@
 
 #include "app/trainerstate.h"
 #include "components/announcer.h"
-#include "lernhilfe/classoverview.h"
+#include "lernhilfe/learnerfigures.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/teacherpassword.h"
 #include "money/moneytest.h"
 #include "support/fakeplatform.h"

@@ -4,8 +4,8 @@
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
-#include "lernhilfe/practicekeeper.h"
-#include "lernhilfe/secrets.h"
+#include "lernhilfe/storethread.h"
+#include "lernhilfe/keyring.h"
 #include "lernhilfe/teacherpassword.h"
 #include "support/fakeplatform.h"
 #include "checkrecord.h"
@@ -451,7 +451,7 @@ void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
     // The keeper the overview reads through (its own, if it has one) is held by a long piece
     // of work, as a server that does not answer holds it. The hold ends by itself after a
     // while, so that a window that waits for it shows as a failure here, not as a hang.
-    quobel::PracticeKeeper* keeper = o->findChild<quobel::PracticeKeeper*>();
+    quobel::StoreThread* keeper = o->findChild<quobel::StoreThread*>();
     if (!keeper)
         keeper = &w.aid.keeper();
     auto hold = std::make_shared<QSemaphore>();

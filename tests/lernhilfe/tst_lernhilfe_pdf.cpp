@@ -3,7 +3,7 @@
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
 #include "lernhilfe/pdfexport.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/worksheet.h"

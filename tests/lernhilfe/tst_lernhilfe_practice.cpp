@@ -5,7 +5,7 @@
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/overviewwindow.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/practicepanel.h"
 #include "lernhilfe/practicesource.h"
 #include "lernhilfe/teacherpassword.h"

@@ -3,7 +3,7 @@
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "storefixture.h"
 #include "support/fakeplatform.h"
 #include "support/uitest.h"

@@ -1,6 +1,6 @@
 // Guards the kept practice: the same store on SQLite and on a PostgreSQL server of the test's own, its migrations, and bad situations that lose nothing and say so in German.
 
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/practicestore.h"
 #include "lernhilfe/teacherpassword.h"
 #include "storefixture.h"
@@ -249,9 +249,9 @@ void PracticeStoreTest::badSituationLosesNothing()
     QFETCH(QString, told);
     const StoreLocation at = freshLocation(engine);
     const QString journal = dir_.filePath(QStringLiteral("wartend%1.journal").arg(stores_.count()));
-    PracticeKeeper keeper(at, journal);
+    StoreThread keeper(at, journal);
     keeper.setRetryInterval(100);
-    QSignalSpy problems(&keeper, &PracticeKeeper::problem);
+    QSignalSpy problems(&keeper, &StoreThread::problem);
     for (int n = 1; n <= 3; ++n)
         keeper.save(makeCheck(QStringLiteral("Anna"), n));
     keeper.waitUntilTried();

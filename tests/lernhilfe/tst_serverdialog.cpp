@@ -5,8 +5,8 @@
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/overviewwindow.h"
-#include "lernhilfe/practicekeeper.h"
-#include "lernhilfe/secrets.h"
+#include "lernhilfe/storethread.h"
+#include "lernhilfe/keyring.h"
 #include "lernhilfe/serverdialog.h"
 #include "lernhilfe/teacherlogin.h"
 #include "lernhilfe/teacherpassword.h"
@@ -516,7 +516,7 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
     QVERIFY(!dialog.signInButton->isEnabled());
     QVERIFY(!dialog.password->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
-    QPointer<PracticeKeeper> attempt = dialog.findChild<PracticeKeeper*>();
+    QPointer<StoreThread> attempt = dialog.findChild<StoreThread*>();
     QVERIFY(attempt);
     // Return once more, as an impatient user presses it: handled, and neither a second login
     // nor a cancelled one.
@@ -524,7 +524,7 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.signingIn());
-    QCOMPARE(dialog.findChildren<PracticeKeeper*>().size(), 1);
+    QCOMPARE(dialog.findChildren<StoreThread*>().size(), 1);
 
     if (how == QLatin1String("hang up")) {
         // No server: said in the dialog, which stays for another try.
@@ -540,7 +540,7 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
         QTest::keyClick(dialog.password, Qt::Key_Return);
         QVERIFY(dialog.signingIn());
         QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
-        attempt = dialog.findChild<PracticeKeeper*>();
+        attempt = dialog.findChild<StoreThread*>();
         QVERIFY(attempt);
     }
 

@@ -1,4 +1,4 @@
-#include "lernhilfe/change.h"
+#include "lernhilfe/changearithmetic.h"
 
 #include "exercise/amount.h"
 #include "money/denominations.h"

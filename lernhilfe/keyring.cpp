@@ -1,4 +1,4 @@
-#include "lernhilfe/secrets.h"
+#include "lernhilfe/keyring.h"
 
 #include "lernhilfe/learningaid.h"
 

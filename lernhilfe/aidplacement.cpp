@@ -1,4 +1,4 @@
-#include "lernhilfe/placement.h"
+#include "lernhilfe/aidplacement.h"
 
 #include <algorithm>
 

@@ -26,7 +26,7 @@ namespace quobel {
 class Journal;
 class KeeperWorker;
 
-class PracticeKeeper : public QObject {
+class StoreThread : public QObject {
     Q_OBJECT
 
 public:
@@ -37,10 +37,10 @@ public:
     // With `Start::WhenOpened` the store is opened (and its driver loaded) only at open() or at
     // the first call that waits for it; what is asked for before waits in order until then.
     enum class Start { AtOnce, WhenOpened };
-    PracticeKeeper(const StoreLocation& location, const QString& journalFile, QObject* parent = nullptr,
+    StoreThread(const StoreLocation& location, const QString& journalFile, QObject* parent = nullptr,
                    Start start = Start::AtOnce);
     // Tries once more to write what waits, then ends the thread.
-    ~PracticeKeeper() override;
+    ~StoreThread() override;
 
     // Returns once the check is in the journal (a plain write, which a killed program keeps);
     // the journal's sync to the disk and the store follow in the background.
@@ -93,7 +93,7 @@ private:
 };
 
 template <typename Work>
-auto PracticeKeeper::call(Work work) -> std::invoke_result_t<Work, PracticeStore&>
+auto StoreThread::call(Work work) -> std::invoke_result_t<Work, PracticeStore&>
 {
     using Result = std::invoke_result_t<Work, PracticeStore&>;
     if constexpr (std::is_void_v<Result>) {
@@ -106,7 +106,7 @@ auto PracticeKeeper::call(Work work) -> std::invoke_result_t<Work, PracticeStore
 }
 
 template <typename Work, typename Done>
-void PracticeKeeper::request(QObject* context, Work work, Done done)
+void StoreThread::request(QObject* context, Work work, Done done)
 {
     // The answer is posted to the keeper, which lives on the GUI's thread as long as its worker,
     // and handed on there only if `context` still exists.

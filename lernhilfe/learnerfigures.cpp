@@ -1,4 +1,4 @@
-#include "lernhilfe/classoverview.h"
+#include "lernhilfe/learnerfigures.h"
 
 #include "lernhilfe/adaptivepractice.h"
 

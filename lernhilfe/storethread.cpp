@@ -1,4 +1,4 @@
-#include "lernhilfe/practicekeeper.h"
+#include "lernhilfe/storethread.h"
 
 #include "lernhilfe/journal.h"
 
@@ -63,7 +63,7 @@ class KeeperWorker : public QObject {
     Q_OBJECT
 
 public:
-    KeeperWorker(PracticeKeeper& keeper, const StoreLocation& location, std::shared_ptr<Journal> journal,
+    KeeperWorker(StoreThread& keeper, const StoreLocation& location, std::shared_ptr<Journal> journal,
                  std::vector<StoredCheck> found, QString journalProblem)
         : keeper_(keeper), location_(location), journal_(std::move(journal)), journalProblem_(std::move(journalProblem))
     {
@@ -269,7 +269,7 @@ private:
         emit problem(message);
     }
 
-    PracticeKeeper& keeper_;
+    StoreThread& keeper_;
     StoreLocation location_;
     std::shared_ptr<Journal> journal_;
     QString journalProblem_;
@@ -283,7 +283,7 @@ private:
     QString lastReported_;
 };
 
-PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& journalFile, QObject* parent,
+StoreThread::StoreThread(const StoreLocation& location, const QString& journalFile, QObject* parent,
                                Start start)
     : QObject(parent)
 {
@@ -301,8 +301,8 @@ PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& jou
     waiting_ = static_cast<int>(found.size());
     worker_ = new KeeperWorker(*this, location, journal_, std::move(found), journalProblem);
     thread_ = std::make_unique<WorkerThread>(QStringLiteral("Übungen speichern"), worker_);
-    connect(worker_, &KeeperWorker::problem, this, &PracticeKeeper::problem);
-    connect(worker_, &KeeperWorker::allSaved, this, &PracticeKeeper::allSaved);
+    connect(worker_, &KeeperWorker::problem, this, &StoreThread::problem);
+    connect(worker_, &KeeperWorker::allSaved, this, &StoreThread::allSaved);
     // Queued before the thread runs: the store's opening comes first, whatever is asked for
     // meanwhile follows it in order.
     QMetaObject::invokeMethod(worker_, &KeeperWorker::start, Qt::QueuedConnection);
@@ -310,7 +310,7 @@ PracticeKeeper::PracticeKeeper(const StoreLocation& location, const QString& jou
         open();
 }
 
-PracticeKeeper::~PracticeKeeper()
+StoreThread::~StoreThread()
 {
     open();
     // One more try of what waits, then the end; the journal is compacted once the thread is
@@ -320,7 +320,7 @@ PracticeKeeper::~PracticeKeeper()
         journal_->compactAbove(0);
 }
 
-void PracticeKeeper::save(const StoredCheck& check)
+void StoreThread::save(const StoredCheck& check)
 {
     changeWaiting(1);
     QString error;
@@ -331,7 +331,7 @@ void PracticeKeeper::save(const StoredCheck& check)
     QMetaObject::invokeMethod(worker_, [worker = worker_, check] { worker->save(check); }, Qt::QueuedConnection);
 }
 
-void PracticeKeeper::changeWaiting(int by)
+void StoreThread::changeWaiting(int by)
 {
     {
         std::lock_guard<std::mutex> locked(waitingMutex_);
@@ -340,48 +340,48 @@ void PracticeKeeper::changeWaiting(int by)
     waitingChanged_.notify_all();
 }
 
-void PracticeKeeper::open()
+void StoreThread::open()
 {
     thread_->start();
 }
 
-void PracticeKeeper::runBlocking(const std::function<void(PracticeStore&)>& work)
+void StoreThread::runBlocking(const std::function<void(PracticeStore&)>& work)
 {
     open();
     QMetaObject::invokeMethod(worker_, [this, &work] { work(worker_->store()); }, Qt::BlockingQueuedConnection);
 }
 
-void PracticeKeeper::post(std::function<void(PracticeStore&)> work)
+void StoreThread::post(std::function<void(PracticeStore&)> work)
 {
     QMetaObject::invokeMethod(worker_, [worker = worker_, work = std::move(work)] { work(worker->store()); },
                               Qt::QueuedConnection);
 }
 
-void PracticeKeeper::waitUntilTried()
+void StoreThread::waitUntilTried()
 {
     // Queued calls run in order: once this one has run, every save before it has been tried.
     open();
     QMetaObject::invokeMethod(worker_, [] {}, Qt::BlockingQueuedConnection);
 }
 
-int PracticeKeeper::waiting() const
+int StoreThread::waiting() const
 {
     return waiting_;
 }
 
-bool PracticeKeeper::waitUntilSaved(int ms)
+bool StoreThread::waitUntilSaved(int ms)
 {
     open();
     std::unique_lock<std::mutex> locked(waitingMutex_);
     return waitingChanged_.wait_for(locked, std::chrono::milliseconds(ms), [this] { return waiting_ <= 0; });
 }
 
-QString PracticeKeeper::journalFile() const
+QString StoreThread::journalFile() const
 {
     return journal_ && journal_->isOpen() && !journalFailed_ ? journal_->file() : QString();
 }
 
-void PracticeKeeper::setRetryInterval(int ms)
+void StoreThread::setRetryInterval(int ms)
 {
     open();
     QMetaObject::invokeMethod(worker_, [this, ms] { worker_->setRetryInterval(ms); }, Qt::BlockingQueuedConnection);
@@ -389,4 +389,4 @@ void PracticeKeeper::setRetryInterval(int ms)
 
 } // namespace quobel
 
-#include "practicekeeper.moc"
+#include "storethread.moc"
