@@ -14,10 +14,13 @@ namespace quobel {
 
 namespace {
 
-// Long enough for a window manager to frame and place a window on a busy machine; a move of
-// the user's own after that is left alone.
+// A window is watched until its window manager has framed it, however long a busy machine
+// takes, and then long enough for the manager to place it; a move of the user's own after that
+// is left alone. Where no manager ever frames it, the watch ends after a while all the same.
 constexpr int kWatchMs = 1500;
+constexpr int kUnframedWatchMs = 10000;
 constexpr char kWatchedUntil[] = "quobelOnScreenUntil";
+constexpr char kFramed[] = "quobelOnScreenFramed";
 constexpr char kPlacesItself[] = "quobelPlacesItself";
 
 // A window of the trainer's (not the trainer itself, which the user places) that the user
@@ -69,9 +72,15 @@ public:
         auto* w = static_cast<QWidget*>(watched);
         if (!isSecondaryWindow(w))
             return false;
-        if (type == QEvent::Show)
-            w->setProperty(kWatchedUntil, QDeadlineTimer(kWatchMs).deadline());
+        if (type == QEvent::Show) {
+            w->setProperty(kFramed, false);
+            w->setProperty(kWatchedUntil, QDeadlineTimer(kUnframedWatchMs).deadline());
+        }
         const QVariant until = w->property(kWatchedUntil);
+        if (until.isValid() && !w->property(kFramed).toBool() && w->frameGeometry() != w->geometry()) {
+            w->setProperty(kFramed, true);
+            w->setProperty(kWatchedUntil, QDeadlineTimer(kWatchMs).deadline());
+        }
         if (!until.isValid() || QDeadlineTimer::current().deadline() > until.toLongLong())
             return false;
         // Once the event has done its work: the frame is known only after it.
