@@ -3,6 +3,7 @@
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/classcsv.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/storethread.h"
 #include "lernhilfe/keyring.h"
@@ -27,7 +28,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -65,12 +67,23 @@ const std::vector<quobel::StoredCheck> kClass{
     stored(QStringLiteral("Anna"), QDate(2024, 5, 16), 3, 9500, 10000, {{e5, 1}}, quobel::Verdict::Right),
 };
 
-QStringList rowTexts(const QTableWidget* table, int row)
+// A cell as the table shows it, row and column counted on the screen.
+QString cellText(const QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
+QStringList rowTexts(const QTableView* table, int row)
 {
     QStringList texts;
-    for (int column = 0; column < table->columnCount(); ++column)
-        texts << table->item(row, column)->text();
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        texts << cellText(table, row, column);
     return texts;
+}
+
+int rowCount(const QTableView* table)
+{
+    return table->model()->rowCount();
 }
 
 // Types into the line that has the keyboard in a box, then presses Enter there.
@@ -131,10 +144,11 @@ struct Window {
 
     void choose(OverviewWindow* o, const QString& name)
     {
-        const auto found = o->table->findItems(name, Qt::MatchExactly);
+        const QAbstractItemModel* shown = o->table->model();
+        const auto found = shown->match(shown->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         if (found.isEmpty())
             return;
-        mouseClickAt(o, globalPointOf(o->table->viewport(), o->table->visualItemRect(found.first()).center()));
+        mouseClickAt(o, globalPointOf(o->table->viewport(), o->table->visualRect(found.first()).center()));
         settle();
     }
 };
@@ -209,7 +223,7 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     Window w;
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
-    QCOMPARE(o->table->rowCount(), 2);
+    QCOMPARE(rowCount(o->table), 2);
     QCOMPARE(rowTexts(o->table, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
                                                  QStringLiteral("3: 100 %"), QStringLiteral("0"), QStringLiteral("0"),
                                                  QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–"),
@@ -391,7 +405,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     w.click(o->renameButton);
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), (QStringList{QStringLiteral("Anna B."), QStringLiteral("Jürgen")}));
-    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna B."));
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna B."));
 
     // Merged into the only other name, which the list offers first.
     w.choose(o, QStringLiteral("Anna B."));
@@ -399,8 +413,8 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     w.click(o->mergeButton);
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
-    QCOMPARE(o->table->rowCount(), 1);
-    QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("4"));
+    QCOMPARE(rowCount(o->table), 1);
+    QCOMPARE(cellText(o->table, 0, 2), QStringLiteral("4"));
 
     // Deleting asks first; "Nein" (also Enter, the default) keeps everything.
     w.choose(o, QStringLiteral("Jürgen"));
@@ -413,7 +427,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     answerNextModal(clickButton(QStringLiteral("&Ja, löschen")));
     w.click(o->deleteButton);
     QTRY_VERIFY(!o->isWaiting());
-    QCOMPARE(o->table->rowCount(), 0);
+    QCOMPARE(rowCount(o->table), 0);
     QCOMPARE(names(), QStringList());
     QCOMPARE(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), 0);
 }
@@ -482,11 +496,11 @@ void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
     second->withdrawn = true;
     QVERIFY(!second->answered);
     QVERIFY(o->closeButton->isEnabled());
-    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna"));
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna"));
 
     hold->release();
     QTRY_VERIFY(!o->isWaiting());
-    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna B."));
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna B."));
     QCOMPARE(o->status->text(), QStringLiteral("„Anna“ heißt jetzt „Anna B.“."));
     QVERIFY(o->renameButton->isEnabled());
     QVERIFY(o->csvButton->isEnabled());
@@ -652,10 +666,10 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     QTRY_VERIFY(aid.overview());
     OverviewWindow* o = aid.overview();
     QVERIFY(o);
-    QTRY_COMPARE(o->table->rowCount(), 1);
-    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Mia"));
-    QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("2"));
-    QCOMPARE(o->table->item(0, 5)->text(), QStringLiteral("2"));  // both too little
+    QTRY_COMPARE(rowCount(o->table), 1);
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Mia"));
+    QCOMPARE(cellText(o->table, 0, 2), QStringLiteral("2"));
+    QCOMPARE(cellText(o->table, 0, 5), QStringLiteral("2"));  // both too little
 }
 
 QTEST_MAIN(LernhilfeOverviewTest)
