@@ -1,4 +1,4 @@
-// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
+// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, their order by a click on a column heading (numbers as numbers, names in German order, "ohne Namen" first) which the CSV file follows, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
@@ -161,6 +161,8 @@ class LernhilfeOverviewTest : public QObject {
 private slots:
     void passwordSetAtFirstUseThenAsked();
     void figuresOfAKnownClass();
+    void headingClickOrdersTableAndCsv_data();
+    void headingClickOrdersTableAndCsv();
     void csvKeepsFormulasAsText_data();
     void csvKeepsFormulasAsText();
     void classAsCsvKeepsUmlauts();
@@ -251,6 +253,88 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
                             "am letzten Tag 0 % richtig (1 Prüfung)"));
     o->toDate->setDate(QDate(2024, 5, 14));
     QCOMPARE(o->chart->accessibleName(), QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 14.05.2024: keine Prüfung"));
+}
+
+void LernhilfeOverviewTest::headingClickOrdersTableAndCsv_data()
+{
+    // A class whose numbers sort otherwise as text ("10" before "2") and whose names sort
+    // otherwise by their codes ("Zoe" before "ben", "Ömer" after them all).
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("names");  // the rows from the top
+    const QString without = QStringLiteral("ohne Namen");
+    const QString anna = QStringLiteral("Anna"), ben = QStringLiteral("ben"), oemer = QStringLiteral("Ömer"),
+                  zoe = QStringLiteral("Zoe");
+    QTest::newRow("no click: the names in German order") << QStringLiteral("Name") << 0
+                                                          << QStringList{without, anna, ben, oemer, zoe};
+    QTest::newRow("Name once: the other way round, \"ohne Namen\" still first")
+        << QStringLiteral("Name") << 1 << QStringList{without, zoe, oemer, ben, anna};
+    QTest::newRow("Name twice: German order again") << QStringLiteral("Name") << 2
+                                                    << QStringList{without, anna, ben, oemer, zoe};
+    QTest::newRow("Übungen once: fewest first") << QStringLiteral("Übungen") << 1
+                                                << QStringList{zoe, ben, without, oemer, anna};
+    QTest::newRow("Übungen twice: most first") << QStringLiteral("Übungen") << 2
+                                               << QStringList{anna, oemer, without, ben, zoe};
+    QTest::newRow("Zu wenig once: equals in the names' order") << QStringLiteral("Zu wenig") << 1
+                                                               << QStringList{without, anna, ben, zoe, oemer};
+}
+
+void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
+{
+    QFETCH(QString, heading);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, names);
+    // Exercises: Anna 10, ben 2, Ömer 9 (two of them too little), Zoe 1, without a name 3.
+    std::vector<quobel::StoredCheck> checks;
+    const auto add = [&checks](const QString& name, int right, int tooLittle) {
+        for (int i = 0; i < right; ++i)
+            checks.push_back(stored(name, QDate(2024, 5, 16), 1, 930, 1000, {{c50, 1}, {c20, 1}}, quobel::Verdict::Right));
+        for (int i = 0; i < tooLittle; ++i)
+            checks.push_back(stored(name, QDate(2024, 5, 16), 1, 930, 1000, {{c20, 1}}, quobel::Verdict::TooLittle));
+    };
+    add(QStringLiteral("Anna"), 10, 0);
+    add(QStringLiteral("ben"), 2, 0);
+    add(QStringLiteral("Ömer"), 7, 2);
+    add(QStringLiteral("Zoe"), 1, 0);
+    add(QString(), 3, 0);
+    Window w(checks);
+    OverviewWindow* o = w.openWithPassword();
+    QVERIFY(o);
+    QTRY_COMPARE(rowCount(o->table), 5);
+    w.choose(o, QStringLiteral("Ömer"));
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
+
+    // A click on the heading, as the teacher makes it.
+    QHeaderView* header = o->table->horizontalHeader();
+    const int column = OverviewWindow::headings().indexOf(heading);
+    QVERIFY(column >= 0);
+    for (int click = 0; click < clicks; ++click) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        mouseClickAt(o, globalPointOf(header->viewport(), at));
+        settle();
+    }
+    QStringList shown;
+    for (int row = 0; row < rowCount(o->table); ++row)
+        shown << cellText(o->table, row, 0);
+    QCOMPARE(shown, names);
+    // The chosen learner stays chosen wherever the row went, and the chart stays theirs.
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
+    QVERIFY2(o->chart->accessibleName().startsWith(QStringLiteral("Fortschritt von Ömer ")), qPrintable(o->chart->accessibleName()));
+
+    // The file has the rows in the order on the screen, each with its own figures.
+    w.answer = w.dir.filePath(QStringLiteral("klasse.csv"));
+    w.click(o->csvButton);
+    QTRY_VERIFY(QFileInfo::exists(w.answer));
+    QFile file(w.answer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), names.size() + 1);
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(lines[row + 1], rowTexts(o->table, row).join(QLatin1Char(';')));
+    QStringList written;
+    for (int row = 0; row < names.size(); ++row)
+        written << lines[row + 1].section(QLatin1Char(';'), 0, 0);
+    QCOMPARE(written, names);
 }
 
 void LernhilfeOverviewTest::csvKeepsFormulasAsText_data()
