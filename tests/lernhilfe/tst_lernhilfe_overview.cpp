@@ -4,6 +4,7 @@
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/classcsv.h"
+#include "lernhilfe/classtablemodel.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/storethread.h"
 #include "lernhilfe/keyring.h"
@@ -163,6 +164,8 @@ private slots:
     void figuresOfAKnownClass();
     void headingClickOrdersTableAndCsv_data();
     void headingClickOrdersTableAndCsv();
+    void everyColumnOrdersByItsFigures_data();
+    void everyColumnOrdersByItsFigures();
     void csvKeepsFormulasAsText_data();
     void csvKeepsFormulasAsText();
     void classAsCsvKeepsUmlauts();
@@ -335,6 +338,70 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
     for (int row = 0; row < names.size(); ++row)
         written << lines[row + 1].section(QLatin1Char(';'), 0, 0);
     QCOMPARE(written, names);
+}
+
+void LernhilfeOverviewTest::everyColumnOrdersByItsFigures_data()
+{
+    // Each column's order, fewest or least first, where the texts shown would sort otherwise
+    // ("10" before "3", "1: 100 %" before "1: 50 %", "2 €" before "20 Cent", "Ä" after "B").
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QStringList>("names");
+    const QString without = QStringLiteral("ohne Namen");
+    const QString anna = QStringLiteral("Anna"), ben = QStringLiteral("Ben"), oemer = QStringLiteral("Ömer");
+    QTest::newRow("Name") << QStringLiteral("Name") << QStringList{without, anna, ben, oemer};
+    QTest::newRow("Tage") << QStringLiteral("Tage") << QStringList{without, ben, anna, oemer};
+    QTest::newRow("Übungen") << QStringLiteral("Übungen") << QStringList{without, ben, anna, oemer};
+    // 50 % of ten below 50 % of twenty, below 100 %.
+    QTest::newRow("Richtig je Level") << QStringLiteral("Richtig je Level") << QStringList{without, anna, oemer, ben};
+    QTest::newRow("Zu viel") << QStringLiteral("Zu viel") << QStringList{without, ben, anna, oemer};
+    QTest::newRow("Zu wenig") << QStringLiteral("Zu wenig") << QStringList{without, ben, oemer, anna};
+    // By the worth of the piece most often wrong: 20 Cent below 2 €.
+    QTest::newRow("Oft falsch") << QStringLiteral("Oft falsch") << QStringList{without, ben, oemer, anna};
+    QTest::newRow("Übt gerade") << QStringLiteral("Übt gerade") << QStringList{without, ben, oemer, anna};
+    QTest::newRow("Kann schon") << QStringLiteral("Kann schon") << QStringList{without, ben, oemer, anna};
+    // The same share right in the latest round: the slower one lower.
+    QTest::newRow("Runden auf Zeit") << QStringLiteral("Runden auf Zeit") << QStringList{without, ben, anna, oemer};
+}
+
+void LernhilfeOverviewTest::everyColumnOrdersByItsFigures()
+{
+    QFETCH(QString, heading);
+    QFETCH(QStringList, names);
+    quobel::LearnerSummary anna;
+    anna.days = 3;
+    anna.exercises = 10;
+    anna.levels[0] = {10, 5};
+    anna.tooMuch = 4;
+    anna.tooLittle = 12;
+    anna.mostOftenWrong = {e2};
+    anna.practising = "Heute üben wir: B";
+    anna.mastered = "Das kannst du schon: B";
+    anna.rounds = {quobel::RoundSummary{10, 9, 0.9, 80000, 8000, 9000, 7000}};
+    quobel::LearnerSummary ben;
+    ben.days = 1;
+    ben.exercises = 2;
+    ben.levels[0] = {2, 2};
+    ben.mastered = "Das kannst du schon: A";
+    quobel::LearnerSummary oemer;
+    oemer.days = 10;
+    oemer.exercises = 20;
+    oemer.levels[1] = {20, 10};
+    oemer.tooMuch = 10;
+    oemer.tooLittle = 2;
+    oemer.mostOftenWrong = {c20, e2};
+    oemer.practising = "Heute üben wir: A";
+    oemer.mastered = "Das kannst du schon: Ä";
+    oemer.rounds = {quobel::RoundSummary{10, 9, 0.9, 60000, 6000, 7000, 5000}};
+    quobel::ClassTableModel figures;
+    figures.setClass({QStringLiteral("Anna"), QStringLiteral("Ben"), QStringLiteral("ohne Namen"), QStringLiteral("Ömer")},
+                     {{QStringLiteral("Anna"), anna}, {QStringLiteral("Ben"), ben}, {QStringLiteral("Ömer"), oemer}});
+    quobel::ClassOrder order;
+    order.setSourceModel(&figures);
+    order.sort(static_cast<int>(quobel::ClassTableModel::headings().indexOf(heading)), Qt::AscendingOrder);
+    QStringList shown;
+    for (int row = 0; row < order.rowCount(); ++row)
+        shown << order.index(row, 0).data().toString();
+    QCOMPARE(shown, names);
 }
 
 void LernhilfeOverviewTest::csvKeepsFormulasAsText_data()
