@@ -1,4 +1,4 @@
-// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, their order by a click on a column heading (numbers as numbers, names in German order, "ohne Namen" first) which the CSV file follows, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
+// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, their order by a click on a column heading (numbers as numbers, names in German order, "ohne Namen" first) which the CSV file and a screen reader (the table named, the cell the keyboard is on) follow, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
@@ -14,6 +14,7 @@
 #include "pdftext.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QSemaphore>
 #include <QComboBox>
@@ -166,6 +167,7 @@ private slots:
     void headingClickOrdersTableAndCsv();
     void everyColumnOrdersByItsFigures_data();
     void everyColumnOrdersByItsFigures();
+    void focusedCellIsSaidInTheOrderShown();
     void csvKeepsFormulasAsText_data();
     void csvKeepsFormulasAsText();
     void classAsCsvKeepsUmlauts();
@@ -402,6 +404,47 @@ void LernhilfeOverviewTest::everyColumnOrdersByItsFigures()
     for (int row = 0; row < order.rowCount(); ++row)
         shown << order.index(row, 0).data().toString();
     QCOMPARE(shown, names);
+}
+
+void LernhilfeOverviewTest::focusedCellIsSaidInTheOrderShown()
+{
+    Window w;
+    OverviewWindow* o = w.openWithPassword();
+    QVERIFY(o);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(o->table);
+    QVERIFY(table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Klasse"));
+    QVERIFY(table->tableInterface());
+    QCOMPARE(table->tableInterface()->columnDescription(2), QStringLiteral("Übungen"));
+
+    // Most exercises first: Jürgen (3) above Anna (1).
+    QHeaderView* header = o->table->horizontalHeader();
+    const int exercises = OverviewWindow::headings().indexOf(QStringLiteral("Übungen"));
+    for (int click = 0; click < 2; ++click) {
+        const QPoint at(header->sectionViewportPosition(exercises) + header->sectionSize(exercises) / 2, header->height() / 2);
+        mouseClickAt(o, globalPointOf(header->viewport(), at));
+        settle();
+    }
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Jürgen"));
+
+    o->activateWindow();
+    o->table->setFocus();
+    QTRY_VERIFY(o->table->hasFocus());
+    // The keyboard on the first row, then along it to the exercises and down to the next
+    // learner: the cell a screen reader asks for is the one the keyboard is on, in the order shown.
+    const auto said = [table] {
+        QAccessibleInterface* cell = table->focusChild();
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    QTest::keyClick(o->table, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(said(), QStringLiteral("Jürgen"));
+    QTest::keyClick(o->table, Qt::Key_Right);
+    QTest::keyClick(o->table, Qt::Key_Right);
+    QCOMPARE(said(), QStringLiteral("3"));
+    QTest::keyClick(o->table, Qt::Key_Down);
+    QCOMPARE(said(), QStringLiteral("1"));
+    QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Anna"));
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Anna"));
 }
 
 void LernhilfeOverviewTest::csvKeepsFormulasAsText_data()
