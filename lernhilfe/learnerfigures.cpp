@@ -165,6 +165,16 @@ std::string roundsText(const LearnerSummary& summary)
                                       : std::to_string(summary.rounds.size()) + " Runden, zuletzt: " + latest;
 }
 
+LevelShare allLevels(const LearnerSummary& summary)
+{
+    LevelShare all;
+    for (const LevelShare& level : summary.levels) {
+        all.checks += level.checks;
+        all.right += level.right;
+    }
+    return all;
+}
+
 std::string levelSharesText(const LearnerSummary& summary)
 {
     std::string text;

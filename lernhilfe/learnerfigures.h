@@ -62,6 +62,9 @@ LearnerSummary summarize(const std::vector<DatedCheck>& checks);
 std::vector<std::vector<TimedAnswer>> finishedRoundAnswers(const std::vector<CheckRecord>& inOrder);
 std::vector<RoundSummary> finishedRounds(const std::vector<CheckRecord>& inOrder);
 
+// The checks of every level together, and how many of them were right.
+LevelShare allLevels(const LearnerSummary& summary);
+
 // "1: 80 %  2: 50 %", levels without checks left out; "–" without any.
 std::string levelSharesText(const LearnerSummary& summary);
 // "Rückgeld über einen vollen Euro: 40 % (5)", one line per kind met, the weakest first; "–"

@@ -4,246 +4,40 @@
 #include "components/pushbutton.h"
 #include "components/qtext.h"
 #include "components/warningbox.h"
+#include "lernhilfe/classcsv.h"
+#include "lernhilfe/classtablemodel.h"
+#include "lernhilfe/keyring.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/pdfexport.h"
-#include "lernhilfe/storethread.h"
-#include "lernhilfe/progresschart.h"
 #include "lernhilfe/savefolder.h"
-#include "lernhilfe/keyring.h"
 #include "lernhilfe/serverdialog.h"
+#include "lernhilfe/storethread.h"
 #include "lernhilfe/teacherlogin.h"
 
-#include <QCheckBox>
 #include <QDateEdit>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace quobel {
 
-namespace {
-
-constexpr int kColumns = 10;
-
-// A field that a spreadsheet would take for a formula: one that begins, after any blanks,
-// with "=", "+", "-" or "@" (or their fullwidth forms, which some spreadsheets fold into
-// them), or with a tab or a carriage return. A plain number ("-3", "12,5") is a number, not a
-// formula, and stays one.
-bool readAsFormula(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]+([.,][0-9]+)?$"));
-    if (text.isEmpty() || number.match(text).hasMatch())
-        return false;
-    if (text.front() == QLatin1Char('\t') || text.front() == QLatin1Char('\r'))
-        return true;
-    for (const QChar c : text) {
-        if (c.isSpace())
-            continue;
-        switch (c.unicode()) {
-        case '=': case '+': case '-': case '@':
-        case 0xFF1D: case 0xFF0B: case 0xFF0D: case 0xFF20:  // fullwidth = + - @
-        case 0x2212:                                          // the minus sign
-            return true;
-        default:
-            return false;
-        }
-    }
-    return false;
-}
-
-QString csvField(const QString& text)
-{
-    // A formula is kept as text: an apostrophe before it, inside the quotes, the way
-    // spreadsheets mark a cell as text. Everything else goes through as it is.
-    if (readAsFormula(text))
-        return QStringLiteral("\"'") + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QStringList rowOf(const QString& name, const LearnerSummary& s)
-{
-    return {name,
-            QString::number(s.days),
-            QString::number(s.exercises),
-            toQString(levelSharesText(s)),
-            QString::number(s.tooMuch),
-            QString::number(s.tooLittle),
-            toQString(mostOftenWrongText(s)),
-            s.practising.empty() ? QStringLiteral("–") : toQString(s.practising),
-            s.mastered.empty() ? QStringLiteral("–") : toQString(s.mastered),
-            toQString(roundsText(s))};
-}
-
-} // namespace
-
-ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("progressChart"));
-    setMinimumHeight(160);
-    describe(this, QStringLiteral("Fortschritt"), QStringLiteral("Anteil richtiger Prüfungen an jedem Übungstag"));
-    setToolTip(QStringLiteral("Jeder Punkt ist ein Übungstag im gewählten Zeitraum; die Zahl über ihm sagt, wie viele "
-                              "Prüfungen er hat. Nach mehr als %1 Tagen ohne Übung setzt die Linie aus.")
-                   .arg(kChartGapDays));
-}
-
-QSize ProgressChart::sizeHint() const
-{
-    return {640, 200};
-}
-
-void ProgressChart::setProgress(const QString& learner, const std::vector<DayShare>& progress, QDate from, QDate to)
-{
-    learner_ = learner;
-    progress_ = progress;
-    from_ = from;
-    to_ = to;
-    // A screen reader hears what the chart shows: the span, the first and the last day.
-    const ChartData data = progressChart(progress_, static_cast<int>(from_.toJulianDay()), static_cast<int>(to_.toJulianDay()), 1);
-    QString said = QStringLiteral("Fortschritt von %1 vom %2 bis %3")
-                       .arg(learner, toQString(dayText(data.firstDay)), toQString(dayText(data.lastDay)));
-    const auto percent = [](const ChartPoint& p) { return percentRoundedHalfUp(p.right, p.checks); };
-    const auto checks = [](int n) { return n == 1 ? QStringLiteral("1 Prüfung") : QStringLiteral("%1 Prüfungen").arg(n); };
-    if (data.runs.empty()) {
-        said += QStringLiteral(": keine Prüfung");
-    } else {
-        const ChartPoint& first = data.runs.front().front();
-        const ChartPoint& last = data.runs.back().back();
-        said += QStringLiteral(": am ersten Tag %1 % richtig (%2), am letzten Tag %3 % richtig (%4)")
-                    .arg(percent(first))
-                    .arg(checks(first.checks))
-                    .arg(percent(last))
-                    .arg(checks(last.checks));
-    }
-    setAccessibleName(said);
-    update();
-}
-
-void ProgressChart::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics metrics(font());
-    const int left = metrics.horizontalAdvance(QStringLiteral("100 %")) + 8;
-    // Room above the plot for the number of checks at a point at 100 %, below for the dates.
-    const QRect plot = rect().adjusted(left, metrics.height() + 4, -metrics.horizontalAdvance(QStringLiteral("00.00.")) / 2 - 4,
-                                       -metrics.height() - 8);
-    painter.setPen(QColor(200, 200, 200));
-    for (int p = 0; p <= 100; p += 25) {
-        const int y = plot.bottom() - plot.height() * p / 100;
-        painter.drawLine(plot.left(), y, plot.right(), y);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, y - metrics.height() / 2, left - 4, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("%1 %").arg(p));
-        painter.setPen(QColor(200, 200, 200));
-    }
-    painter.setPen(Qt::black);
-    if (learner_.isEmpty()) {
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Wähle oben einen Namen."));
-        return;
-    }
-    // As many dates under the axis as fit side by side with some room between them.
-    const int labelWidth = metrics.horizontalAdvance(QStringLiteral("00.00.00")) + metrics.horizontalAdvance(QLatin1Char(' ')) * 3;
-    const ChartData data = progressChart(progress_, static_cast<int>(from_.toJulianDay()), static_cast<int>(to_.toJulianDay()),
-                                         std::max(2, plot.width() / std::max(1, labelWidth)));
-    const int span = std::max(1, data.lastDay - data.firstDay);
-    const auto xOf = [&](int day) { return plot.left() + plot.width() * double(day - data.firstDay) / span; };
-    const auto yOf = [&](double share) { return plot.bottom() - plot.height() * share; };
-
-    for (const ChartLabel& label : data.labels) {
-        const double x = xOf(label.day);
-        painter.setPen(QColor(200, 200, 200));
-        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 3));
-        painter.setPen(Qt::black);
-        const QString text = toQString(label.text);
-        const int width = metrics.horizontalAdvance(text);
-        painter.drawText(QRectF(x - width / 2.0 - 2, plot.bottom() + 4, width + 4, metrics.height()), Qt::AlignCenter, text);
-    }
-    if (data.runs.empty()) {
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("In diesem Zeitraum keine Prüfung."));
-        return;
-    }
-
-    // A run of days joined by a line; between runs the learner did not practise for long, and
-    // the chart leaves that open rather than drawing a line nobody practised along.
-    const QColor green(0, 110, 60);
-    painter.setPen(QPen(green, 2));
-    for (const auto& run : data.runs) {
-        QPainterPath line;
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            const QPointF at(xOf(run[i].day), yOf(run[i].share));
-            if (i == 0)
-                line.moveTo(at);
-            else
-                line.lineTo(at);
-        }
-        painter.drawPath(line);
-    }
-    // Every point says how many checks it stands for: next to it where there is room, and in
-    // its size, so that one check weighs less to the eye than thirty.
-    int points = 0;
-    for (const auto& run : data.runs)
-        points += static_cast<int>(run.size());
-    const bool roomForCounts = plot.width() / std::max(1, points) >= metrics.horizontalAdvance(QStringLiteral("000"));
-    for (const auto& run : data.runs) {
-        for (const ChartPoint& p : run) {
-            const QPointF at(xOf(p.day), yOf(p.share));
-            const double radius = std::min(7.0, 3.0 + std::sqrt(double(p.checks)) * 0.6);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(green);
-            painter.drawEllipse(at, radius, radius);
-            if (roomForCounts) {
-                painter.setPen(Qt::black);
-                const QString n = QString::number(p.checks);
-                const int width = metrics.horizontalAdvance(n);
-                painter.drawText(QRectF(at.x() - width / 2.0 - 2, at.y() - radius - metrics.height() - 1, width + 4, metrics.height()),
-                                 Qt::AlignCenter, n);
-            }
-        }
-    }
-}
-
 QStringList OverviewWindow::headings()
 {
-    return {QStringLiteral("Name"),     QStringLiteral("Tage"),     QStringLiteral("Übungen"),
-            QStringLiteral("Richtig je Level"), QStringLiteral("Zu viel"), QStringLiteral("Zu wenig"),
-            QStringLiteral("Oft falsch"), QStringLiteral("Übt gerade"), QStringLiteral("Kann schon"),
-            QStringLiteral("Runden auf Zeit")};
-}
-
-QByteArray classCsv(const QStringList& names, const std::map<QString, LearnerSummary>& summaries)
-{
-    QStringList lines{OverviewWindow::headings().join(QLatin1Char(';'))};
-    for (const QString& name : names) {
-        const auto found = summaries.find(name);
-        const LearnerSummary s = found == summaries.end() ? LearnerSummary{} : found->second;
-        QStringList fields;
-        for (const QString& field : rowOf(name, s))
-            fields << csvField(field);
-        lines << fields.join(QLatin1Char(';'));
-    }
-    return QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() + QByteArray("\r\n");
+    return ClassTableModel::headings();
 }
 
 OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(parent, Qt::Window), aid_(aid)
@@ -255,9 +49,16 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     resize(760, 620);
 
     auto* layout = new QVBoxLayout(this);
-    table = new QTableWidget(0, kColumns, this);
+    figures = new ClassTableModel(this);
+    order = new ClassOrder(this);
+    order->setSourceModel(figures);
+    table = new QTableView(this);
     table->setObjectName(QStringLiteral("classTable"));
-    table->setHorizontalHeaderLabels(headings());
+    table->setModel(order);
+    // In the store's order (the names') until the teacher clicks a heading; a second click on
+    // it turns the order round.
+    table->horizontalHeader()->setSortIndicator(static_cast<int>(ClassColumn::Name), Qt::AscendingOrder);
+    table->setSortingEnabled(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -266,7 +67,7 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     table->setTabKeyNavigation(false);
     describe(table, QStringLiteral("Klasse"), QStringLiteral("Eine Zeile für jedes Kind"));
     layout->addWidget(table, 3);
-    connect(table, &QTableWidget::itemSelectionChanged, this, &OverviewWindow::showChosen);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &OverviewWindow::showChosen);
 
     chart = new ProgressChart(this);
     layout->addWidget(chart, 2);
@@ -401,24 +202,21 @@ void OverviewWindow::reload()
             if (!read.names || !read.checks)
                 return tell(read.problem, true);
             const QString chosen = chooseAfterReload_.isEmpty() ? chosenLearner() : std::exchange(chooseAfterReload_, QString());
-            summaries_.clear();
-            names_ = *read.names;
             std::map<QString, std::vector<DatedCheck>> byLearner;
             for (const StoredCheck& c : *read.checks)
                 byLearner[c.learner].push_back({static_cast<int>(c.at.date().toJulianDay()), c.record});
+            std::map<QString, LearnerSummary> summaries;
             for (const auto& [name, list] : byLearner)
-                summaries_[name] = summarize(list);
+                summaries[name] = summarize(list);
 
-            const QSignalBlocker block(table);
-            table->clearSelection();
-            table->setRowCount(static_cast<int>(names_.size()));
-            for (int row = 0; row < names_.size(); ++row) {
-                const QStringList cells = rowOf(names_[row], summaries_[names_[row]]);
-                for (int column = 0; column < kColumns; ++column)
-                    table->setItem(row, column, new QTableWidgetItem(cells[column]));
-                if (names_[row] == chosen)
-                    table->selectRow(row);
+            {
+                // The reset takes the selection; the chosen learner is chosen again below,
+                // in whatever row the teacher's order puts them.
+                const QSignalBlocker block(table->selectionModel());
+                figures->setClass(*read.names, std::move(summaries));
             }
+            if (const int row = figures->rowOfLearner(chosen); row >= 0 && !chosen.isEmpty())
+                table->selectRow(order->mapFromSource(figures->index(row, 0)).row());
             table->resizeColumnsToContents();
             showChosen();
         });
@@ -427,19 +225,19 @@ void OverviewWindow::reload()
 QString OverviewWindow::chosenLearner() const
 {
     const auto rows = table->selectionModel() ? table->selectionModel()->selectedRows() : QModelIndexList();
-    return rows.isEmpty() ? QString() : names_.value(rows.first().row());
+    return rows.isEmpty() ? QString() : figures->learnerAt(order->mapToSource(rows.first()).row());
 }
 
 void OverviewWindow::showChosen()
 {
     const QString name = chosenLearner();
-    const auto found = summaries_.find(name);
-    chart->setProgress(name, found == summaries_.end() ? std::vector<DayShare>{} : found->second.progress,
-                       fromDate->date(), toDate->date());
-    const QString kinds = found == summaries_.end() || name.isEmpty()
+    const LearnerSummary* figuresOfChosen = figures->summaryOf(name);
+    chart->setProgress(name, figuresOfChosen ? figuresOfChosen->progress : std::vector<DayShare>{}, fromDate->date(),
+                       toDate->date());
+    const QString kinds = !figuresOfChosen || name.isEmpty()
                               ? QString()
                               : QStringLiteral("Richtig nach Art der Aufgabe (Zahl der Übungen):\n")
-                                    + toQString(kindSharesText(found->second));
+                                    + toQString(kindSharesText(*figuresOfChosen));
     kindsLine->setText(kinds);
     kindsLine->setAccessibleName(kinds.isEmpty() ? QStringLiteral("Nach Art der Aufgabe") : QString(kinds).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     updateButtons();
@@ -499,7 +297,7 @@ void OverviewWindow::saveCsv()
     const QString chosen = aid_.askFileName(this, QStringLiteral("Klasse speichern"), proposedSavePath(QStringLiteral("Klasse.csv")));
     if (chosen.isEmpty())
         return;
-    if (const auto failure = writeWholeFile(chosen, classCsv(names_, summaries_)))
+    if (const auto failure = writeWholeFile(chosen, classCsv(*order)))
         return tell(QStringLiteral("Die Tabelle wurde nicht gespeichert.\n\n") + *failure, true);
     tell(QStringLiteral("Die Tabelle ist gespeichert: ") + QDir::toNativeSeparators(chosen), false);
 }
@@ -530,7 +328,7 @@ void OverviewWindow::mergeLearner()
     const QString name = chosenLearner();
     if (name.isEmpty() || isWaiting())
         return;
-    QStringList others = names_;
+    QStringList others = figures->learners();
     others.removeAll(name);
     if (others.isEmpty())
         return;
@@ -568,9 +366,8 @@ void OverviewWindow::deleteLearner()
     const QString name = chosenLearner();
     if (name.isEmpty() || isWaiting())
         return;
-    const auto found = summaries_.find(name);
     QMessageBox question(QMessageBox::Question, QStringLiteral("Löschen"),
-                         deleteQuestion(name, found == summaries_.end() ? 0 : found->second.exercises),
+                         deleteQuestion(name, figures->summaryOf(name) ? figures->summaryOf(name)->exercises : 0),
                          QMessageBox::NoButton, this);
     QPushButton* yes = question.addButton(QStringLiteral("&Ja, löschen"), QMessageBox::YesRole);
     QPushButton* no = question.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);

@@ -1,48 +1,28 @@
 #pragma once
-// The teacher's overview of the class: a row of figures for every learner, a chart of the
-// chosen learner's progress, their record as a PDF over a span of days, the whole class as a
-// CSV file, and renaming, merging and deleting learners. Opened by the learning aid behind
-// the teacher's password.
+// The teacher's overview of the class: a row of figures for every learner in the order the
+// teacher clicks, a chart of the chosen learner's progress, their record as a PDF over a span
+// of days, the whole class as a CSV file, and renaming, merging and deleting learners. Opened
+// by the learning aid behind the teacher's password. The window lays these out and runs their
+// actions; the class is its model's (classtablemodel.h), the file classcsv.h's, the chart
+// progresschartwidget.h's.
 
-#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-#include <map>
-#include <vector>
-
-#include "lernhilfe/learnerfigures.h"
+#include "lernhilfe/progresschartwidget.h"
 
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace quobel {
 
+class ClassOrder;
+class ClassTableModel;
 class LearningAid;
 class StoreThread;
-
-// The share of right checks day by day over the chosen span, drawn with QPainter: dates under
-// the time axis, the number of checks at every point, and a break in the line where the
-// learner did not practise for long (progresschart.h computes all of it).
-class ProgressChart : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit ProgressChart(QWidget* parent = nullptr);
-    void setProgress(const QString& learner, const std::vector<DayShare>& progress, QDate from, QDate to);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString learner_;
-    std::vector<DayShare> progress_;
-    QDate from_;
-    QDate to_;
-};
 
 class OverviewWindow : public QWidget {
     Q_OBJECT
@@ -59,7 +39,10 @@ public:
     // The learner of the chosen row; empty when none is chosen.
     QString chosenLearner() const;
 
-    QTableWidget* table;
+    // The class in the teacher's order: its model is `order`, over `figures`.
+    QTableView* table;
+    ClassTableModel* figures;
+    ClassOrder* order;
     ProgressChart* chart;
     QLabel* kindsLine;
     QDateEdit* fromDate;
@@ -98,14 +81,8 @@ private:
     StoreThread& keeper() const;
 
     LearningAid& aid_;
-    std::map<QString, LearnerSummary> summaries_;
-    QStringList names_;
     int waiting_ = 0;  // answers of the database not yet come
     QString chooseAfterReload_;  // a renamed or merged learner stays the chosen one
 };
-
-// The class as CSV for a spreadsheet: UTF-8 with a byte-order mark (so that umlauts come
-// out right when it is opened), semicolons between the fields, one learner a line.
-QByteArray classCsv(const QStringList& names, const std::map<QString, LearnerSummary>& summaries);
 
 } // namespace quobel

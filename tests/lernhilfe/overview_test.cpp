@@ -47,6 +47,9 @@ TEST(ClassOverviewTest, FiguresOfAKnownRecord)
     EXPECT_EQ(s.tooMuch, 2);
     EXPECT_EQ(s.tooLittle, 2);
     EXPECT_EQ(levelSharesText(s), "1: 50 %  2: 33 %");
+    // Both levels together, as the overview orders its column by them.
+    EXPECT_EQ(allLevels(s).checks, 7);
+    EXPECT_EQ(allLevels(s).right, 3);
     // Wrong hands against the fewest pieces: 20 Cent (for 50+20) -> 50 Cent; 2 € (for 1 € + 50 Cent)
     // -> 2 €, 1 €, 50 Cent; 1 € (for 1 € + 20 Cent) -> 20 Cent; 2 × 20 Cent (for 20 Cent) -> 20 Cent.
     // 50 Cent and 20 Cent twice each, 2 € and 1 € once each; among equals the larger first.

@@ -1,8 +1,10 @@
-// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
+// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, their order by a click on a column heading (numbers as numbers, names in German order, "ohne Namen" first) which the CSV file and a screen reader (the table named, the cell the keyboard is on) follow, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
+#include "lernhilfe/classcsv.h"
+#include "lernhilfe/classtablemodel.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/storethread.h"
 #include "lernhilfe/keyring.h"
@@ -12,6 +14,7 @@
 #include "pdftext.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QSemaphore>
 #include <QComboBox>
@@ -27,7 +30,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -65,12 +69,23 @@ const std::vector<quobel::StoredCheck> kClass{
     stored(QStringLiteral("Anna"), QDate(2024, 5, 16), 3, 9500, 10000, {{e5, 1}}, quobel::Verdict::Right),
 };
 
-QStringList rowTexts(const QTableWidget* table, int row)
+// A cell as the table shows it, row and column counted on the screen.
+QString cellText(const QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
+QStringList rowTexts(const QTableView* table, int row)
 {
     QStringList texts;
-    for (int column = 0; column < table->columnCount(); ++column)
-        texts << table->item(row, column)->text();
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        texts << cellText(table, row, column);
     return texts;
+}
+
+int rowCount(const QTableView* table)
+{
+    return table->model()->rowCount();
 }
 
 // Types into the line that has the keyboard in a box, then presses Enter there.
@@ -131,10 +146,11 @@ struct Window {
 
     void choose(OverviewWindow* o, const QString& name)
     {
-        const auto found = o->table->findItems(name, Qt::MatchExactly);
+        const QAbstractItemModel* shown = o->table->model();
+        const auto found = shown->match(shown->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         if (found.isEmpty())
             return;
-        mouseClickAt(o, globalPointOf(o->table->viewport(), o->table->visualItemRect(found.first()).center()));
+        mouseClickAt(o, globalPointOf(o->table->viewport(), o->table->visualRect(found.first()).center()));
         settle();
     }
 };
@@ -147,6 +163,11 @@ class LernhilfeOverviewTest : public QObject {
 private slots:
     void passwordSetAtFirstUseThenAsked();
     void figuresOfAKnownClass();
+    void headingClickOrdersTableAndCsv_data();
+    void headingClickOrdersTableAndCsv();
+    void everyColumnOrdersByItsFigures_data();
+    void everyColumnOrdersByItsFigures();
+    void focusedCellIsSaidInTheOrderShown();
     void csvKeepsFormulasAsText_data();
     void csvKeepsFormulasAsText();
     void classAsCsvKeepsUmlauts();
@@ -209,7 +230,7 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     Window w;
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
-    QCOMPARE(o->table->rowCount(), 2);
+    QCOMPARE(rowCount(o->table), 2);
     QCOMPARE(rowTexts(o->table, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
                                                  QStringLiteral("3: 100 %"), QStringLiteral("0"), QStringLiteral("0"),
                                                  QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–"),
@@ -237,6 +258,193 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
                             "am letzten Tag 0 % richtig (1 Prüfung)"));
     o->toDate->setDate(QDate(2024, 5, 14));
     QCOMPARE(o->chart->accessibleName(), QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 14.05.2024: keine Prüfung"));
+}
+
+void LernhilfeOverviewTest::headingClickOrdersTableAndCsv_data()
+{
+    // A class whose numbers sort otherwise as text ("10" before "2") and whose names sort
+    // otherwise by their codes ("Zoe" before "ben", "Ömer" after them all).
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("names");  // the rows from the top
+    const QString without = QStringLiteral("ohne Namen");
+    const QString anna = QStringLiteral("Anna"), ben = QStringLiteral("ben"), oemer = QStringLiteral("Ömer"),
+                  zoe = QStringLiteral("Zoe");
+    QTest::newRow("no click: the names in German order") << QStringLiteral("Name") << 0
+                                                          << QStringList{without, anna, ben, oemer, zoe};
+    QTest::newRow("Name once: the other way round, \"ohne Namen\" still first")
+        << QStringLiteral("Name") << 1 << QStringList{without, zoe, oemer, ben, anna};
+    QTest::newRow("Name twice: German order again") << QStringLiteral("Name") << 2
+                                                    << QStringList{without, anna, ben, oemer, zoe};
+    QTest::newRow("Übungen once: fewest first") << QStringLiteral("Übungen") << 1
+                                                << QStringList{zoe, ben, without, oemer, anna};
+    QTest::newRow("Übungen twice: most first") << QStringLiteral("Übungen") << 2
+                                               << QStringList{anna, oemer, without, ben, zoe};
+    QTest::newRow("Zu wenig once: equals in the names' order") << QStringLiteral("Zu wenig") << 1
+                                                               << QStringList{without, anna, ben, zoe, oemer};
+}
+
+void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
+{
+    QFETCH(QString, heading);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, names);
+    // Exercises: Anna 10, ben 2, Ömer 9 (two of them too little), Zoe 1, without a name 3.
+    std::vector<quobel::StoredCheck> checks;
+    const auto add = [&checks](const QString& name, int right, int tooLittle) {
+        for (int i = 0; i < right; ++i)
+            checks.push_back(stored(name, QDate(2024, 5, 16), 1, 930, 1000, {{c50, 1}, {c20, 1}}, quobel::Verdict::Right));
+        for (int i = 0; i < tooLittle; ++i)
+            checks.push_back(stored(name, QDate(2024, 5, 16), 1, 930, 1000, {{c20, 1}}, quobel::Verdict::TooLittle));
+    };
+    add(QStringLiteral("Anna"), 10, 0);
+    add(QStringLiteral("ben"), 2, 0);
+    add(QStringLiteral("Ömer"), 7, 2);
+    add(QStringLiteral("Zoe"), 1, 0);
+    add(QString(), 3, 0);
+    Window w(checks);
+    OverviewWindow* o = w.openWithPassword();
+    QVERIFY(o);
+    QTRY_COMPARE(rowCount(o->table), 5);
+    w.choose(o, QStringLiteral("Ömer"));
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
+
+    // A click on the heading, as the teacher makes it.
+    QHeaderView* header = o->table->horizontalHeader();
+    const int column = OverviewWindow::headings().indexOf(heading);
+    QVERIFY(column >= 0);
+    for (int click = 0; click < clicks; ++click) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        mouseClickAt(o, globalPointOf(header->viewport(), at));
+        settle();
+    }
+    QStringList shown;
+    for (int row = 0; row < rowCount(o->table); ++row)
+        shown << cellText(o->table, row, 0);
+    QCOMPARE(shown, names);
+    // The chosen learner stays chosen wherever the row went, and the chart stays theirs.
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
+    QVERIFY2(o->chart->accessibleName().startsWith(QStringLiteral("Fortschritt von Ömer ")), qPrintable(o->chart->accessibleName()));
+
+    // The file has the rows in the order on the screen, each with its own figures.
+    w.answer = w.dir.filePath(QStringLiteral("klasse.csv"));
+    w.click(o->csvButton);
+    QTRY_VERIFY(QFileInfo::exists(w.answer));
+    QFile file(w.answer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), names.size() + 1);
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(lines[row + 1], rowTexts(o->table, row).join(QLatin1Char(';')));
+    QStringList written;
+    for (int row = 0; row < names.size(); ++row)
+        written << lines[row + 1].section(QLatin1Char(';'), 0, 0);
+    QCOMPARE(written, names);
+}
+
+void LernhilfeOverviewTest::everyColumnOrdersByItsFigures_data()
+{
+    // Each column's order, fewest or least first, where the texts shown would sort otherwise
+    // ("10" before "3", "1: 100 %" before "1: 50 %", "2 €" before "20 Cent", "Ä" after "B").
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QStringList>("names");
+    const QString without = QStringLiteral("ohne Namen");
+    const QString anna = QStringLiteral("Anna"), ben = QStringLiteral("Ben"), oemer = QStringLiteral("Ömer");
+    QTest::newRow("Name") << QStringLiteral("Name") << QStringList{without, anna, ben, oemer};
+    QTest::newRow("Tage") << QStringLiteral("Tage") << QStringList{without, ben, anna, oemer};
+    QTest::newRow("Übungen") << QStringLiteral("Übungen") << QStringList{without, ben, anna, oemer};
+    // 50 % of ten below 50 % of twenty, below 100 %.
+    QTest::newRow("Richtig je Level") << QStringLiteral("Richtig je Level") << QStringList{without, anna, oemer, ben};
+    QTest::newRow("Zu viel") << QStringLiteral("Zu viel") << QStringList{without, ben, anna, oemer};
+    QTest::newRow("Zu wenig") << QStringLiteral("Zu wenig") << QStringList{without, ben, oemer, anna};
+    // By the worth of the piece most often wrong: 20 Cent below 2 €.
+    QTest::newRow("Oft falsch") << QStringLiteral("Oft falsch") << QStringList{without, ben, oemer, anna};
+    QTest::newRow("Übt gerade") << QStringLiteral("Übt gerade") << QStringList{without, ben, oemer, anna};
+    QTest::newRow("Kann schon") << QStringLiteral("Kann schon") << QStringList{without, ben, oemer, anna};
+    // The same share right in the latest round: the slower one lower.
+    QTest::newRow("Runden auf Zeit") << QStringLiteral("Runden auf Zeit") << QStringList{without, ben, anna, oemer};
+}
+
+void LernhilfeOverviewTest::everyColumnOrdersByItsFigures()
+{
+    QFETCH(QString, heading);
+    QFETCH(QStringList, names);
+    quobel::LearnerSummary anna;
+    anna.days = 3;
+    anna.exercises = 10;
+    anna.levels[0] = {10, 5};
+    anna.tooMuch = 4;
+    anna.tooLittle = 12;
+    anna.mostOftenWrong = {e2};
+    anna.practising = "Heute üben wir: B";
+    anna.mastered = "Das kannst du schon: B";
+    anna.rounds = {quobel::RoundSummary{10, 9, 0.9, 80000, 8000, 9000, 7000}};
+    quobel::LearnerSummary ben;
+    ben.days = 1;
+    ben.exercises = 2;
+    ben.levels[0] = {2, 2};
+    ben.mastered = "Das kannst du schon: A";
+    quobel::LearnerSummary oemer;
+    oemer.days = 10;
+    oemer.exercises = 20;
+    oemer.levels[1] = {20, 10};
+    oemer.tooMuch = 10;
+    oemer.tooLittle = 2;
+    oemer.mostOftenWrong = {c20, e2};
+    oemer.practising = "Heute üben wir: A";
+    oemer.mastered = "Das kannst du schon: Ä";
+    oemer.rounds = {quobel::RoundSummary{10, 9, 0.9, 60000, 6000, 7000, 5000}};
+    quobel::ClassTableModel figures;
+    figures.setClass({QStringLiteral("Anna"), QStringLiteral("Ben"), QStringLiteral("ohne Namen"), QStringLiteral("Ömer")},
+                     {{QStringLiteral("Anna"), anna}, {QStringLiteral("Ben"), ben}, {QStringLiteral("Ömer"), oemer}});
+    quobel::ClassOrder order;
+    order.setSourceModel(&figures);
+    order.sort(static_cast<int>(quobel::ClassTableModel::headings().indexOf(heading)), Qt::AscendingOrder);
+    QStringList shown;
+    for (int row = 0; row < order.rowCount(); ++row)
+        shown << order.index(row, 0).data().toString();
+    QCOMPARE(shown, names);
+}
+
+void LernhilfeOverviewTest::focusedCellIsSaidInTheOrderShown()
+{
+    Window w;
+    OverviewWindow* o = w.openWithPassword();
+    QVERIFY(o);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(o->table);
+    QVERIFY(table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Klasse"));
+    QVERIFY(table->tableInterface());
+    QCOMPARE(table->tableInterface()->columnDescription(2), QStringLiteral("Übungen"));
+
+    // Most exercises first: Jürgen (3) above Anna (1).
+    QHeaderView* header = o->table->horizontalHeader();
+    const int exercises = OverviewWindow::headings().indexOf(QStringLiteral("Übungen"));
+    for (int click = 0; click < 2; ++click) {
+        const QPoint at(header->sectionViewportPosition(exercises) + header->sectionSize(exercises) / 2, header->height() / 2);
+        mouseClickAt(o, globalPointOf(header->viewport(), at));
+        settle();
+    }
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Jürgen"));
+
+    o->activateWindow();
+    o->table->setFocus();
+    QTRY_VERIFY(o->table->hasFocus());
+    // The keyboard on the first row, then along it to the exercises and down to the next
+    // learner: the cell a screen reader asks for is the one the keyboard is on, in the order shown.
+    const auto said = [table] {
+        QAccessibleInterface* cell = table->focusChild();
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    QTest::keyClick(o->table, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(said(), QStringLiteral("Jürgen"));
+    QTest::keyClick(o->table, Qt::Key_Right);
+    QTest::keyClick(o->table, Qt::Key_Right);
+    QCOMPARE(said(), QStringLiteral("3"));
+    QTest::keyClick(o->table, Qt::Key_Down);
+    QCOMPARE(said(), QStringLiteral("1"));
+    QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Anna"));
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Anna"));
 }
 
 void LernhilfeOverviewTest::csvKeepsFormulasAsText_data()
@@ -391,7 +599,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     w.click(o->renameButton);
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), (QStringList{QStringLiteral("Anna B."), QStringLiteral("Jürgen")}));
-    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna B."));
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna B."));
 
     // Merged into the only other name, which the list offers first.
     w.choose(o, QStringLiteral("Anna B."));
@@ -399,8 +607,8 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     w.click(o->mergeButton);
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
-    QCOMPARE(o->table->rowCount(), 1);
-    QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("4"));
+    QCOMPARE(rowCount(o->table), 1);
+    QCOMPARE(cellText(o->table, 0, 2), QStringLiteral("4"));
 
     // Deleting asks first; "Nein" (also Enter, the default) keeps everything.
     w.choose(o, QStringLiteral("Jürgen"));
@@ -413,7 +621,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     answerNextModal(clickButton(QStringLiteral("&Ja, löschen")));
     w.click(o->deleteButton);
     QTRY_VERIFY(!o->isWaiting());
-    QCOMPARE(o->table->rowCount(), 0);
+    QCOMPARE(rowCount(o->table), 0);
     QCOMPARE(names(), QStringList());
     QCOMPARE(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), 0);
 }
@@ -482,11 +690,11 @@ void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
     second->withdrawn = true;
     QVERIFY(!second->answered);
     QVERIFY(o->closeButton->isEnabled());
-    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna"));
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna"));
 
     hold->release();
     QTRY_VERIFY(!o->isWaiting());
-    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Anna B."));
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna B."));
     QCOMPARE(o->status->text(), QStringLiteral("„Anna“ heißt jetzt „Anna B.“."));
     QVERIFY(o->renameButton->isEnabled());
     QVERIFY(o->csvButton->isEnabled());
@@ -652,10 +860,10 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     QTRY_VERIFY(aid.overview());
     OverviewWindow* o = aid.overview();
     QVERIFY(o);
-    QTRY_COMPARE(o->table->rowCount(), 1);
-    QCOMPARE(o->table->item(0, 0)->text(), QStringLiteral("Mia"));
-    QCOMPARE(o->table->item(0, 2)->text(), QStringLiteral("2"));
-    QCOMPARE(o->table->item(0, 5)->text(), QStringLiteral("2"));  // both too little
+    QTRY_COMPARE(rowCount(o->table), 1);
+    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Mia"));
+    QCOMPARE(cellText(o->table, 0, 2), QStringLiteral("2"));
+    QCOMPARE(cellText(o->table, 0, 5), QStringLiteral("2"));  // both too little
 }
 
 QTEST_MAIN(LernhilfeOverviewTest)

@@ -360,14 +360,14 @@ void LernhilfePracticeTest::timedRoundIsKeptAndShownInTheOverview()
         w.click(w.aid.window()->teacherButton);
         QTRY_VERIFY_WITH_TIMEOUT(w.aid.overview(), 10000);
         quobel::OverviewWindow* o = w.aid.overview();
-        QTRY_VERIFY_WITH_TIMEOUT(!o->isWaiting() && o->table->rowCount() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!o->isWaiting() && o->table->model()->rowCount() > 0, 10000);
         const int column = quobel::OverviewWindow::headings().indexOf(QStringLiteral("Runden auf Zeit"));
         QVERIFY(column > 0);
         int row = 0;
-        while (row < o->table->rowCount() && o->table->item(row, 0)->text() != QStringLiteral("Tom"))
+        while (row < o->table->model()->rowCount() && o->table->model()->index(row, 0).data().toString() != QStringLiteral("Tom"))
             ++row;
-        QVERIFY(row < o->table->rowCount());
-        QCOMPARE(o->table->item(row, column)->text(),
+        QVERIFY(row < o->table->model()->rowCount());
+        QCOMPARE(o->table->model()->index(row, column).data().toString(),
                  QStringLiteral("1 Runde: ") + summary.section(QLatin1Char('\n'), 0, 0).mid(QStringLiteral("Letzte Runde: ").size()));
     }
 }

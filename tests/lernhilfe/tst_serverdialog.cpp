@@ -393,10 +393,10 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     QVERIFY(overview);
     QVERIFY(teacherKeeper(aid));
     // Ben's record too, which anna's own login cannot read.
-    QTRY_COMPARE_WITH_TIMEOUT(overview->table->rowCount(), 2, 10000);
-    QCOMPARE(overview->table->item(0, 0)->text(), QStringLiteral("Anna"));
-    QCOMPARE(overview->table->item(1, 0)->text(), QStringLiteral("Ben"));
-    QCOMPARE(overview->table->item(1, 2)->text(), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(overview->table->model()->rowCount(), 2, 10000);
+    QCOMPARE(overview->table->model()->index(0, 0).data().toString(), QStringLiteral("Anna"));
+    QCOMPARE(overview->table->model()->index(1, 0).data().toString(), QStringLiteral("Ben"));
+    QCOMPARE(overview->table->model()->index(1, 2).data().toString(), QStringLiteral("2"));
     // The teacher's login ends with the overview.
     overview->close();
     QTRY_VERIFY(!teacherKeeper(aid));
