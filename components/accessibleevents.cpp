@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace quobel {
@@ -48,6 +50,16 @@ struct HeldCaret {
     int selectionEnd;
 };
 std::vector<HeldCaret> held;
+// The widgets whose selection the program is setting, once per UnheardSelection.
+std::vector<QWidget*> unheard;
+
+bool selectionUnheard(const QAccessibleEvent& event)
+{
+    QObject* object = event.object();
+    return object && object != QApplication::focusWidget()
+           && std::find(unheard.begin(), unheard.end(), object) != unheard.end();
+}
+
 // The object whose focus was told last.
 QPointer<QObject> toldFocus;
 
@@ -81,6 +93,8 @@ void mend(QAccessibleEvent* event)
     if (carriesSecretText(*event))
         return;
     const QAccessible::Event type = event->type();
+    if (isCaretNews(type) && selectionUnheard(*event))
+        return;
     if (isCaretNews(type) && focusNotYetTold(*event)) {
         const auto* caret = static_cast<const QAccessibleTextCursorEvent*>(event);
         HeldCaret kept{event->object(), type, caret->cursorPosition(), 0, 0};
@@ -104,6 +118,16 @@ void mend(QAccessibleEvent* event)
 }
 
 } // namespace
+
+UnheardSelection::UnheardSelection(QWidget* widget) : widget_(widget)
+{
+    unheard.push_back(widget_);
+}
+
+UnheardSelection::~UnheardSelection()
+{
+    unheard.erase(std::find(unheard.begin(), unheard.end(), widget_));
+}
 
 bool carriesSecretText(const QAccessibleEvent& event)
 {

@@ -1,17 +1,21 @@
 // Guards what the accessibility events give a screen reader of the teacher's dialogs: no typed
 // character of a password field, and a field's focus before its caret.
 
+#include "app/quobelp.h"
+#include "app/trainerstate.h"
 #include "components/accessibility.h"
 #include "lernhilfe/practicestore.h"
 #include "lernhilfe/secretkeeper.h"
 #include "lernhilfe/serverdialog.h"
 #include "lernhilfe/teacherlogin.h"
+#include "support/uitest.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -140,6 +144,7 @@ private slots:
     void typedPasswordReachesNoClient();
     void tabSaysTheFieldBeforeItsCaret_data() { addDialogRows(); }
     void tabSaysTheFieldBeforeItsCaret();
+    void statisticsLineMovesNoSelectionAloud();
 };
 
 void AccessibleEventsTest::initTestCase()
@@ -236,6 +241,31 @@ void AccessibleEventsTest::tabSaysTheFieldBeforeItsCaret()
     QVERIFY(std::find_if(ofField.begin(), ofField.end(), [](QAccessible::Event t) {
                 return t == QAccessible::TextCaretMoved || t == QAccessible::TextSelectionChanged;
             }) != ofField.end());
+}
+
+void AccessibleEventsTest::statisticsLineMovesNoSelectionAloud()
+{
+    test::Forms forms;
+    forms.show();
+    TMainForm& f = *forms.main;
+    QVERIFY(f.Memo1->toPlainText().isEmpty());
+    for (int checks = 1; checks <= 3; ++checks) {
+        heard.clear();
+        quobel::trainer.AnzahlUebungen = checks;
+        if (checks == 3)
+            quobel::trainer.AnzahlZuWenig = 1;
+        f.NeuBitBtnClick();
+        // The line as ever, its first character selected.
+        QVERIFY(f.Memo1->toPlainText().startsWith(QStringLiteral(" ")));
+        QVERIFY(f.Memo1->toPlainText().contains(QStringLiteral("Du hast %1 Übung").arg(checks)));
+        QCOMPARE(f.Memo1->textCursor().anchor(), 0);
+        QCOMPARE(f.Memo1->textCursor().position(), 1);
+        QTest::qWait(0);
+        for (const Heard& h : heard)
+            QVERIFY2(h.object != f.Memo1
+                         || (h.type != QAccessible::TextSelectionChanged && h.type != QAccessible::TextCaretMoved),
+                     qPrintable(QStringLiteral("after check %1: event %2").arg(checks).arg(int(h.type))));
+    }
 }
 
 QTEST_MAIN(AccessibleEventsTest)
