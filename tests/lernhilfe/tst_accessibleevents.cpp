@@ -1,5 +1,6 @@
-// Guards what the accessibility events give a screen reader of the teacher's dialogs: no typed
-// character of a password field, and a field's focus before its caret.
+// Guards what the accessibility events give a screen reader: no typed character of a password
+// field in the teacher's dialogs, a field's focus before its caret, and no selection moved aloud
+// by the statistics line.
 
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
