@@ -252,13 +252,14 @@ void AccessibleEventsTest::statisticsLineMovesNoSelectionAloud()
     QVERIFY(f.Memo1->toPlainText().isEmpty());
     for (int checks = 1; checks <= 3; ++checks) {
         heard.clear();
-        quobel::trainer.AnzahlUebungen = checks;
-        if (checks == 3)
-            quobel::trainer.AnzahlZuWenig = 1;
-        f.NeuBitBtnClick();
-        // The line as ever, its first character selected.
-        QVERIFY(f.Memo1->toPlainText().startsWith(QStringLiteral(" ")));
-        QVERIFY(f.Memo1->toPlainText().contains(QStringLiteral("Du hast %1 Übung").arg(checks)));
+        // The empty hand given: "ZU WENIG", the box answered, the next exercise.
+        auto box = test::answerNextModal(test::pressKey(Qt::Key_Return));
+        test::mouseClickAt(&f, test::globalPointOf(f.PruefenBtn));
+        QTRY_VERIFY(box->answered);
+        QTRY_COMPARE(quobel::trainer.AnzahlUebungen, checks);
+        QTRY_VERIFY(f.Memo1->toPlainText().contains(QStringLiteral("Du hast %1 Übungen gemacht").arg(checks)));
+        // The line as ever, its first character, a blank, selected.
+        QVERIFY(f.Memo1->toPlainText().startsWith(QLatin1Char(' ')));
         QCOMPARE(f.Memo1->textCursor().anchor(), 0);
         QCOMPARE(f.Memo1->textCursor().position(), 1);
         QTest::qWait(0);
