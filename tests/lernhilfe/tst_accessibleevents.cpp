@@ -195,6 +195,16 @@ void AccessibleEventsTest::typedPasswordReachesNoClient()
     QCOMPARE(field->text(QAccessible::Name), name);
     QVERIFY(field->state().passwordEdit);
     QVERIFY(!field->text(QAccessible::Value).contains(QLatin1Char('u')));
+    // Nor does a client that asks the field for its text.
+    QAccessibleTextInterface* text = field->textInterface();
+    QVERIFY(text);
+    QVERIFY(!text->text(0, text->characterCount()).contains(QLatin1Char('u')));
+    for (int at = 0; at < 4; ++at) {
+        int start = 0;
+        int end = 0;
+        QVERIFY(!text->textAtOffset(at, QAccessible::CharBoundary, &start, &end).contains(QLatin1Char('u')));
+        QVERIFY(!text->textAtOffset(at, QAccessible::LineBoundary, &start, &end).contains(QLatin1Char('v')));
+    }
 
     QString userTold;
     int passwordEvents = 0;
