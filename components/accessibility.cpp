@@ -1,4 +1,5 @@
 #include "components/accessibility.h"
+#include "components/accessibleevents.h"
 #include "components/imagecontrol.h"
 #include "money/denominations.h"
 #include "money/keyboardplay.h"
@@ -53,6 +54,7 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
 void installAccessibility()
 {
     QAccessible::installFactory(accessibleFactory);
+    installAccessibleEventMending();
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role)

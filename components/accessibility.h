@@ -15,8 +15,9 @@ namespace quobel {
 
 struct Geldstueck;
 
-// Registers the interface factory for picture controls and role-carrying widgets. Calling
-// it again does nothing more.
+// Registers the interface factory for picture controls and role-carrying widgets, and mends
+// Qt's events on their way to a screen reader (components/accessibleevents.h). Calling it
+// again does nothing more.
 void installAccessibility();
 
 // The role a screen reader is told for this widget in place of its class's own (a frame that

@@ -3,6 +3,7 @@
 #include "app/einstellp.h"
 #include "app/quobelp.h"
 #include "app/trainerstate.h"
+#include "components/accessibleevents.h"
 #include "components/announcer.h"
 #include "components/qtext.h"
 #include "exercise/amount.h"
@@ -118,6 +119,9 @@ void TMainForm::NeuBitBtnClick()
         QPalette pal = Memo1->palette();
         pal.setColor(QPalette::Text, line->colour == quobel::StatisticsColour::Red ? kRed : kBlack);
         Memo1->setPalette(pal);
+        // The first line moves the selection onto its first blank, which a screen reader
+        // would say ("Leerzeichen") before the new exercise; the later ones keep it.
+        const quobel::UnheardSelection unheard(Memo1);
         writeStatisticsLine(Memo1, quobel::toQString(line->text));
     }
 

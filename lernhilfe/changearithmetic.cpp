@@ -1,6 +1,7 @@
 #include "lernhilfe/changearithmetic.h"
 
 #include "exercise/amount.h"
+#include "exercise/amountwords.h"
 #include "money/denominations.h"
 
 #include <algorithm>
@@ -214,10 +215,23 @@ std::string correctionText(const Correction& correction)
     return "Tausche " + out + " gegen " + in + ".";
 }
 
+namespace {
+
+// "Es fehlt noch ein Cent", "Es fehlen noch 20 Cent": the verb follows the amount as it is
+// said, and only one whole unit alone is said in the singular ("ein Euro", not "ein Euro 50").
+bool saidAsOne(Cents cents)
+{
+    const std::string said = cashierAmount(cents);
+    return said == "ein Cent" || said == "ein Euro";
+}
+
+} // namespace
+
 std::string comparisonText(Cents inHand, Cents changeDue)
 {
     if (inHand < changeDue)
-        return "Es fehlen noch " + centsText(changeDue - inHand) + ".";
+        return (saidAsOne(changeDue - inHand) ? "Es fehlt noch " : "Es fehlen noch ") + centsText(changeDue - inHand)
+               + ".";
     if (inHand > changeDue)
         return centsText(inHand - changeDue) + " zu viel.";
     return "Genau das Rückgeld.";

@@ -1,5 +1,6 @@
 // Guards the learning aid's arithmetic: cents, grouping, fewest pieces, counting up, corrections, texts, placement.
 
+#include "exercise/amountwords.h"
 #include "exercise/generator.h"
 #include "exercise/random.h"
 #include "lernhilfe/changearithmetic.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -303,14 +306,53 @@ TEST(CorrectionTest, AHandOfManyEqualPiecesStaysQuick)
 
 // ---------------------------------------------------------------- what the learner reads
 
-TEST(ComparisonTest, SaysHowFarTheHandIsFromTheChange)
+struct ComparisonCase {
+    const char* what;
+    Cents inHand;
+    Cents changeDue;
+    const char* shown;
+    const char* heard; // by a screen reader
+};
+
+void PrintTo(const ComparisonCase& c, std::ostream* os)
 {
-    EXPECT_EQ(comparisonText(20, 50), "Es fehlen noch 0,30 €.");
-    EXPECT_EQ(comparisonText(70, 50), "0,20 € zu viel.");
-    EXPECT_EQ(comparisonText(50, 50), "Genau das Rückgeld.");
-    EXPECT_EQ(comparisonText(0, 0), "Genau das Rückgeld.");
-    EXPECT_EQ(comparisonText(0, 100000), "Es fehlen noch 1000 €.");
+    *os << c.what;
 }
+
+class ComparisonTest : public ::testing::TestWithParam<ComparisonCase> {};
+
+// The verb agrees with the amount as a listener hears it: one cent or one euro alone is one.
+TEST_P(ComparisonTest, SaysHowFarTheHandIsFromTheChange)
+{
+    const ComparisonCase& c = GetParam();
+    const std::string text = comparisonText(c.inHand, c.changeDue);
+    EXPECT_EQ(text, c.shown);
+    EXPECT_EQ(screenReaderText(text), c.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, ComparisonTest,
+    ::testing::Values(
+        ComparisonCase{"thirty cents short", 20, 50, "Es fehlen noch 0,30 €.", "Es fehlen noch 30 Cent."},
+        ComparisonCase{"one cent short", 49, 50, "Es fehlt noch 0,01 €.", "Es fehlt noch ein Cent."},
+        ComparisonCase{"two cents short", 48, 50, "Es fehlen noch 0,02 €.", "Es fehlen noch 2 Cent."},
+        ComparisonCase{"twenty cents short", 30, 50, "Es fehlen noch 0,20 €.", "Es fehlen noch 20 Cent."},
+        ComparisonCase{"one euro short", 50, 150, "Es fehlt noch 1 €.", "Es fehlt noch ein Euro."},
+        ComparisonCase{"one euro one short", 50, 151, "Es fehlen noch 1,01 €.", "Es fehlen noch ein Euro 1."},
+        ComparisonCase{"one euro fifty short", 0, 150, "Es fehlen noch 1,50 €.", "Es fehlen noch ein Euro 50."},
+        ComparisonCase{"eleven cents short", 0, 11, "Es fehlen noch 0,11 €.", "Es fehlen noch 11 Cent."},
+        ComparisonCase{"twenty-one euros short", 0, 2100, "Es fehlen noch 21 €.", "Es fehlen noch 21 Euro."},
+        ComparisonCase{"a thousand euros short", 0, 100000, "Es fehlen noch 1000 €.", "Es fehlen noch 1000 Euro."},
+        ComparisonCase{"one cent over", 51, 50, "0,01 € zu viel.", "ein Cent zu viel."},
+        ComparisonCase{"twenty cents over", 70, 50, "0,20 € zu viel.", "20 Cent zu viel."},
+        ComparisonCase{"one euro over", 150, 50, "1 € zu viel.", "ein Euro zu viel."},
+        ComparisonCase{"exact", 50, 50, "Genau das Rückgeld.", "Genau das Rückgeld."},
+        ComparisonCase{"nothing due, nothing given", 0, 0, "Genau das Rückgeld.", "Genau das Rückgeld."}),
+    [](const ::testing::TestParamInfo<ComparisonCase>& info) {
+        std::string name = info.param.what;
+        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        return name;
+    });
 
 struct DiagnosisCase {
     const char* what;

@@ -181,17 +181,15 @@ QUIET = "Vorlesen bleibt still, solange ein Bildschirmleser vorliest."
 CHECK_BUTTON = r"^Geld dem Kunden geben Druckknopf"
 
 
-def after_box(orca, pattern, what, first_statistics=False):
+def after_box(orca, pattern, what):
     """After Return on a message box: the next lines must begin with `pattern` (the next
     exercise's amounts and what is said with them); the window the keyboard returns to, its
     title and its focused button, may follow but never come first. Waits for the check button
-    to be presented again, so that the next key reaches the trainer. Where the statistics line
-    appears for the first time, its selected first character, a blank, is read before."""
+    to be presented again, so that the next key reaches the trainer. The statistics line's
+    selected first character, a blank, is never read, also where the line appears first."""
     before = orca.mark
     m = orca.expect(pattern, what)
     between = orca.heard[before:orca.mark - 1]
-    if first_statistics and between and not between[0].strip():
-        between = between[1:]
     if between:
         raise Failure("before %s Orca said:\n  %s" % (what, "\n  ".join(between)))
     orca.expect(CHECK_BUTTON, "the check button with the keyboard, after the amounts")
@@ -298,8 +296,7 @@ def exercises(orca):
             m = after_box(orca, statistics + re.escape("Neues Level: Beträge bis 50 Euro. ") + EXERCISE.pattern,
                           "the statistics line, the new level and the next exercise")
         else:
-            m = after_box(orca, statistics + EXERCISE.pattern, "the statistics line and exercise %d" % (done + 1),
-                          first_statistics=done == 1)
+            m = after_box(orca, statistics + EXERCISE.pattern, "the statistics line and exercise %d" % (done + 1))
     # The settings dialog, by its key: its OK starts a new exercise, heard as after a box.
     key("ctrl+e")
     orca.expect(r"^Einstellung Dialog", "the settings dialog")

@@ -31,7 +31,8 @@ HAND = "In deiner Kassierer-Hand liegen: "
 def comparison(total, change):
     """The aid's comparison as Orca is given it."""
     if total < change:
-        return "Es fehlen noch %s." % written(change - total)
+        missing = written(change - total)
+        return "Es %s noch %s." % ("fehlt" if missing in ("ein Cent", "ein Euro") else "fehlen", missing)
     if total > change:
         return "%s zu viel." % written(total - change)
     return "Genau das Rückgeld."

@@ -41,9 +41,7 @@ def overview(orca):
     orca.expect(r"^Passwort: Passworttext", "the first password field")
     type_text(PASSWORD)
     key("Tab")
-    # Orca takes the focus from one line edit to the next without a word (Qt reports the
-    # caret of the new one before its focus): what Orca knows is all there is to wait for.
-    orca.wait_for_focus("[password text | Passwort wiederholen]", "the field that repeats the password")
+    orca.expect(r"^(Passwort )?[Ww]iederholen:? Passworttext", "the field that repeats the password")
     type_text(PASSWORD)
     key("Return")
     orca.expect(OVERVIEW, "the overview's window")
@@ -57,6 +55,16 @@ def overview(orca):
     key("Return")
     orca.expect(OVERVIEW, "the overview's window again")
     closes_with_escape(orca)
+    never_told_the_password(orca)
+
+
+def never_told_the_password(orca):
+    """No event that reached Orca carried a typed character of a password field."""
+    with open(orca.log, encoding="utf-8", errors="replace") as f:
+        told = [line.strip() for line in f
+                if "text-changed" in line and "password text" in line.lower()]
+    if told:
+        raise Failure("Orca was given the typed password:\n  " + "\n  ".join(told[:5]))
 
 
 if __name__ == "__main__":
