@@ -407,10 +407,10 @@ void JournalTest::nothingIsLost()
     else
         QTRY_VERIFY2_WITH_TIMEOUT(toldOf(told), qPrintable(problems.isEmpty() ? QString() : problems.last().first().toString()), 20000);
     if (problem != StoreProblem::None)
-        QTRY_COMPARE_WITH_TIMEOUT(int(keeper->call([](PracticeStore& s) { return s.lastResult().problem; })), int(problem), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(keeper->ask([](PracticeStore& s) { return s.lastResult().problem; }).result()), int(problem), 20000);
     if (trouble == Trouble::StuckCheck) {
         // The checks behind the refused one are kept all the same.
-        QTRY_COMPARE_WITH_TIMEOUT(keeper->call([](PracticeStore& s) { return s.checkCount(); }), qint64(7), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(keeper->ask([](PracticeStore& s) { return s.checkCount(); }).result(), qint64(7), 20000);
         QCOMPARE(keeper->waiting(), 1);
     } else if (trouble != Trouble::DamagedFile && trouble != Trouble::DamagedJournal && trouble != Trouble::CutRewrite) {
         QVERIFY(keeper->waiting() > 0);
@@ -580,9 +580,9 @@ void JournalTest::networkShareHomeFolder()
     second->save(sent[3]);
     second->save(sent[4]);
     QTRY_VERIFY_WITH_TIMEOUT(!problems.isEmpty(), 20000);
-    QVERIFY(second->call([](PracticeStore& s) { return s.lastResult().problem; }) == StoreProblem::Busy);
+    QVERIFY(second->ask([](PracticeStore& s) { return s.lastResult().problem; }).result() == StoreProblem::Busy);
     QCOMPARE(second->waiting(), 2);
-    QCOMPARE(first->call([](PracticeStore& s) { return s.checkCount(); }), qint64(3));
+    QCOMPARE(first->ask([](PracticeStore& s) { return s.checkCount(); }).result(), qint64(3));
 
     // The first one ends; the second gets the file.
     first.reset();
@@ -708,7 +708,7 @@ void JournalTest::twoProgramsShareOneJournal()
         QSignalSpy problems(&keeper, &StoreThread::problem);
         keeper.setRetryInterval(100);
         QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 30000);
-        keeper.waitUntilTried();
+        keeper.tried().waitForFinished();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.isEmpty() ? QString() : problems.first().first().toString()));
     }
     PracticeStore store;
