@@ -871,11 +871,15 @@ void LearningAid::openOverviewWith(QWidget* parent, const QString& hash)
     showOverview(parent);
 }
 
-void LearningAid::showOverview(QWidget* parent)
+void LearningAid::showOverview(QWidget* parent, bool signedIn)
 {
-    // On a class server the overview reads with the teacher's own login.
-    if (!overview_ && !signInTeacher(parent, *this))
+    // On a class server the overview reads with the teacher's own login, asked for once the
+    // keeper has said where the practice is.
+    if (!overview_ && !signedIn) {
+        const QPointer<QWidget> over(parent);
+        signInTeacher(parent, *this, [this, over] { showOverview(over, true); });
         return;
+    }
     if (!overview_) {
         overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &host_.trainerWindow());
         endTeacherSessionWith(*overview_, *this);

@@ -190,7 +190,7 @@ private:
     bool teacherAllows(const QString& name, QWidget* parent);
     // The overview behind the password, once the hash that holds is known.
     void openOverviewWith(QWidget* parent, const QString& hash);
-    void showOverview(QWidget* parent);
+    void showOverview(QWidget* parent, bool signedIn = false);
 
     TrainerHost& host_;
     QWidget& trainerWindow_;

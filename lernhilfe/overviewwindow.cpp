@@ -128,6 +128,9 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     status->setObjectName(QStringLiteral("overviewStatus"));
     status->setWordWrap(true);
     status->setAccessibleName(QStringLiteral("Meldung"));
+    // Its first line is kept free while it says nothing: "Wird geladen …" coming and going
+    // must not move the buttons below it under the pointer between a press and its release.
+    status->setMinimumHeight(status->fontMetrics().lineSpacing());
     layout->addWidget(status);
 
     connect(pdfButton, &QPushButton::clicked, this, &OverviewWindow::savePdf);

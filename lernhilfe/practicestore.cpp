@@ -1,16 +1,12 @@
 #include "lernhilfe/practicestore.h"
 
-#include "lernhilfe/savefolder.h"
+#include "lernhilfe/storecolumns.h"
+#include "lernhilfe/storeschema.h"
 
 #include <QAtomicInt>
 #include <QCollator>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QStorageInfo>
 #include <QVariant>
 
 #include <algorithm>
@@ -21,181 +17,13 @@ namespace {
 
 QAtomicInt connectionSerial;
 
-const QString kSchemaKey = QStringLiteral("schema_version");
 const QString kTeacherKey = QStringLiteral("teacher_password");
-
-// SQLite's primary result codes that the store tells apart.
-enum SqliteCode { kBusy = 5, kLocked = 6, kReadOnly = 8, kCorrupt = 11, kFull = 13, kCantOpen = 14, kNotADb = 26 };
-
-// Any number of PostgreSQL clients may open the store at once; the first one makes the schema.
-constexpr qint64 kMigrationLock = 0x51756f62656cLL;
-
-QString piecesColumn(const Pieces& pieces)
-{
-    QStringList counts;
-    for (int n : pieces.count)
-        counts << QString::number(n);
-    return counts.join(QLatin1Char(','));
-}
-
-Pieces piecesOfColumn(const QString& text)
-{
-    Pieces pieces;
-    const QStringList counts = text.split(QLatin1Char(','));
-    for (std::size_t row = 0; row < kDenominations && row < static_cast<std::size_t>(counts.size()); ++row)
-        pieces.count[row] = counts[static_cast<qsizetype>(row)].toInt();
-    return pieces;
-}
-
-int verdictColumn(Verdict verdict)
-{
-    switch (verdict) {
-    case Verdict::Right:
-        return 0;
-    case Verdict::TooMuch:
-        return 1;
-    case Verdict::TooLittle:
-        return 2;
-    }
-    return 0;
-}
-
-Verdict verdictOfColumn(int value)
-{
-    return value == 1 ? Verdict::TooMuch : value == 2 ? Verdict::TooLittle : Verdict::Right;
-}
-
-const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
-
-// The column as kTimeFormat wrote it, read by position: parsing with a format string costs
-// more than all the rest of reading a class of thousands of checks.
-std::pair<QDate, QTime> localTimeOfColumn(const QString& text)
-{
-    const auto number = [&text](int from, int length) { return QStringView(text).mid(from, length).toInt(); };
-    return {QDate(number(0, 4), number(5, 2), number(8, 2)),
-            QTime(number(11, 2), number(14, 2), number(17, 2), number(20, 3))};
-}
-
-// Moves a damaged file and its journals to names no file has yet; returns the new name. The
-// file and its journals move together or not at all: a journal left behind would be played
-// into the new database that is made under the old name. The shared-memory index is only a
-// cache of the log, which SQLite makes anew, and is moved where it can be.
-QString keepAside(const QString& file)
-{
-    static const QStringList kJournals{QStringLiteral("-wal"), QStringLiteral("-journal")};
-    const QString kIndex = QStringLiteral("-shm");
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside;
-    for (int n = 0;; ++n) {
-        aside = file + QStringLiteral(".beschaedigt-") + stamp + (n ? QStringLiteral("-%1").arg(n) : QString());
-        const bool taken = QFileInfo::exists(aside) || QFileInfo::exists(aside + kIndex)
-                           || std::any_of(kJournals.begin(), kJournals.end(),
-                                          [&aside](const QString& j) { return QFileInfo::exists(aside + j); });
-        if (!taken)
-            break;
-    }
-    if (!QFile::rename(file, aside))
-        return QString();
-    QStringList moved;
-    for (const QString& journal : kJournals) {
-        if (!QFileInfo::exists(file + journal))
-            continue;
-        if (!QFile::rename(file + journal, aside + journal)) {
-            // Everything back where it was: the damaged file stays with its journal.
-            for (const QString& back : moved)
-                QFile::rename(aside + back, file + back);
-            QFile::rename(aside, file);
-            return QString();
-        }
-        moved << journal;
-    }
-    if (QFileInfo::exists(file + kIndex) && !QFile::rename(file + kIndex, aside + kIndex))
-        QFile::remove(file + kIndex);
-    return aside;
-}
-
-// How the server is named in messages: its host, or the service that names it.
-QString serverName(const StoreLocation& location)
-{
-    return location.host.isEmpty() ? location.service : location.host;
-}
-
-// Why a connection to the server failed. libpq says it in text only (in English or, on a
-// German desktop, in German; the server's part in the server's language), so both are read.
-enum class Refusal { None, Password, NoPassword, NoRight, TlsMissing, TlsNeeded, Certificate, CertificateFile, NoDatabase };
-
-Refusal refusalOf(const QString& text)
-{
-    const QString t = text.toLower();
-    const auto has = [&t](std::initializer_list<const char*> parts) {
-        return std::any_of(parts.begin(), parts.end(), [&t](const char* p) { return t.contains(QString::fromUtf8(p)); });
-    };
-    if (has({"does not support ssl", "unterstützt kein ssl"}))
-        return Refusal::TlsMissing;
-    if (has({"no encryption", "keine verschlüsselung"}))
-        return Refusal::TlsNeeded;
-    // This computer's own files first: a root certificate, client certificate or key that is
-    // missing or unreadable.
-    if (has({"certificate file", "zertifikatdatei", "zertifikat-datei", "private key file", "schlüsseldatei"}))
-        return Refusal::CertificateFile;
-    if (has({"certificate", "zertifikat"}))
-        return Refusal::Certificate;
-    if (has({"no password supplied", "kein passwort"}))
-        return Refusal::NoPassword;
-    if (has({"password authentication failed", "passwort-authentifizierung", "authentication failed",
-             "authentifizierung"}))
-        return Refusal::Password;
-    if (has({"does not exist", "existiert nicht"}))
-        return has({"database", "datenbank"}) ? Refusal::NoDatabase : Refusal::Password;
-    if (has({"permission denied", "keine berechtigung", "pg_hba.conf"}))
-        return Refusal::NoRight;
-    return Refusal::None;
-}
 
 } // namespace
 
 QString withoutNameText()
 {
     return QStringLiteral("ohne Namen");
-}
-
-bool isNetworkFileSystem(const QByteArray& type)
-{
-    const QByteArray t = type.toLower();
-    static const QByteArrayList kRemote{"nfs",  "nfs4", "cifs", "smb",   "smb2", "smb3",      "smbfs", "ncpfs",
-                                        "afs",  "coda", "9p",   "ceph",  "glusterfs", "lustre", "davfs",
-                                        "fuse.sshfs", "fuse.davfs", "fuse.glusterfs", "fuse.rclone", "fuse.s3fs"};
-    return kRemote.contains(t);
-}
-
-namespace {
-
-QByteArray systemFileSystemType(const QString& folder)
-{
-    return QStorageInfo(folder).fileSystemType();
-}
-
-std::function<QByteArray(const QString&)>& fileSystemTypeProbe()
-{
-    static std::function<QByteArray(const QString&)> probe = &systemFileSystemType;
-    return probe;
-}
-
-} // namespace
-
-QByteArray fileSystemTypeOf(const QString& folder)
-{
-    return fileSystemTypeProbe()(folder);
-}
-
-void setFileSystemTypeProbe(std::function<QByteArray(const QString& folder)> probe)
-{
-    fileSystemTypeProbe() = probe ? std::move(probe) : std::function<QByteArray(const QString&)>(&systemFileSystemType);
-}
-
-QString defaultDatabaseFile()
-{
-    return QDir(dataFolder()).filePath(QStringLiteral("uebungen.sqlite"));
 }
 
 PracticeStore::PracticeStore()
@@ -244,71 +72,14 @@ StoreResult PracticeStore::open(const StoreLocation& location, int targetVersion
 
 StoreResult PracticeStore::openSqlite(int targetVersion)
 {
-    const QFileInfo info(location_.file);
-    const QString folder = info.absolutePath();
-    if (!QDir().mkpath(folder))
-        return {StoreProblem::ReadOnly,
-                QStringLiteral("Der Ordner „%1“ für die Übungen kann nicht angelegt werden. Die Übungen werden "
-                               "nicht gespeichert, bis er angelegt werden kann.")
-                    .arg(QDir::toNativeSeparators(folder))};
-    // On a network share the write-ahead log cannot work (its index is shared memory of one
-    // computer) and SQLite's locks are only as good as the share's: there the file keeps a
-    // rollback journal and one program holds it alone while it runs; a second one is told
-    // that it is busy, and its checks wait in its journal.
-    const bool onShare = isNetworkFileSystem(fileSystemTypeOf(folder));
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-        db.setDatabaseName(location_.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(location_.busyTimeoutMs));
-        if (!db.open())
-            return fail(db.lastError(), QString());
-        bool damaged = false;
-        {
-            QSqlQuery check(db);
-            if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
-                const int code = check.lastError().nativeErrorCode().toInt() & 0xff;
-                if (code != kNotADb && code != kCorrupt)
-                    return fail(check.lastError(), QString());
-                damaged = true;
-            } else {
-                damaged = !check.next() || check.value(0).toString() != QLatin1String("ok");
-            }
-        }
-        if (damaged) {
-            if (attempt > 0)
-                break;
-            db = QSqlDatabase();
-            close();
-            keptAside_ = keepAside(location_.file);
-            if (keptAside_.isEmpty())
-                return {StoreProblem::Damaged,
-                        QStringLiteral("Die Übungsdatenbank „%1“ ist beschädigt und kann nicht beiseitegelegt "
-                                       "werden. Die Übungen werden nicht gespeichert.")
-                            .arg(QDir::toNativeSeparators(location_.file))};
-            continue;
-        }
-        QSqlQuery pragma(db);
-        // Off a share, the write-ahead log lets the teacher's overview read while the trainer
-        // writes; a full sync makes every committed check survive a power loss.
-        if (onShare) {
-            pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-            pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        } else {
-            pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        }
-        pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        if (location_.maxPages > 0)
-            pragma.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(location_.maxPages));
-        StoreResult migrated = migrate(targetVersion);
-        if (migrated.ok() && !keptAside_.isEmpty())
-            return {StoreProblem::Damaged,
-                    QStringLiteral("Die Übungsdatenbank war beschädigt. Sie liegt jetzt unter „%1“; die neuen "
-                                   "Übungen kommen in eine neue Datenbank.")
-                        .arg(QDir::toNativeSeparators(keptAside_))};
-        return migrated;
-    }
-    return {StoreProblem::Damaged, QStringLiteral("Die Übungsdatenbank ist beschädigt.")};
+    const StoreResult opened = openSqliteFile(connection_, location_, &keptAside_,
+                                              [this](const QSqlError& error) { return fail(error, QString()); });
+    if (!opened.ok())
+        return opened;
+    StoreResult migrated = migrate(targetVersion);
+    if (migrated.ok() && !keptAside_.isEmpty())
+        return {StoreProblem::Damaged, keptAsideMessage(keptAside_)};
+    return migrated;
 }
 
 StoreResult PracticeStore::openPostgres(int targetVersion)
@@ -350,95 +121,26 @@ StoreResult PracticeStore::openPostgres(int targetVersion)
                                            "schaltet TLS ein (siehe Anleitung).")
                                 .arg(serverName(location_))};
     }
-    bool mayMigrate = false;
-    if (const StoreResult inspected = inspectServer(targetVersion, &mayMigrate); !inspected.ok() || !mayMigrate)
+    ServerAccess found;
+    const StoreResult inspected = inspectServerSchema(db, location_, targetVersion, &found,
+                                                      [this](const QSqlError& error) { return fail(error, QString()); });
+    readsMeta_ = found.readsMeta;
+    if (!inspected.ok())
         return inspected;
+    if (!found.mayMigrate) {
+        access_ = found.insertsChecks ? Access::Direct : Access::Functions;
+        changesLearners_ = found.changesLearners;
+        if (access_ == Access::Direct && !found.changesLearners)
+            unnamed_ = found.login;
+        return last_ = {};
+    }
     return migrate(targetVersion);
 }
 
-namespace {
-
-QString newerSchemaMessage(int version)
+StoreResult PracticeStore::migrate(int targetVersion)
 {
-    return QStringLiteral("Die Übungsdatenbank stammt von einer neueren Version von Quobel (Version %1 der Daten). Sie "
-                          "bleibt, wie sie ist; bitte installiere die neue Version von Quobel.")
-        .arg(version);
-}
-
-} // namespace
-
-StoreResult PracticeStore::inspectServer(int targetVersion, bool* mayMigrate)
-{
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery q(db);
-    // Only the catalogue is read here, which every login may: nothing is made or changed.
-    if (!q.exec(QStringLiteral(
-            "SELECT to_regclass('quobel_meta') IS NOT NULL, "
-            "to_regclass('learners') IS NOT NULL OR to_regclass('checks') IS NOT NULL, "
-            "COALESCE((SELECT pg_has_role(relowner, 'MEMBER') FROM pg_class WHERE oid = to_regclass('quobel_meta')), false), "
-            "COALESCE((SELECT pg_has_role(nspowner, 'MEMBER') FROM pg_namespace WHERE nspname = current_schema()), false), "
-            "COALESCE(has_table_privilege(to_regclass('checks'), 'INSERT'), false), "
-            "COALESCE(has_table_privilege(to_regclass('quobel_meta'), 'SELECT'), false), "
-            "to_regprocedure('quobel_schema_version()') IS NOT NULL, "
-            "COALESCE(has_table_privilege(to_regclass('learners'), 'UPDATE'), false), session_user"))
-        || !q.next())
-        return fail(q.lastError(), QString());
-    const bool hasMeta = q.value(0).toBool();
-    const bool hasTables = q.value(1).toBool();
-    const bool ownsMeta = q.value(2).toBool();
-    const bool ownsSchema = q.value(3).toBool();
-    const bool insertsChecks = q.value(4).toBool();
-    readsMeta_ = q.value(5).toBool();
-    const bool hasVersionFunction = q.value(6).toBool();
-    const bool changesLearners = q.value(7).toBool();
-    const QString login = q.value(8).toString();
-    q.finish();
-    const QString where = serverName(location_);
-    if (!hasMeta && hasTables)
-        return last_ = {StoreProblem::NotOurs,
-                        QStringLiteral("In der Datenbank „%1“ auf dem Server „%2“ liegen Tabellen eines anderen "
-                                       "Programms (learners oder checks ohne quobel_meta). Quobel lässt sie unberührt; "
-                                       "die Verwaltung des Servers legt für Quobel eine eigene Datenbank an.")
-                            .arg(location_.database, where)};
-    // Only the owner's login makes and migrates the schema; every other one reads what it finds.
-    if (ownsMeta || (!hasMeta && ownsSchema)) {
-        *mayMigrate = true;
-        readsMeta_ = true;
-        return last_ = {};
-    }
-    if (!hasMeta)
-        return last_ = {StoreProblem::NotSetUp,
-                        QStringLiteral("Die Übungsdatenbank auf dem Server „%1“ ist noch nicht eingerichtet. Die "
-                                       "Verwaltung des Servers richtet sie mit klassenserver.sql ein (siehe Anleitung); "
-                                       "bis dahin speichert Quobel dort nichts.")
-                            .arg(where)};
-    // Neither the table nor the set-up's function: the server was never set up for such logins.
-    if (!readsMeta_ && !hasVersionFunction)
-        return last_ = {StoreProblem::NotSetUp,
-                        QStringLiteral("Die Übungsdatenbank auf dem Server „%1“ ist für die Anmeldung „%2“ noch nicht "
-                                       "eingerichtet. Die Verwaltung des Servers richtet sie mit klassenserver.sql ein "
-                                       "(siehe Anleitung); bis dahin speichert Quobel dort nichts.")
-                            .arg(where, login)};
-    if (!q.exec(readsMeta_ ? QStringLiteral("SELECT value FROM quobel_meta WHERE key = 'schema_version'")
-                           : QStringLiteral("SELECT quobel_schema_version()")))
-        return fail(q.lastError(), QString());
-    const int version = q.next() ? q.value(0).toInt() : 0;
-    q.finish();
-    if (version > kSchemaVersion)
-        return last_ = {StoreProblem::Newer, newerSchemaMessage(version)};
-    if (version < targetVersion)
-        return last_ = {StoreProblem::NotSetUp,
-                        QStringLiteral("Die Übungsdatenbank auf dem Server „%1“ hat eine ältere Version (%2) als dieses "
-                                       "Quobel (%3). Die Verwaltung des Servers bringt sie mit klassenserver.sql auf den "
-                                       "neuen Stand; bis dahin speichert Quobel dort nichts.")
-                            .arg(where)
-                            .arg(version)
-                            .arg(targetVersion)};
-    access_ = insertsChecks ? Access::Direct : Access::Functions;
-    changesLearners_ = changesLearners;
-    if (access_ == Access::Direct && !changesLearners)
-        unnamed_ = login;
-    return last_ = {};
+    return migrateSchema(QSqlDatabase::database(connection_, false), location_, targetVersion,
+                         [this](const QSqlError& error) { return fail(error, QString()); });
 }
 
 std::optional<bool> PracticeStore::isEncrypted()
@@ -453,234 +155,12 @@ std::optional<bool> PracticeStore::isEncrypted()
 
 StoreResult PracticeStore::fail(const QSqlError& error, const QString& doing)
 {
-    const QString native = error.nativeErrorCode();
-    StoreProblem problem = StoreProblem::Other;
-    Refusal refusal = Refusal::None;
-    if (isSqlite()) {
-        switch (native.toInt() & 0xff) {
-        case kBusy:
-        case kLocked:
-            problem = StoreProblem::Busy;
-            break;
-        case kReadOnly:
-        case kCantOpen:
-            problem = StoreProblem::ReadOnly;
-            break;
-        case kFull:
-            problem = StoreProblem::Full;
-            break;
-        case kCorrupt:
-        case kNotADb:
-            problem = StoreProblem::Damaged;
-            break;
-        default:
-            break;
-        }
-    } else if (native == QLatin1String("28P01")) {
-        refusal = Refusal::Password;
-    } else if (native == QLatin1String("42501") || native == QLatin1String("28000")) {
-        refusal = Refusal::NoRight;
-    } else if (native == QLatin1String("3D000")) {
-        refusal = Refusal::NoDatabase;
-    } else if (error.type() == QSqlError::ConnectionError || native.startsWith(QLatin1String("08"))
-               || native.startsWith(QLatin1String("57P")) || native.isEmpty()) {
-        // A refused login has no state of its own; a connection that broke in the middle of a
-        // statement says so without a state too.
-        refusal = refusalOf(error.databaseText() + QLatin1Char(' ') + error.driverText());
-        if (refusal == Refusal::None)
-            problem = StoreProblem::Unreachable;
-    } else if (native == QLatin1String("55P03") || native == QLatin1String("40P01")) {
-        problem = StoreProblem::Busy;
-    } else if (native == QLatin1String("53100")) {
-        problem = StoreProblem::Full;
-    } else if (native == QLatin1String("25006")) {
-        problem = StoreProblem::ReadOnly;
-    }
-    if (refusal != Refusal::None)
-        problem = refusal == Refusal::NoDatabase ? StoreProblem::NotSetUp : StoreProblem::Denied;
-
-    const QString where = isSqlite() ? QDir::toNativeSeparators(location_.file) : serverName(location_);
-    const QString login = location_.user.isEmpty() ? QStringLiteral("diese Anmeldung") : QStringLiteral("„%1“").arg(location_.user);
-    QString message;
-    switch (refusal) {
-    case Refusal::Password:
-        message = QStringLiteral("Der Server „%1“ lässt %2 nicht herein: Benutzername oder Passwort stimmen nicht. Die "
-                                 "Lehrkraft trägt unter „Für Lehrkräfte …“ → „Klassen-Server …“ das richtige Passwort ein.")
-                      .arg(where, login);
-        break;
-    case Refusal::NoPassword:
-        message = QStringLiteral("Der Server „%1“ verlangt für %2 ein Passwort, und Quobel kennt keines: weder im "
-                                 "Schlüsselbund noch in der Passwortdatei (~/.pgpass). Die Lehrkraft trägt es unter "
-                                 "„Klassen-Server …“ ein.")
-                      .arg(where, login);
-        break;
-    case Refusal::NoRight:
-        message = QStringLiteral("%1 hat auf dem Server „%2“ kein Recht dazu. Umbenennen, Zusammenlegen und Löschen darf "
-                                 "nur eine Lehrkraft mit ihrer eigenen Anmeldung; fehlende Rechte richtet die Verwaltung "
-                                 "des Servers mit klassenserver.sql ein.")
-                      .arg(login.left(1).toUpper() + login.mid(1), where);
-        break;
-    case Refusal::TlsMissing:
-        message = QStringLiteral("Der Server „%1“ bietet keine verschlüsselte Verbindung (TLS) an. Quobel schickt die "
-                                 "Übungen nicht unverschlüsselt durch das Netz; die Verwaltung des Servers schaltet TLS "
-                                 "ein (siehe Anleitung).")
-                      .arg(where);
-        break;
-    case Refusal::TlsNeeded:
-        message = QStringLiteral("Der Server „%1“ nimmt nur verschlüsselte Verbindungen (TLS) an. Unter „Klassen-Server …“ "
-                                 "darf die Verschlüsselung nicht ausgeschaltet sein.")
-                      .arg(where);
-        break;
-    case Refusal::Certificate:
-        message = QStringLiteral("Zwischen Quobel und dem Server „%1“ passen die Zertifikate nicht: Das Zertifikat des "
-                                 "Servers nennt einen anderen Rechner oder stammt nicht vom Stammzertifikat, oder der "
-                                 "Server nimmt das Client-Zertifikat nicht an. Quobel verbindet sich so nicht; die "
-                                 "Verwaltung des Servers prüft Zertifikate und Rechnernamen.")
-                      .arg(where);
-        break;
-    case Refusal::CertificateFile:
-        message = QStringLiteral("Quobel kann ein Zertifikat oder einen Schlüssel auf diesem Computer nicht lesen "
-                                 "(Stammzertifikat „%1“, Client-Zertifikat „%2“, Schlüssel „%3“). Die Verwaltung prüft "
-                                 "die Dateien und ihre Rechte unter „Klassen-Server …“.")
-                      .arg(location_.rootCertificate, location_.clientCertificate, location_.clientKey);
-        break;
-    case Refusal::NoDatabase:
-        message = QStringLiteral("Die Datenbank „%1“ gibt es auf dem Server „%2“ nicht. Die Verwaltung des Servers legt "
-                                 "sie an (siehe Anleitung).")
-                      .arg(location_.database, where);
-        break;
-    case Refusal::None:
-        break;
-    }
-    if (refusal == Refusal::None) {
-        switch (problem) {
-        case StoreProblem::Busy:
-            message = QStringLiteral("Die Übungsdatenbank wird gerade von einem anderen Programm benutzt. Die Übung "
-                                     "wird gespeichert, sobald sie wieder frei ist.");
-            break;
-        case StoreProblem::ReadOnly:
-            message = QStringLiteral("Quobel darf die Übungsdatenbank „%1“ nicht schreiben. Die Übung wird "
-                                     "gespeichert, sobald das wieder geht.")
-                          .arg(where);
-            break;
-        case StoreProblem::Full:
-            message = QStringLiteral("Der Speicherplatz für die Übungen ist voll. Die Übung wird gespeichert, sobald "
-                                     "wieder Platz ist.");
-            break;
-        case StoreProblem::Damaged:
-            message = QStringLiteral("Die Übungsdatenbank „%1“ ist beschädigt.").arg(where);
-            break;
-        case StoreProblem::Unreachable:
-            message = QStringLiteral("Der Server „%1“ ist nicht erreichbar. Die Übung bleibt auf diesem Computer und "
-                                     "wird übertragen, sobald der Server wieder antwortet.")
-                          .arg(where);
-            break;
-        default:
-            message = QStringLiteral("Die Übungsdatenbank meldet einen Fehler.");
-            break;
-        }
-    }
+    StoreResult result = storeFailure(error, location_);
     if (!doing.isEmpty())
-        message = doing + QLatin1Char(' ') + message;
-    const QString detail = error.text().trimmed();
-    if (!detail.isEmpty())
-        message += QStringLiteral(" (Meldung der Datenbank: %1)").arg(detail);
+        result.message = doing + QLatin1Char(' ') + result.message;
     // Reopened at the next use; not here, where queries on the connection still exist.
-    reopen_ = problem == StoreProblem::Unreachable;
-    last_ = {problem, message};
-    return last_;
-}
-
-StoreResult PracticeStore::migrate(int targetVersion)
-{
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery q(db);
-    const auto failed = [&](const QSqlError& error) {
-        const StoreResult result = fail(error, QString());
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return result;
-    };
-    // SQLite: take the write lock at once, so that a second program waits instead of reading
-    // a version that the first is about to change.
-    if (!q.exec(isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
-        return fail(q.lastError(), QString());
-    if (!isSqlite() && !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kMigrationLock)))
-        return failed(q.lastError());
-    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS quobel_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)")))
-        return failed(q.lastError());
-    int version = 0;
-    q.prepare(QStringLiteral("SELECT value FROM quobel_meta WHERE key = ?"));
-    q.addBindValue(kSchemaKey);
-    if (!q.exec())
-        return failed(q.lastError());
-    if (q.next())
-        version = q.value(0).toInt();
-    q.finish();
-    // A file of another program with tables of our names: left as it was (the server's
-    // catalogue told this before the transaction began).
-    if (version == 0 && isSqlite()) {
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('learners', "
-                                   "'checks')"))
-            || !q.next())
-            return failed(q.lastError());
-        const bool foreign = q.value(0).toInt() > 0;
-        q.finish();
-        if (foreign) {
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            return last_ = {StoreProblem::NotOurs,
-                            QStringLiteral("In der Datei „%1“ liegen Tabellen eines anderen Programms (learners oder "
-                                           "checks ohne quobel_meta). Quobel lässt sie unberührt; wähle für die Übungen "
-                                           "eine eigene Datei.")
-                                .arg(QDir::toNativeSeparators(location_.file))};
-        }
-    }
-    if (version > kSchemaVersion) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        last_ = {StoreProblem::Newer, newerSchemaMessage(version)};
-        return last_;
-    }
-
-    const QString id = isSqlite() ? QStringLiteral("INTEGER PRIMARY KEY") : QStringLiteral("BIGSERIAL PRIMARY KEY");
-    // Each step brings the schema from the version before it to its own.
-    const std::vector<QStringList> steps{
-        {QStringLiteral("CREATE TABLE learners (id %1, name TEXT NOT NULL UNIQUE)").arg(id),
-         QStringLiteral("CREATE TABLE checks (id %1, uid TEXT NOT NULL UNIQUE, "
-                        "learner_id BIGINT NOT NULL REFERENCES learners(id), checked_at TEXT NOT NULL, "
-                        "utc_offset INTEGER NOT NULL, level INTEGER NOT NULL, due BIGINT NOT NULL, "
-                        "given BIGINT NOT NULL, in_hand BIGINT NOT NULL, pieces TEXT NOT NULL, "
-                        "verdict INTEGER NOT NULL, difference BIGINT NOT NULL)")
-             .arg(id)},
-        {QStringLiteral("CREATE INDEX checks_by_learner ON checks (learner_id, checked_at)")},
-        // A check of an exercise already judged, and whose learner row it is: the login that
-        // made it, on a server (klassenserver.sql makes the same columns).
-        isSqlite() ? QStringList{QStringLiteral("ALTER TABLE checks ADD COLUMN repeat INTEGER NOT NULL DEFAULT 0"),
-                                 QStringLiteral("ALTER TABLE learners ADD COLUMN login TEXT")}
-                   : QStringList{QStringLiteral("ALTER TABLE checks ADD COLUMN repeat INTEGER NOT NULL DEFAULT 0"),
-                                 QStringLiteral("ALTER TABLE learners ADD COLUMN login TEXT"),
-                                 QStringLiteral("ALTER TABLE learners ALTER COLUMN login SET DEFAULT session_user")},
-        // The exercise's kinds (none kept before: read from the amounts), how it was made, and
-        // the timed round with the time the answer took.
-        {QStringLiteral("ALTER TABLE checks ADD COLUMN kinds INTEGER"),
-         QStringLiteral("ALTER TABLE checks ADD COLUMN mode INTEGER NOT NULL DEFAULT 0"),
-         QStringLiteral("ALTER TABLE checks ADD COLUMN round_id TEXT"),
-         QStringLiteral("ALTER TABLE checks ADD COLUMN answer_ms BIGINT")},
-    };
-    for (int v = version + 1; v <= targetVersion && v <= static_cast<int>(steps.size()); ++v) {
-        for (const QString& statement : steps[static_cast<std::size_t>(v - 1)])
-            if (!q.exec(statement))
-                return failed(q.lastError());
-    }
-    if (targetVersion > version) {
-        q.prepare(version == 0 ? QStringLiteral("INSERT INTO quobel_meta (value, key) VALUES (?, ?)")
-                               : QStringLiteral("UPDATE quobel_meta SET value = ? WHERE key = ?"));
-        q.addBindValue(QString::number(targetVersion));
-        q.addBindValue(kSchemaKey);
-        if (!q.exec())
-            return failed(q.lastError());
-    }
-    if (!q.exec(QStringLiteral("COMMIT")))
-        return failed(q.lastError());
-    last_ = {};
+    reopen_ = result.problem == StoreProblem::Unreachable;
+    last_ = result;
     return last_;
 }
 
@@ -773,12 +253,7 @@ QString PracticeStore::storedName(const QString& learner) const
 
 int PracticeStore::schemaVersion()
 {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!readsMeta_)
-        return q.exec(QStringLiteral("SELECT quobel_schema_version()")) && q.next() ? q.value(0).toInt() : 0;
-    q.prepare(QStringLiteral("SELECT value FROM quobel_meta WHERE key = ?"));
-    q.addBindValue(kSchemaKey);
-    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+    return storedSchemaVersion(QSqlDatabase::database(connection_, false), readsMeta_);
 }
 
 std::optional<qint64> PracticeStore::learnerId(const QString& name, bool create)
@@ -830,7 +305,7 @@ StoreResult PracticeStore::save(const std::vector<StoredCheck>& checks)
                     return last_;
                 q.addBindValue(*learner);
             }
-            q.addBindValue(c.at.toString(kTimeFormat));
+            q.addBindValue(localTimeColumn(c.at));
             q.addBindValue(c.at.offsetFromUtc());
             q.addBindValue(c.record.level);
             q.addBindValue(static_cast<qint64>(c.record.due));
@@ -1086,42 +561,6 @@ StoreResult PracticeStore::forget(const QStringList& uids)
 StoreResult PracticeStore::setTeacherPasswordHash(const QString& hash)
 {
     return setMeta(kTeacherKey, hash);
-}
-
-QString postgresOptions(const StoreLocation& location)
-{
-    // libpq's own quoting: the value in single quotes, a quote or backslash escaped.
-    const auto quoted = [](QString value) {
-        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
-        return QLatin1Char('\'') + value + QLatin1Char('\'');
-    };
-    QStringList options{QStringLiteral("connect_timeout=%1").arg(std::max(1, location.busyTimeoutMs / 1000))};
-    if (!location.service.isEmpty())
-        options << QStringLiteral("service=") + quoted(location.service);
-    // Encrypted over the network unless the admin says otherwise; a local socket needs no TLS
-    // (libpq never speaks it there). A service's own sslmode counts when none is set here.
-    QString mode = location.sslMode;
-    if (mode.isEmpty() && !location.rootCertificate.isEmpty())
-        mode = QStringLiteral("verify-full");
-    else if (mode.isEmpty() && overNetwork(location))
-        mode = QStringLiteral("require");
-    if (!mode.isEmpty())
-        options << QStringLiteral("sslmode=") + quoted(mode);
-    if (!location.rootCertificate.isEmpty())
-        options << QStringLiteral("sslrootcert=") + quoted(location.rootCertificate);
-    if (!location.clientCertificate.isEmpty())
-        options << QStringLiteral("sslcert=") + quoted(location.clientCertificate);
-    if (!location.clientKey.isEmpty())
-        options << QStringLiteral("sslkey=") + quoted(location.clientKey);
-    if (!location.passwordFile.isEmpty())
-        options << QStringLiteral("passfile=") + quoted(location.passwordFile);
-    return options.join(QLatin1Char(' '));
-}
-
-bool overNetwork(const StoreLocation& location)
-{
-    return !location.host.isEmpty() && !location.host.startsWith(QLatin1Char('/'))
-           && !location.host.startsWith(QLatin1Char('@'));
 }
 
 } // namespace quobel

@@ -2,7 +2,9 @@
 // The learners' practice, kept: one small store in front of the database. It opens an SQLite
 // file on this computer or a PostgreSQL server with the same schema, knows the schema's
 // version and migrates it forward in a transaction, writes every check in a transaction of
-// its own, and turns every failure into one German message. Nothing outside it sees SQL.
+// its own, and turns every failure into one German message. Nothing outside it sees SQL:
+// beside the queries here, the schema is in storeschema, the SQLite file in sqlitefile and the
+// messages in storeerrors.
 // A store is used from one thread only (Qt's connections belong to the thread that made them).
 
 #include <functional>
@@ -15,39 +17,12 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "lernhilfe/sqlitefile.h"
+#include "lernhilfe/storeerrors.h"
+#include "lernhilfe/storelocation.h"
 #include "lernhilfe/worksheet.h"
 
 namespace quobel {
-
-// Where the practice is kept.
-struct StoreLocation {
-    enum class Engine { SQLite, PostgreSQL };
-    Engine engine = Engine::SQLite;
-    QString file;      // SQLite: the database file
-    QString host;      // PostgreSQL: a host name, or the folder of the server's socket
-    int port = 5432;
-    QString database;
-    QString user;
-    QString password;  // held in memory only; kept in the desktop's keyring
-    // Where the password is empty: asked for it by the thread that opens the store, so that a
-    // keyring that is slow to answer never holds up the window.
-    std::function<QString()> passwordLookup;
-    // libpq's own conventions, where a school uses them: a service of pg_service.conf (host,
-    // port, database and user come from there unless given here; port 0: not given), a
-    // password file other than ~/.pgpass, and a client certificate with its key.
-    QString service;
-    QString passwordFile;
-    QString clientCertificate;
-    QString clientKey;
-    // The server is verified against this root certificate (sslmode verify-full).
-    QString rootCertificate;
-    // libpq's sslmode; empty: "require" over the network, "verify-full" with a root certificate.
-    QString sslMode;
-    // How long a write waits for a database that another program holds.
-    int busyTimeoutMs = 3000;
-    // SQLite: the most pages the file may grow to (0: no limit). Stands in for a full disk.
-    int maxPages = 0;
-};
 
 // One check as it is kept: who, when, and the check itself.
 struct StoredCheck {
@@ -55,28 +30,6 @@ struct StoredCheck {
     QString learner;    // empty: "ohne Namen"
     QDateTime at;       // the learner's local time
     CheckRecord record; // secondsOfDay is taken from `at` when read back
-};
-
-// What went wrong, as far as the program acts on it.
-enum class StoreProblem {
-    None,
-    Unreachable,  // PostgreSQL: no server answers (the check waits on this computer)
-    Busy,         // another program holds the database
-    ReadOnly,     // no right to write the folder or file
-    Full,         // the disk (or the file's limit) is full
-    Damaged,      // the file was no database, or a damaged one (kept aside)
-    Newer,        // the schema comes from a newer program
-    NetworkShare, // an SQLite file on a network share that cannot be used
-    Denied,       // PostgreSQL: the server's roles do not allow it (or refuse the login)
-    NotSetUp,     // PostgreSQL: the schema is missing or older, and this login may not make it
-    NotOurs,      // tables of the same names that are not Quobel's (left alone)
-    Other,
-};
-
-struct StoreResult {
-    StoreProblem problem = StoreProblem::None;
-    QString message;  // German, for the learner or the teacher; empty when all went well
-    bool ok() const { return problem == StoreProblem::None; }
 };
 
 // Name of a learner who chose none.
@@ -146,8 +99,6 @@ public:
 private:
     StoreResult openSqlite(int targetVersion);
     StoreResult openPostgres(int targetVersion);
-    // PostgreSQL: what the login finds and may do, before anything is changed.
-    StoreResult inspectServer(int targetVersion, bool* mayMigrate);
     StoreResult migrate(int targetVersion);
     // Opens the store again after a broken connection; false with the reason in last_.
     bool ensureOpen();
@@ -181,23 +132,5 @@ private:
     bool changesLearners_ = false;
     QString unnamed_;           // see storedName()
 };
-
-// The libpq connection options (beside host, port, database, user and password) that the
-// store uses for this location: TLS by default over the network, verified with a root
-// certificate, a service, a password file, a client certificate.
-QString postgresOptions(const StoreLocation& location);
-// True when the location reaches its server over the network (not a local socket).
-bool overNetwork(const StoreLocation& location);
-
-// True for file systems that lie on another computer (NFS, SMB/CIFS, sshfs, …), by the type
-// name the system reports for a mount.
-bool isNetworkFileSystem(const QByteArray& type);
-// The type of the file system that holds `folder`, as the system reports it; tests put a
-// stand-in probe in its place before any store opens (an empty one puts the system's back).
-QByteArray fileSystemTypeOf(const QString& folder);
-void setFileSystemTypeProbe(std::function<QByteArray(const QString& folder)> probe);
-
-// The default place of the practice on this computer: the user's data folder.
-QString defaultDatabaseFile();
 
 } // namespace quobel

@@ -345,23 +345,16 @@ void StoreThread::open()
     thread_->start();
 }
 
-void StoreThread::runBlocking(const std::function<void(PracticeStore&)>& work)
-{
-    open();
-    QMetaObject::invokeMethod(worker_, [this, &work] { work(worker_->store()); }, Qt::BlockingQueuedConnection);
-}
-
 void StoreThread::post(std::function<void(PracticeStore&)> work)
 {
     QMetaObject::invokeMethod(worker_, [worker = worker_, work = std::move(work)] { work(worker->store()); },
                               Qt::QueuedConnection);
 }
 
-void StoreThread::waitUntilTried()
+QFuture<void> StoreThread::tried()
 {
-    // Queued calls run in order: once this one has run, every save before it has been tried.
-    open();
-    QMetaObject::invokeMethod(worker_, [] {}, Qt::BlockingQueuedConnection);
+    // Queued work runs in order: once this has run, every save before it has been tried.
+    return ask([](PracticeStore&) {});
 }
 
 int StoreThread::waiting() const
@@ -383,8 +376,9 @@ QString StoreThread::journalFile() const
 
 void StoreThread::setRetryInterval(int ms)
 {
+    // Queued like the saves: every try after it comes at the new interval.
     open();
-    QMetaObject::invokeMethod(worker_, [this, ms] { worker_->setRetryInterval(ms); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(worker_, [worker = worker_, ms] { worker->setRetryInterval(ms); }, Qt::QueuedConnection);
 }
 
 } // namespace quobel

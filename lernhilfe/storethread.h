@@ -15,8 +15,10 @@
 #include <optional>
 #include <type_traits>
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 
 #include "components/workerthread.h"
 #include "lernhilfe/practicestore.h"
@@ -45,9 +47,11 @@ public:
     // Returns once the check is in the journal (a plain write, which a killed program keeps);
     // the journal's sync to the disk and the store follow in the background.
     void save(const StoredCheck& check);
-    // Runs `work` with the store on its thread and waits for it: the teacher's reads and changes.
+    // Runs `work` with the store on its thread and returns at once; the future has its result
+    // once it has run (work queued before it has run then too). For a caller that may wait, such
+    // as a test or a tool without a window; the window takes its answers through request().
     template <typename Work>
-    auto call(Work work) -> std::invoke_result_t<Work, PracticeStore&>;
+    auto ask(Work work) -> QFuture<std::invoke_result_t<Work, PracticeStore&>>;
     // Runs `work` with the store on its thread and hands its result to `done` on the thread of
     // `context`, once the GUI's event loop gets there; returns at once. `done` is not called when
     // `context` is gone by then. The window never waits for the database.
@@ -55,8 +59,8 @@ public:
     void request(QObject* context, Work work, Done done);
     // Opens the store on the keeper's thread, unless it is open already; returns at once.
     void open();
-    // Waits until every check handed over has been tried once.
-    void waitUntilTried();
+    // Finished once every check handed over until now has been tried once; returns at once.
+    QFuture<void> tried();
     // Checks handed over or found in the journal that the store does not have yet; answers at once.
     int waiting() const;
     // Waits at most `ms` until the store has every check; true when it has.
@@ -64,7 +68,7 @@ public:
     // Where the checks that wait are kept; empty without a journal, or when one could not be
     // written to it (it waits in memory only).
     QString journalFile() const;
-    // How often a check that waits is tried again.
+    // How often a check that waits is tried again, from the next try on; returns at once.
     void setRetryInterval(int ms);
 
 signals:
@@ -74,7 +78,6 @@ signals:
     void allSaved();
 
 private:
-    void runBlocking(const std::function<void(PracticeStore&)>& work);
     // Queues `work` on the keeper's thread; returns at once.
     void post(std::function<void(PracticeStore&)> work);
 
@@ -93,16 +96,23 @@ private:
 };
 
 template <typename Work>
-auto StoreThread::call(Work work) -> std::invoke_result_t<Work, PracticeStore&>
+auto StoreThread::ask(Work work) -> QFuture<std::invoke_result_t<Work, PracticeStore&>>
 {
     using Result = std::invoke_result_t<Work, PracticeStore&>;
-    if constexpr (std::is_void_v<Result>) {
-        runBlocking([&](PracticeStore& store) { work(store); });
-    } else {
-        std::optional<Result> result;
-        runBlocking([&](PracticeStore& store) { result.emplace(work(store)); });
-        return std::move(*result);
-    }
+    // Shared, as the queued work must be copyable; a promise dropped unrun (the thread ended)
+    // finishes its future cancelled.
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    open();
+    post([promise, work = std::move(work)](PracticeStore& store) mutable {
+        if constexpr (std::is_void_v<Result>)
+            work(store);
+        else
+            promise->addResult(work(store));
+        promise->finish();
+    });
+    return future;
 }
 
 template <typename Work, typename Done>

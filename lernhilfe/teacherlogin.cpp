@@ -183,24 +183,39 @@ StoreThread* TeacherLoginDialog::takeKeeper()
     return keeper;
 }
 
-bool signInTeacher(QWidget* parent, LearningAid& aid)
+void signInTeacher(QWidget* parent, LearningAid& aid, const std::function<void()>& signedIn)
 {
-    if (teacherKeeper(aid))
-        return true;
-    const auto [at, teaches] = aid.keeper().call([](PracticeStore& store) {
-        return std::make_pair(store.location(), store.isOpen() && store.changesLearners());
-    });
-    if (at.engine == StoreLocation::Engine::SQLite || teaches)
-        return true;
-    TeacherLoginDialog dialog(at, *aid.secrets, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    StoreThread* keeper = dialog.takeKeeper();
-    if (!keeper)
-        return false;
-    keeper->setObjectName(kKeeperName);
-    keeper->setParent(&aid);
-    return true;
+    if (teacherKeeper(aid)) {
+        signedIn();
+        return;
+    }
+    // Where the practice is and whether the aid's login teaches come from its keeper, in the
+    // background: a keeper held by a server that does not answer never holds up the window.
+    const QPointer<QWidget> over(parent);
+    aid.keeper().request(
+        &aid,
+        [](PracticeStore& store) { return std::make_pair(store.location(), store.isOpen() && store.changesLearners()); },
+        [&aid, over, signedIn](const std::pair<StoreLocation, bool>& answer) {
+            const auto& [at, teaches] = answer;
+            if (at.engine == StoreLocation::Engine::SQLite || teaches) {
+                signedIn();
+                return;
+            }
+            // A second request that came back meanwhile signed in already.
+            if (teacherKeeper(aid)) {
+                signedIn();
+                return;
+            }
+            TeacherLoginDialog dialog(at, *aid.secrets, over);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            StoreThread* keeper = dialog.takeKeeper();
+            if (!keeper)
+                return;
+            keeper->setObjectName(kKeeperName);
+            keeper->setParent(&aid);
+            signedIn();
+        });
 }
 
 StoreThread* teacherKeeper(const LearningAid& aid)

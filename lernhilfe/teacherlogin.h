@@ -5,6 +5,8 @@
 // records. The dialog answers while the server is tried; "Abbrechen" ends it at once. On SQLite
 // nothing is asked: the overview reads through the aid's keeper.
 
+#include <functional>
+
 #include <QDialog>
 
 #include "lernhilfe/practicestore.h"
@@ -60,8 +62,9 @@ private:
 };
 
 // Where the practice is on a server and the aid's own login is no teacher's, asks for the
-// teacher's login and keeps a keeper on it beside the aid; true when the overview may open.
-bool signInTeacher(QWidget* parent, LearningAid& aid);
+// teacher's login and keeps a keeper on it beside the aid. Returns at once; `signedIn` is called
+// on the GUI's thread when the overview may open, not at all when it may not.
+void signInTeacher(QWidget* parent, LearningAid& aid, const std::function<void()>& signedIn);
 // The keeper on the teacher's login; nullptr when the overview reads through the aid's.
 StoreThread* teacherKeeper(const LearningAid& aid);
 // The teacher's login ends with this overview window.

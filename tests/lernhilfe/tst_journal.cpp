@@ -1,4 +1,4 @@
-// Guards that no check is ever lost: each goes through the journal to the store, on SQLite and on a PostgreSQL server of the test's own, whatever the trouble (refused, busy, read-only, full, damaged, network share, server gone, schema too new, a damaged journal, a check the store keeps refusing), every check lands exactly once, and a program killed in the middle loses none it judged.
+// Guards that no check is ever lost: each goes through the journal to the store, on SQLite and on a PostgreSQL server of the test's own, whatever the trouble (refused, busy, read-only, full, damaged, network share, server gone, schema too new, a damaged journal, a check the store keeps refusing), every check lands exactly once, a program killed in the middle loses none it judged, and the keeper answers at once while its thread is held.
 
 #include "lernhilfe/journal.h"
 #include "lernhilfe/storethread.h"
@@ -12,10 +12,12 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 
@@ -107,6 +109,8 @@ private slots:
     void twoProgramsShareOneJournal();
     void olderProgramsQueueIsTakenOver_data() { addEngineRows(); }
     void olderProgramsQueueIsTakenOver();
+    void keeperAnswersAtOnceWhileItsThreadIsHeld_data() { addEngineRows(); }
+    void keeperAnswersAtOnceWhileItsThreadIsHeld();
 
 private:
     QString freshJournal() { return stores_.dir.filePath(QStringLiteral("wartend%1.journal").arg(++journals_)); }
@@ -407,10 +411,10 @@ void JournalTest::nothingIsLost()
     else
         QTRY_VERIFY2_WITH_TIMEOUT(toldOf(told), qPrintable(problems.isEmpty() ? QString() : problems.last().first().toString()), 20000);
     if (problem != StoreProblem::None)
-        QTRY_COMPARE_WITH_TIMEOUT(int(keeper->call([](PracticeStore& s) { return s.lastResult().problem; })), int(problem), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(keeper->ask([](PracticeStore& s) { return s.lastResult().problem; }).result()), int(problem), 20000);
     if (trouble == Trouble::StuckCheck) {
         // The checks behind the refused one are kept all the same.
-        QTRY_COMPARE_WITH_TIMEOUT(keeper->call([](PracticeStore& s) { return s.checkCount(); }), qint64(7), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(keeper->ask([](PracticeStore& s) { return s.checkCount(); }).result(), qint64(7), 20000);
         QCOMPARE(keeper->waiting(), 1);
     } else if (trouble != Trouble::DamagedFile && trouble != Trouble::DamagedJournal && trouble != Trouble::CutRewrite) {
         QVERIFY(keeper->waiting() > 0);
@@ -580,9 +584,9 @@ void JournalTest::networkShareHomeFolder()
     second->save(sent[3]);
     second->save(sent[4]);
     QTRY_VERIFY_WITH_TIMEOUT(!problems.isEmpty(), 20000);
-    QVERIFY(second->call([](PracticeStore& s) { return s.lastResult().problem; }) == StoreProblem::Busy);
+    QVERIFY(second->ask([](PracticeStore& s) { return s.lastResult().problem; }).result() == StoreProblem::Busy);
     QCOMPARE(second->waiting(), 2);
-    QCOMPARE(first->call([](PracticeStore& s) { return s.checkCount(); }), qint64(3));
+    QCOMPARE(first->ask([](PracticeStore& s) { return s.checkCount(); }).result(), qint64(3));
 
     // The first one ends; the second gets the file.
     first.reset();
@@ -708,7 +712,7 @@ void JournalTest::twoProgramsShareOneJournal()
         QSignalSpy problems(&keeper, &StoreThread::problem);
         keeper.setRetryInterval(100);
         QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 30000);
-        keeper.waitUntilTried();
+        keeper.tried().waitForFinished();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.isEmpty() ? QString() : problems.first().first().toString()));
     }
     PracticeStore store;
@@ -752,6 +756,45 @@ void JournalTest::olderProgramsQueueIsTakenOver()
     QVERIFY(!QFileInfo::exists(queueAt.file));
     Journal after(journalFile);
     QVERIFY(after.open().waiting.empty());
+}
+
+void JournalTest::keeperAnswersAtOnceWhileItsThreadIsHeld()
+{
+    QFETCH(Engine, engine);
+    const StoreLocation at = stores_.fresh(engine);
+    const QString journalFile = QDir(stores_.dir.filePath(QStringLiteral("gehalten%1").arg(stores_.count())))
+                                    .filePath(QStringLiteral("wartende-uebungen.journal"));
+    StoreThread keeper(at, journalFile);
+    // The keeper's thread is held by a long piece of work, as a server that does not answer
+    // holds it. The hold ends by itself after a while, so that a call that waits for it shows
+    // as a failure here, not as a hang.
+    auto hold = std::make_shared<QSemaphore>();
+    auto held = std::make_shared<QSemaphore>();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    keeper.ask([hold, held, ended](PracticeStore&) {
+        held->release();
+        hold->tryAcquire(1, 20000);
+        *ended = true;
+    });
+    QVERIFY(held->tryAcquire(1, 10000));
+
+    const StoredCheck made = makeCheck(QStringLiteral("Anna"), 1);
+    keeper.save(made);
+    keeper.setRetryInterval(100);
+    QFuture<void> tried = keeper.tried();
+    QFuture<std::optional<std::vector<StoredCheck>>> kept = keeper.ask([](PracticeStore& s) { return s.checks(); });
+    // Every call came back while the thread is still held, and nothing it asked for has run.
+    QVERIFY(!*ended);
+    QVERIFY(!tried.isFinished());
+    QVERIFY(!kept.isFinished());
+
+    hold->release();
+    tried.waitForFinished();
+    // Asked after the save: the check is in the store by then.
+    const auto checks = kept.result();
+    QVERIFY(checks);
+    QCOMPARE(checks->size(), 1u);
+    QCOMPARE(checks->front().uid, made.uid);
 }
 
 QTEST_GUILESS_MAIN(JournalTest)

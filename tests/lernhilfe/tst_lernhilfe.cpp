@@ -586,7 +586,7 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
     const auto box = w.check();
     QCOMPARE(box->text, QStringLiteral("Rückgeld ist FALSCH! 0,2 € zu wenig!"));
-    w.aid.keeper().waitUntilTried();
+    w.aid.keeper().tried().waitForFinished();
 
     // In the file, as the next start of the program reads it: under the name, with the
     // verdict and difference the learner was told.

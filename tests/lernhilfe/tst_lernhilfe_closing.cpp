@@ -82,7 +82,7 @@ void LernhilfeClosingTest::closingTellsOfWaitingChecks()
     TMainForm& f = *forms.main;
     LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
     QTRY_COMPARE_WITH_TIMEOUT(aid.keeper().waiting(), 0, 10000);
-    QCOMPARE(aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), qint64(checks));
+    QCOMPARE(aid.keeper().ask([](quobel::PracticeStore& s) { return s.checkCount(); }).result(), qint64(checks));
     const auto box = answerNextModal(clickButton(QStringLiteral("OK")), 2000);
     mouseClickAt(&f, globalPointOf(f.BeendenBtn));
     // A box would have come inside the close, before the window went.
@@ -121,7 +121,7 @@ void LernhilfeClosingTest::checksKeptNowhereKeepTheProgramOpen()
     // The database can be written again: the checks go in, and the program ends without a word.
     QVERIFY(folder.rmdir(QStringLiteral("uebungen.sqlite")));
     QTRY_COMPARE_WITH_TIMEOUT(aid.keeper().waiting(), 0, 15000);
-    QCOMPARE(aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), qint64(2));
+    QCOMPARE(aid.keeper().ask([](quobel::PracticeStore& s) { return s.checkCount(); }).result(), qint64(2));
     box = answerNextModal(clickButton(QStringLiteral("Trotzdem beenden")), 2000);
     mouseClickAt(&f, globalPointOf(f.BeendenBtn));
     QTRY_VERIFY(!f.isVisible());

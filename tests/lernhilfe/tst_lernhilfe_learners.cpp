@@ -93,12 +93,12 @@ struct Window {
     // Saves behind the aid's back, as another computer or an earlier run would have.
     void keep(const std::vector<quobel::StoredCheck>& checks)
     {
-        QVERIFY(aid.keeper().call([&checks](quobel::PracticeStore& s) { return s.save(checks); }).ok());
+        QVERIFY(aid.keeper().ask([&checks](quobel::PracticeStore& s) { return s.save(checks); }).result().ok());
     }
     // The database's hash deleted, as a pupil could delete its row of the file.
     void forgetStoredHash()
     {
-        aid.keeper().waitUntilTried();
+        aid.keeper().tried().waitForFinished();
         QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pupil"));
         file.setDatabaseName(storeFile());
         QVERIFY(file.open());
@@ -110,7 +110,7 @@ struct Window {
     }
     void setStoredHash(const QString& hash)
     {
-        QVERIFY(aid.keeper().call([&hash](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(hash); }).ok());
+        QVERIFY(aid.keeper().ask([&hash](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(hash); }).result().ok());
     }
 
     // F2 in the trainer, active again after the boxes of the checks as a window manager makes it.
@@ -223,7 +223,7 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
         w.typeNewName(QStringLiteral("Jürgen"));
         QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
         w.check(9.78, 10.0, 0, Qt::Key_Return);
-        w.aid.keeper().waitUntilTried();
+        w.aid.keeper().tried().waitForFinished();
     }
     {
         // The next start on this computer: Jürgen again, said so, with his record of the day.
@@ -244,7 +244,7 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
         settle();
         QCOMPARE(w.aid.learner(), QString());
         w.check(9.78, 10.0, 0, Qt::Key_Return);
-        w.aid.keeper().waitUntilTried();
+        w.aid.keeper().tried().waitForFinished();
     }
     {
         Window w(kept.path());
@@ -258,7 +258,7 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
         Window w(kept.path());
         w.open();
         w.typeNewName(QStringLiteral("Mia"));
-        QVERIFY(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.deleteLearner(QStringLiteral("Mia")); }).ok());
+        QVERIFY(w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.deleteLearner(QStringLiteral("Mia")); }).result().ok());
     }
     Window w(kept.path());
     LearningAidWindow& aid = w.open();
@@ -350,8 +350,8 @@ void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword()
     QCOMPARE(aid.recordTable->rowCount(), 0);
     QVERIFY(w.aid.mistakeExercises(10).empty());
     w.check(9.78, 10.0, 0, Qt::Key_Return);
-    w.aid.keeper().waitUntilTried();
-    const auto anna = w.aid.keeper().call([](quobel::PracticeStore& s) { return s.checks(QStringLiteral("Anna")); });
+    w.aid.keeper().tried().waitForFinished();
+    const auto anna = w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.checks(QStringLiteral("Anna")); }).result();
     QVERIFY(anna);
     QCOMPARE(anna->size(), 2u);
 }
@@ -421,7 +421,7 @@ void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase()
     w.aid.overview()->close();
     settle();
     // The database's own hash is as it was: the administrator's is never written there.
-    const auto stored = w.aid.keeper().call([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); });
+    const auto stored = w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); }).result();
     QVERIFY(stored);
     QCOMPARE(stored->isEmpty(), local.isEmpty());
 
@@ -495,7 +495,7 @@ void LernhilfeLearnersTest::withoutNameIsTakenAndListedOnce()
     Window w;
     // An unnamed check is kept under "ohne Namen" among the names.
     w.check(9.78, 10.0, 0, Qt::Key_Return);
-    w.aid.keeper().waitUntilTried();
+    w.aid.keeper().tried().waitForFinished();
     w.keep({keptToday(QStringLiteral("Anna"), 930)});
     LearningAidWindow& aid = w.open();
     QTRY_COMPARE(aid.learnerBox->count(), 2);
@@ -591,7 +591,7 @@ void LernhilfeLearnersTest::learnerDeletedByTheTeacherNoLongerPractises()
     w.click(aid.teacherButton);
     QTRY_VERIFY(w.aid.overview());
     // Deleted while the overview is open, as its "Löschen" does.
-    QVERIFY(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.deleteLearner(QStringLiteral("Mia")); }).ok());
+    QVERIFY(w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.deleteLearner(QStringLiteral("Mia")); }).result().ok());
     w.aid.overview()->close();
     QTRY_COMPARE(w.aid.learner(), QString());
     QTRY_COMPARE(aid.learnerBox->findText(QStringLiteral("Mia")), -1);

@@ -112,7 +112,7 @@ struct Window {
         forms.show();
         aid.clock = [] { return kNow; };
         aid.askFileName = [this](QWidget*, const QString&, const QString&) { return answer; };
-        aid.keeper().call([&checks](quobel::PracticeStore& s) { return s.save(checks); });
+        aid.keeper().ask([&checks](quobel::PracticeStore& s) { return s.save(checks); }).result();
         f.activateWindow();
         if (!QTest::qWaitFor([this] { return f.isActiveWindow(); }, 5000))
             qWarning("the trainer did not become active: its F2 goes nowhere");
@@ -130,9 +130,9 @@ struct Window {
     // it has read the class.
     OverviewWindow* openWithPassword()
     {
-        aid.keeper().call([](quobel::PracticeStore& s) {
+        aid.keeper().ask([](quobel::PracticeStore& s) {
             return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword));
-        });
+        }).result();
         answerNextModal(typeAndEnter(kPassword));
         click(aid.window()->teacherButton);
         // The password is asked once the store has given its hash, in the background.
@@ -202,7 +202,7 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
     w.click(aid.teacherButton);
     QTRY_VERIFY(w.aid.overview());
     QTRY_VERIFY(w.aid.overview()->isVisible());
-    const QString hash = *w.aid.keeper().call([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); });
+    const QString hash = *w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); }).result();
     QVERIFY2(hash.startsWith(QStringLiteral("$argon2id$")) && !hash.contains(kPassword), qPrintable(hash));
     w.aid.overview()->close();
     settle();
@@ -588,7 +588,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
 {
     Window w;
     OverviewWindow* o = w.openWithPassword();
-    const auto names = [&w] { return *w.aid.keeper().call([](quobel::PracticeStore& s) { return s.learners(); }); };
+    const auto names = [&w] { return *w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.learners(); }).result(); };
 
     w.choose(o, QStringLiteral("Anna"));
     answerNextModal([](QWidget* modal) {
@@ -623,7 +623,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(rowCount(o->table), 0);
     QCOMPARE(names(), QStringList());
-    QCOMPARE(w.aid.keeper().call([](quobel::PracticeStore& s) { return s.checkCount(); }), 0);
+    QCOMPARE(w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.checkCount(); }).result(), 0);
 }
 
 void LernhilfeOverviewTest::deleteQuestionCountsTheExercises_data()
@@ -641,7 +641,7 @@ void LernhilfeOverviewTest::deleteQuestionCountsTheExercises()
     QFETCH(QString, learner);
     QFETCH(QString, question);
     Window w;
-    w.aid.keeper().call([](quobel::PracticeStore& s) { return s.addLearner(QStringLiteral("Paul")); });
+    w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.addLearner(QStringLiteral("Paul")); }).result();
     OverviewWindow* o = w.openWithPassword();
     w.choose(o, learner);
     QCOMPARE(o->chosenLearner(), learner);
@@ -854,7 +854,7 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     TMainForm& f = *forms.main;
     LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
     QTRY_COMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
-    aid.keeper().call([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); });
+    aid.keeper().ask([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); }).result();
     answerNextModal(typeAndEnter(kPassword));
     mouseClickAt(aid.window(), globalPointOf(aid.window()->teacherButton));
     QTRY_VERIFY(aid.overview());

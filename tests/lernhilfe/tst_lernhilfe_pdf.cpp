@@ -414,7 +414,7 @@ void LernhilfePdfTest::worksheetFromTheLearnersMistakes()
                          QStringLiteral("img5_20C"), QStringLiteral("img6_5C")},
             4.45);
     w.check(66.8, 70.0, {QStringLiteral("img7_5E")}, 5.0);
-    w.aid.keeper().waitUntilTried();
+    w.aid.keeper().tried().waitForFinished();
     LearningAidWindow& aid = w.open();
     aid.worksheetSource->setCurrentIndex(1);
     w.answer = w.dir.filePath(QStringLiteral("fehler.pdf"));
@@ -452,7 +452,7 @@ void LernhilfePdfTest::mistakesOfSeveralLevelsHeadTheWorksheet()
         c.record.difference = 766;
         mistakes.push_back(c);
     }
-    QVERIFY(w.aid.keeper().call([&](quobel::PracticeStore& s) { return s.save(mistakes); }).ok());
+    QVERIFY(w.aid.keeper().ask([&](quobel::PracticeStore& s) { return s.save(mistakes); }).result().ok());
     LearningAidWindow& aid = w.open();
     // Kept behind the aid's back: the aid reads them in the background once its window opens.
     QTRY_COMPARE(w.aid.mistakeExercises(10).size(), std::size_t(levels.size()));

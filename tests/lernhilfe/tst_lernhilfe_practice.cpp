@@ -136,7 +136,7 @@ struct Window {
     void setTeacherPassword()
     {
         QVERIFY(aid.keeper()
-                    .call([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); })
+                    .ask([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); }).result()
                     .ok());
     }
 };
@@ -262,7 +262,7 @@ void LernhilfePracticeTest::aidSaysWhatIsPractisedAndMastered()
     }
     for (int i = 0; i < 4; ++i)
         add(1173, 2000, true);
-    QVERIFY(w.aid.keeper().call([&](quobel::PracticeStore& s) { return s.save(yesterday); }).ok());
+    QVERIFY(w.aid.keeper().ask([&](quobel::PracticeStore& s) { return s.save(yesterday); }).result().ok());
     // Read when the aid opens again.
     w.backToTrainer();
     QTest::keyClick(w.f.focusWidget() ? w.f.focusWidget() : &w.f, Qt::Key_F2);

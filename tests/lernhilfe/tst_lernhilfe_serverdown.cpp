@@ -177,7 +177,7 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
     // Back: every check reaches the server, once.
     QVERIFY(server_.restart());
     QTRY_VERIFY_WITH_TIMEOUT(aid.keeper().waiting() == 0, 60000);
-    const auto kept = aid.keeper().call([](quobel::PracticeStore& s) { return s.checks(); });
+    const auto kept = aid.keeper().ask([](quobel::PracticeStore& s) { return s.checks(); }).result();
     QVERIFY(kept);
     QCOMPARE(kept->size(), static_cast<std::size_t>(kRounds));
     QSet<QString> learners;
@@ -195,7 +195,7 @@ void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClo
     QVERIFY(windows.showWithTheAidOpen());
     quobel::LearningAidWindow& window = *aid.window();
     aid.keeper().setRetryInterval(100);
-    aid.keeper().waitUntilTried();
+    aid.keeper().tried().waitForFinished();
     settle();
 
     // Another computer keeps Anna's check after this one read the names; then the server goes.
@@ -222,7 +222,7 @@ void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClo
     mouseClickAt(&window, globalPointOf(window.newLearnerButton));
     settle();
     QCOMPARE(aid.learner(), QStringLiteral("Anna"));
-    aid.keeper().waitUntilTried();
+    aid.keeper().tried().waitForFinished();
 
     // The server back and a check kept: the earlier check under the name stays closed.
     QVERIFY(server_.restart());
@@ -234,7 +234,7 @@ void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClo
     QTRY_VERIFY_WITH_TIMEOUT(aid.keeper().waiting() == 0, 60000);
     // The store's "all saved" handled, the reads it asks for done, their answers handled.
     settle();
-    aid.keeper().waitUntilTried();
+    aid.keeper().tried().waitForFinished();
     settle();
     QCOMPARE(aid.records().size(), 1u);
     QCOMPARE(window.recordTable->rowCount(), 1);
@@ -255,7 +255,7 @@ void LernhilfeServerDownTest::namesComeOnceTheServerIsBack()
     LearningAid& aid = *windows.aid;
     QVERIFY(windows.showWithTheAidOpen());
     quobel::LearningAidWindow& window = *aid.window();
-    aid.keeper().waitUntilTried();
+    aid.keeper().tried().waitForFinished();
     settle();
     QCOMPARE(window.learnerBox->count(), 1);
 

@@ -254,7 +254,7 @@ void PracticeStoreTest::badSituationLosesNothing()
     QSignalSpy problems(&keeper, &StoreThread::problem);
     for (int n = 1; n <= 3; ++n)
         keeper.save(makeCheck(QStringLiteral("Anna"), n));
-    keeper.waitUntilTried();
+    keeper.tried().waitForFinished();
     QCOMPARE(keeper.waiting(), 0);
 
     std::unique_ptr<HeldWriteLock> lock;
@@ -276,7 +276,7 @@ void PracticeStoreTest::badSituationLosesNothing()
     else
         QVERIFY2(server_.restart(), qPrintable(server_.error()));
     QTRY_COMPARE_WITH_TIMEOUT(keeper.waiting(), 0, 30000);
-    QCOMPARE(keeper.call([](PracticeStore& s) { return s.checkCount(); }), 5);
+    QCOMPARE(keeper.ask([](PracticeStore& s) { return s.checkCount(); }).result(), 5);
     QCOMPARE(countAt(at), 5);
 }
 
