@@ -13,6 +13,7 @@
 #include "exercise/levels.h"
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/aidplacement.h"
+#include "lernhilfe/learnerbox.h"
 #include "lernhilfe/storethread.h"
 #include "lernhilfe/practicepanel.h"
 #include "lernhilfe/savefolder.h"
@@ -396,7 +397,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     // 0. Who practises.
     auto* learnerRow = new QHBoxLayout;
     auto* learnerLabel = new QLabel(QStringLiteral("&Wer übt?"), this);
-    learnerBox = new QComboBox(this);
+    auto* learners = new LearnerBox(this);
+    learnerBox = learners;
     learnerBox->setObjectName(QStringLiteral("learnerBox"));
     describe(learnerBox, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
     // Said once the choice is taken: a choice refused is told in a box, and the box then
@@ -410,13 +412,24 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     learnerRow->addWidget(newLearnerButton);
     layout->addLayout(learnerRow);
     fillLearners();
-    connect(learnerBox, &QComboBox::activated, this, [this](int index) {
+    // Going through the names says each one and chooses none: only the name taken on purpose
+    // opens its records, or asks for the teacher's password.
+    const auto sayName = [this] {
+        if (learnerBox->hasFocus() && !learnerBox->view()->isVisible())
+            aid_.announcer().announce(learnerBox->accessibleName());
+    };
+    connect(learners, &LearnerBox::browsed, this, sayName);
+    connect(learners, &LearnerBox::returned, this, sayName);
+    connect(learners, &LearnerBox::picked, this, [this](int index) {
         // A choice refused (another child's records without the teacher's password) leaves the
         // box on who practises.
-        if (!aid_.chooseLearner(index == 0 ? QString() : learnerBox->itemText(index), this))
+        if (!aid_.chooseLearner(index == 0 ? QString() : learnerBox->itemText(index), this)) {
+            static_cast<LearnerBox*>(learnerBox)->showChosen();
             fillLearners();
-        else if (learnerBox->hasFocus() && !learnerBox->view()->isVisible())
-            aid_.announcer().announce(learnerBox->accessibleName());
+        } else if (learnerBox->hasFocus() && !learnerBox->view()->isVisible()) {
+            // The name was heard as the keys came to it; now that it is taken, that is said.
+            aid_.announcer().announce(QStringLiteral("Es übt jetzt %1.").arg(learnerText(aid_.learner())));
+        }
     });
     connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
     const auto recordAnew = [this] {
@@ -895,6 +908,9 @@ void LearningAidWindow::refresh()
 
 void LearningAidWindow::fillLearners()
 {
+    auto* box = static_cast<LearnerBox*>(learnerBox);
+    // A name the user is going through to stays shown while the list is read anew.
+    const QString browsed = box->browsing() ? box->currentText() : QString();
     const QSignalBlocker block(learnerBox);
     learnerBox->clear();
     // "ohne Namen" first and once; the store keeps it among the names.
@@ -902,7 +918,10 @@ void LearningAidWindow::fillLearners()
     for (const QString& name : aid_.knownLearners())
         if (name != withoutNameText())
             learnerBox->addItem(name);
-    learnerBox->setCurrentIndex(aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner())));
+    const int chosen = aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner()));
+    box->setChosen(learnerBox->itemText(chosen));
+    const int shown = browsed.isEmpty() ? -1 : learnerBox->findText(browsed);
+    learnerBox->setCurrentIndex(shown >= 0 ? shown : chosen);
     nameWithChoice(learnerBox);
 }
 
