@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "lernhilfe/aidwidgets.h"
 #include "lernhilfe/changearithmetic.h"
 #include "lernhilfe/learningaid.h"
 
@@ -85,7 +86,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QIcon pieceIcon(std::size_t row);
     // A line as a screen reader or reading aloud should say it.
     static QString spoken(const QString& line);
     void refreshHand(const TrainerSnapshot& s);
@@ -137,7 +137,7 @@ private:
     bool openedToBeSaid_ = false;
     QString comparisonSaid_;  // the comparison as last said; empty while "Vergleichen" is off
     QString problemShown_;  // the store problem the status line shows
-    std::array<QIcon, kDenominations> icons_;
+    PieceIcons icons_;
 };
 
 } // namespace quobel
