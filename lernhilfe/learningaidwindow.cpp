@@ -14,6 +14,8 @@
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/aidplacement.h"
 #include "lernhilfe/aidwidgets.h"
+#include "lernhilfe/countingpanel.h"
+#include "lernhilfe/handpanel.h"
 #include "lernhilfe/learnerbox.h"
 #include "lernhilfe/storethread.h"
 #include "lernhilfe/practicepanel.h"
@@ -57,7 +59,6 @@ constexpr int kWidth = 560;
 constexpr int kSmallestWidth = 300;
 constexpr int kSmallestHeight = 200;
 constexpr int kHeight = 760;
-constexpr int kHandColumnWidth = 230;
 // Rows of the record shown without scrolling.
 constexpr int kRecordRows = 5;
 // The column of the pieces in the hand, the longest.
@@ -180,62 +181,21 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addWidget(exerciseLabel);
 
     // 1. The hand, counted.
-    auto* handBox = new QGroupBox(QStringLiteral("Die Hand, gezählt"), this);
-    handBox->setObjectName(QStringLiteral("handBox"));
-    auto* handLayout = new QVBoxLayout(handBox);
-    handList = makeList(handBox, "handList", QStringLiteral("Geld in der Hand"),
-                        QStringLiteral("Die Stücke in der Kassierer-Hand, nach Münzen und Scheinen geordnet"));
-    // Two columns, so that a hand of ten kinds shows whole in five rows.
-    handList->setFlow(QListView::LeftToRight);
-    handList->setWrapping(true);
-    handList->setResizeMode(QListView::Adjust);
-    handList->setUniformItemSizes(true);
-    // A column as wide as the longest line with its picture, so that no line is cut.
-    const int handColumnWidth = std::max(kHandColumnWidth, kIconHeight * 2 + 24 + handList->fontMetrics().horizontalAdvance(QStringLiteral("99 × 50 Cent")));
-    handList->setGridSize(QSize(handColumnWidth, kIconHeight + 8));
-    handList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    handList->setMinimumSize(2 * handColumnWidth + 2 * handList->frameWidth() + 4,
-                             5 * (kIconHeight + 8) + 2 * handList->frameWidth() + 4);
-    handLayout->addWidget(handList);
-    handSum = makeLabel(handBox, "handSum", QStringLiteral("Summe in der Hand"));
-    auto* compareRow = new QHBoxLayout;
-    compareButton = makeButton(handBox, "compareButton", QStringLiteral("Vergleichen"),
-                               QStringLiteral("Zeigt, wie weit die Summe vom Rückgeld entfernt ist"));
-    compareButton->setCheckable(true);
-    comparison = makeLabel(handBox, "comparison", QStringLiteral("Vergleich mit dem Rückgeld"));
-    compareRow->addWidget(handSum, 1);
-    compareRow->addWidget(compareButton);
-    handLayout->addLayout(compareRow);
-    handLayout->addWidget(comparison);
-    connect(compareButton, &QPushButton::toggled, this, &LearningAidWindow::refresh);
-    layout->addWidget(handBox, 3);
+    handPanel_ = new HandPanel(aid_, icons_, this);
+    handList = handPanel_->handList;
+    handSum = handPanel_->handSum;
+    compareButton = handPanel_->compareButton;
+    comparison = handPanel_->comparison;
+    connect(handPanel_, &HandPanel::compareToggled, this, &LearningAidWindow::refresh);
+    layout->addWidget(handPanel_, 3);
 
     // 2. Counting up.
-    auto* countBox = new QGroupBox(QStringLiteral("Hochzählen"), this);
-    countBox->setObjectName(QStringLiteral("countBox"));
-    auto* countLayout = new QVBoxLayout(countBox);
-    countingIntro = makeLabel(countBox, "countingIntro", QStringLiteral("Hochzählen"));
-    countLayout->addWidget(countingIntro);
-    countingSteps = makeList(countBox, "countingSteps", QStringLiteral("Schritte beim Hochzählen"),
-                             QStringLiteral("Vom Betrag, den der Kunde zahlen muss, bis zu dem Betrag, den er gibt"));
-    countLayout->addWidget(countingSteps);
-    nextStepButton = makeButton(countBox, "nextStepButton", QStringLiteral("Nächster Schritt"),
-                                QStringLiteral("Legt beim Hochzählen das nächste Stück dazu"));
-    countLayout->addWidget(nextStepButton);
-    connect(nextStepButton, &QPushButton::clicked, this, [this] {
-        ++stepsShown_;
-        refresh();
-        // The step just shown, and the change once the amount given is reached.
-        QStringList said;
-        for (int row = countingSteps->count() - 1; row > 0; --row) {
-            const QString line = countingSteps->item(row)->text();
-            said.prepend(line);
-            if (line.startsWith(QLatin1Char('+')))
-                break;
-        }
-        aid_.announcer().announce(spoken(said.join(QStringLiteral(". "))));
-    });
-    layout->addWidget(countBox, 3);
+    countingPanel_ = new CountingPanel(aid_, icons_, this);
+    countingIntro = countingPanel_->countingIntro;
+    countingSteps = countingPanel_->countingSteps;
+    nextStepButton = countingPanel_->nextStepButton;
+    connect(countingPanel_, &CountingPanel::stepTaken, this, &LearningAidWindow::refresh);
+    layout->addWidget(countingPanel_, 3);
 
     // 3. After a check.
     auto* checkBox = new QGroupBox(QStringLiteral("Nach einer Prüfung"), this);
@@ -560,7 +520,7 @@ void LearningAidWindow::scheduleRefresh()
     // The comparison is said with the change that asks for this refresh, not a moment after
     // it: a line of its own would cut short what the trainer says of the piece.
     if (compareButton->isChecked() && isVisible())
-        sayComparison();
+        handPanel_->sayComparison();
     if (!refreshTimer_.isActive())
         refreshTimer_.start();
 }
@@ -592,15 +552,14 @@ void LearningAidWindow::refresh()
     if (exerciseSerial_ != aid_.exerciseSerial()) {
         // A new exercise: the aid starts again without giving anything away.
         exerciseSerial_ = aid_.exerciseSerial();
-        stepsShown_ = 0;
-        const QSignalBlocker block(compareButton);
-        compareButton->setChecked(false);
+        countingPanel_->newExercise();
+        handPanel_->newExercise(exerciseSerial_);
     }
     const TrainerSnapshot s = aid_.snapshot();
     setLine(exerciseLabel, QStringLiteral("Der Kunde muss %1 zahlen und gibt dir %2.")
                                .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
-    refreshHand(s);
-    refreshCounting(s);
+    handPanel_->refresh(s);
+    countingPanel_->refresh(s);
     refreshDiagnosis();
     refreshRecord();
     // A store problem stands in the status line while it lasts, and leaves it once it has
@@ -648,95 +607,6 @@ void LearningAidWindow::askNewLearner()
     if (!ok || name.isEmpty())
         return;
     aid_.chooseNewLearner(name, this);
-}
-
-void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
-{
-    if (!handShown_ || s.pieces != shownPieces_) {
-        handShown_ = true;
-        shownPieces_ = s.pieces;
-        handList->clear();
-        for (std::size_t i = 0; i < kDenominations; ++i) {
-            const std::size_t row = kDenominations - 1 - i;
-            if (const int n = s.pieces.count[row]; n > 0)
-                // Every line fills its column: the list's uniform size would be the first
-                // line's, and cut a longer one after it.
-                addItem(handList, icons_(row), QStringLiteral("%1 × %2").arg(n).arg(toQString(denominationText(row))))
-                    ->setSizeHint(handList->gridSize() - QSize(4, 4));
-        }
-        keepCurrentWithFocus(handList, false);
-    }
-    const QString sum = s.pieces.empty()
-                            ? QStringLiteral("Die Hand ist leer.")
-                            : QStringLiteral("Summe: %1").arg(toQString(centsText(s.pieces.value())));
-    // The trainer says the hand total itself, in the same words.
-    setLine(handSum, sum);
-    // The distance only when asked for, so that the aid does not give the answer away.
-    const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
-    if (compared.isEmpty())
-        comparisonSaid_.clear();
-    else if (compared != comparisonSaid_)
-        sayComparison();
-    setLine(comparison, compared);
-}
-
-void LearningAidWindow::sayComparison()
-{
-    // Said when it is asked for and whenever it changes then, after the piece and the hand
-    // total that the trainer says of the same change: the distance alone tells nothing of
-    // what was put in. Made as it is said: a hand emptied for the next exercise, or
-    // "Vergleichen" switched off since, says nothing.
-    aid_.announcer().announceAfter(this, [this]() -> QString {
-        if (!isVisible() || !compareButton->isChecked() || exerciseSerial_ != aid_.exerciseSerial())
-            return QString();
-        const TrainerSnapshot s = aid_.snapshot();
-        const QString compared = toQString(comparisonText(s.pieces.value(), s.given - s.due));
-        return compared == std::exchange(comparisonSaid_, compared) ? QString() : compared;
-    });
-}
-
-void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
-{
-    // The rows of the counting, made anew only when they change: the aid is brought up to date
-    // at every piece that moves, and a list made anew is laid out and painted anew.
-    struct Row {
-        QIcon icon;
-        QString text;
-    };
-    std::vector<Row> rows;
-    const std::vector<CountingStep> steps = countingUp(s.due, s.given);
-    if (steps.empty()) {
-        setLine(countingIntro, QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
-    } else {
-        setLine(countingIntro, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
-                                   .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
-        stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
-        rows.push_back({QIcon(), QStringLiteral("Start: %1").arg(toQString(centsText(s.due)))});
-        for (int i = 0; i < stepsShown_; ++i) {
-            const CountingStep& step = steps[static_cast<std::size_t>(i)];
-            rows.push_back({icons_(step.row),
-                            QStringLiteral("+ %1 → %2").arg(toQString(denominationText(step.row)), toQString(centsText(step.reached)))});
-        }
-        if (stepsShown_ == static_cast<int>(steps.size())) {
-            const Cents change = s.given - s.due;
-            rows.push_back({QIcon(), QStringLiteral("Rückgeld: %1 = %2")
-                                         .arg(toQString(centsText(change)), toQString(piecesText(fewestPieces(change), CountStyle::OmitOne)))});
-        }
-    }
-    // A step's picture follows from its text.
-    bool same = countingSteps->count() == static_cast<int>(rows.size());
-    for (int i = 0; same && i < countingSteps->count(); ++i)
-        same = countingSteps->item(i)->text() == rows[static_cast<std::size_t>(i)].text;
-    if (!same) {
-        countingSteps->clear();
-        for (const Row& row : rows)
-            addItem(countingSteps, row.icon, row.text);
-        if (!rows.empty()) {
-            keepCurrentWithFocus(countingSteps, false);
-            countingSteps->scrollToBottom();
-        }
-    }
-    nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
 }
 
 void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)

@@ -25,6 +25,8 @@ class QTableWidget;
 
 namespace quobel {
 
+class CountingPanel;
+class HandPanel;
 class PracticePanel;
 
 class LearningAidWindow : public QWidget {
@@ -88,14 +90,11 @@ protected:
 private:
     // A line as a screen reader or reading aloud should say it.
     static QString spoken(const QString& line);
-    void refreshHand(const TrainerSnapshot& s);
-    void sayComparison();
     // "Zeig mir das richtige Geld": the pieces shown and the learner's hand, in words.
     void sayRightMoney();
     // "Die Lernhilfe ist offen …", once after it was shown without the keyboard; else empty.
     QString openedLine();
     void answerTrainerKeys();
-    void refreshCounting(const TrainerSnapshot& s);
     void refreshDiagnosis();
     void refreshRecord();
     void fitRecordColumns();
@@ -123,9 +122,6 @@ private:
     QSize frameSize_;  // this window's frame, once it is known
     QTimer followTimer_;
     int exerciseSerial_ = -1;
-    int stepsShown_ = 0;
-    Pieces shownPieces_;
-    bool handShown_ = false;
     std::size_t recordsShown_ = 0;
     // The height of a record row of one line, for the width of the hand's column and the font.
     struct OneLineRow {
@@ -135,9 +131,10 @@ private:
     } oneLineRow_;
     int diagnosisSaid_ = 0;
     bool openedToBeSaid_ = false;
-    QString comparisonSaid_;  // the comparison as last said; empty while "Vergleichen" is off
     QString problemShown_;  // the store problem the status line shows
     PieceIcons icons_;
+    HandPanel* handPanel_ = nullptr;
+    CountingPanel* countingPanel_ = nullptr;
 };
 
 } // namespace quobel
