@@ -14,6 +14,9 @@
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/aidplacement.h"
 #include "lernhilfe/aidwidgets.h"
+#include "lernhilfe/checkpanel.h"
+#include "lernhilfe/pdfsaving.h"
+#include "lernhilfe/recordpanel.h"
 #include "lernhilfe/countingpanel.h"
 #include "lernhilfe/handpanel.h"
 #include "lernhilfe/learnerbox.h"
@@ -59,10 +62,6 @@ constexpr int kWidth = 560;
 constexpr int kSmallestWidth = 300;
 constexpr int kSmallestHeight = 200;
 constexpr int kHeight = 760;
-// Rows of the record shown without scrolling.
-constexpr int kRecordRows = 5;
-// The column of the pieces in the hand, the longest.
-constexpr int kHandColumn = 4;
 constexpr int kDefaultWorksheetExercises = 12;
 constexpr int kMostWorksheetExercises = 100;
 // Long enough for a platform that activates every window it shows; far too short for a user
@@ -96,8 +95,6 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     connect(&followTimer_, &QTimer::timeout, this, &LearningAidWindow::followTrainer);
     aid_.trainerWindow().installEventFilter(this);
 
-    // A check from before the aid was opened is read where it stands, not said.
-    diagnosisSaid_ = aid_.checkSerial();
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(0);
     connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
@@ -165,8 +162,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     });
     connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
     const auto recordAnew = [this] {
-        recordsShown_ = 0;
-        recordTable->setRowCount(0);
+        recordPanel_->anew();
         scheduleRefresh();
     };
     connect(&aid_, &LearningAid::learnerChanged, this, [this, recordAnew] {
@@ -198,85 +194,22 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addWidget(countingPanel_, 3);
 
     // 3. After a check.
-    auto* checkBox = new QGroupBox(QStringLiteral("Nach einer Prüfung"), this);
-    checkBox->setObjectName(QStringLiteral("checkBox"));
-    auto* checkLayout = new QVBoxLayout(checkBox);
-    // From one line before the first check to several after a mistake, and back at every
-    // change of who practises.
-    auto* diagnosisLine = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
-    diagnosisLine->keepTallest();
-    diagnosis = diagnosisLine;
-    checkLayout->addWidget(diagnosis);
-    showMoneyButton = makeButton(checkBox, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
-                                 QStringLiteral("Zeigt die wenigsten Stücke für das Rückgeld neben dem Geld in deiner Hand"));
-    showMoneyButton->setCheckable(true);
-    checkLayout->addWidget(showMoneyButton);
-    rightMoney = new QWidget(checkBox);
-    rightMoney->setObjectName(QStringLiteral("rightMoney"));
-    auto* moneyLayout = new QGridLayout(rightMoney);
-    moneyLayout->setContentsMargins(0, 0, 0, 0);
-    rightMoneyCaption = new QLabel(rightMoney);
-    handMoneyCaption = new QLabel(rightMoney);
-    rightMoneyPieces = new QWidget(rightMoney);
-    rightMoneyPieces->setObjectName(QStringLiteral("rightMoneyPieces"));
-    new QHBoxLayout(rightMoneyPieces);
-    handMoneyPieces = new QWidget(rightMoney);
-    handMoneyPieces->setObjectName(QStringLiteral("handMoneyPieces"));
-    new QHBoxLayout(handMoneyPieces);
-    moneyLayout->addWidget(rightMoneyCaption, 0, 0);
-    moneyLayout->addWidget(rightMoneyPieces, 0, 1, Qt::AlignLeft);
-    moneyLayout->addWidget(handMoneyCaption, 1, 0);
-    moneyLayout->addWidget(handMoneyPieces, 1, 1, Qt::AlignLeft);
-    rightMoney->hide();
-    checkLayout->addWidget(rightMoney);
-    connect(showMoneyButton, &QPushButton::toggled, this, [this](bool on) {
-        refresh();
-        if (on && rightMoney->isVisibleTo(this))
-            sayRightMoney();
-    });
-    layout->addWidget(checkBox);
+    checkPanel_ = new CheckPanel(aid_, icons_, this);
+    diagnosis = checkPanel_->diagnosis;
+    showMoneyButton = checkPanel_->showMoneyButton;
+    rightMoney = checkPanel_->rightMoney;
+    rightMoneyCaption = checkPanel_->rightMoneyCaption;
+    rightMoneyPieces = checkPanel_->rightMoneyPieces;
+    handMoneyCaption = checkPanel_->handMoneyCaption;
+    handMoneyPieces = checkPanel_->handMoneyPieces;
+    connect(checkPanel_, &CheckPanel::moneyToggled, this, &LearningAidWindow::refresh);
+    layout->addWidget(checkPanel_);
 
     // 4. The record.
-    auto* recordBox = new QGroupBox(QStringLiteral("Protokoll"), this);
-    recordBox->setObjectName(QStringLiteral("recordBox"));
-    auto* recordLayout = new QVBoxLayout(recordBox);
-    QStringList headings;
-    for (const std::string& h : recordHeadings())
-        headings << toQString(h);
-    recordTable = new QTableWidget(0, kRecordColumns, recordBox);
-    recordTable->setObjectName(QStringLiteral("recordTable"));
-    recordTable->setHorizontalHeaderLabels(headings);
-    recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    recordTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    recordTable->verticalHeader()->setVisible(false);
-    // Every column in sight, "Ergebnis" included: the pieces of the hand take what is left and
-    // wrap within it.
-    recordTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    recordTable->setWordWrap(true);
-    // A day's record grows to hundreds of rows: nothing is measured over all of them. The
-    // columns have the width of their widest possible cell, the pieces of the hand take what is
-    // left, and each row's height is measured once, when it comes (again when the table's
-    // width changes), so that a check costs the same at the first row as at the five hundredth.
-    fitRecordColumns();
-    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    rowHeightsTimer_.setSingleShot(true);
-    rowHeightsTimer_.setInterval(0);
-    connect(&rowHeightsTimer_, &QTimer::timeout, recordTable, &QTableView::resizeRowsToContents);
-    connect(recordTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == kHandColumn)
-            rowHeightsTimer_.start();
-    });
-    recordTable->setMinimumHeight(recordTable->horizontalHeader()->sizeHint().height()
-                                  + kRecordRows * recordTable->verticalHeader()->defaultSectionSize() + 4);
-    recordTable->setTabKeyNavigation(false);
-    describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
-    keepCurrentOnlyWithFocus(recordTable, true);
-    recordLayout->addWidget(recordTable);
-    saveRecordButton = makeButton(recordBox, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
-                                  QStringLiteral("Speichert das Protokoll als PDF-Datei für die Lehrkraft"));
-    recordLayout->addWidget(saveRecordButton);
-    connect(saveRecordButton, &QPushButton::clicked, this, &LearningAidWindow::saveRecord);
-    layout->addWidget(recordBox, 3);
+    recordPanel_ = new RecordPanel(aid_, this);
+    recordTable = recordPanel_->recordTable;
+    saveRecordButton = recordPanel_->saveRecordButton;
+    layout->addWidget(recordPanel_, 3);
 
     // 5. Worksheets.
     auto* sheetBox = new QGroupBox(QStringLiteral("Arbeitsblatt"), this);
@@ -338,6 +271,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addWidget(practicePanel);
 
     status = makeLabel(this, "status", QStringLiteral("Meldung"));
+    recordPanel_->setStatusLine(status);
     status->setText(aid_.notice());
     layout->addWidget(status);
     layout->addWidget(practicePanel->lines);
@@ -560,8 +494,8 @@ void LearningAidWindow::refresh()
                                .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
     handPanel_->refresh(s);
     countingPanel_->refresh(s);
-    refreshDiagnosis();
-    refreshRecord();
+    checkPanel_->refresh();
+    recordPanel_->refresh();
     // A store problem stands in the status line while it lasts, and leaves it once it has
     // cleared (unless something else has been said there since).
     if (const QString& problem = aid_.storeProblem(); !problem.isEmpty()) {
@@ -609,157 +543,9 @@ void LearningAidWindow::askNewLearner()
     aid_.chooseNewLearner(name, this);
 }
 
-void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)
-{
-    // One picture for every piece, the largest first, each named for a screen reader.
-    QLayout* layout = row->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (std::size_t i = 0; i < kDenominations; ++i) {
-        const std::size_t kind = kDenominations - 1 - i;
-        for (int n = 0; n < pieces.count[kind]; ++n) {
-            auto* picture = new QLabel(row);
-            picture->setPixmap(icons_(kind).pixmap(QSize(kIconHeight * 2, kIconHeight)));
-            picture->setAccessibleName(toQString(denominationText(kind)));
-            picture->setToolTip(picture->accessibleName());
-            layout->addWidget(picture);
-        }
-    }
-    if (pieces.empty()) {
-        auto* nothing = new QLabel(QStringLiteral("nichts"), row);
-        nothing->setAccessibleName(nothing->text());
-        layout->addWidget(nothing);
-    }
-}
-
-void LearningAidWindow::sayRightMoney()
-{
-    // What the pictures show, in the order they lie: the screen reader is told "ausgewählt" by
-    // the button, the pieces only by this line.
-    const CheckRecord& last = *aid_.lastCheck();
-    const Cents change = last.given - last.due;
-    const auto pieces = [](const Pieces& p) { return toQString(piecesText(p, CountStyle::Always)).replace(QStringLiteral(" + "), QStringLiteral(", ")); };
-    QString line = QStringLiteral("Richtig: %1, das sind %2.").arg(toQString(centsText(change)), pieces(fewestPieces(change)));
-    line += last.pieces.empty() ? QStringLiteral(" Deine Hand war leer.")
-                                : QStringLiteral(" Deine Hand: %1, das sind %2.").arg(toQString(centsText(last.inHand)), pieces(last.pieces));
-    aid_.announcer().announce(spoken(line));
-}
-
-void LearningAidWindow::refreshDiagnosis()
-{
-    const bool wrong = aid_.lastCheck() && aid_.lastCheck()->verdict != Verdict::Right;
-    if (!wrong && showMoneyButton->isChecked()) {
-        const QSignalBlocker block(showMoneyButton);
-        showMoneyButton->setChecked(false);
-    }
-    showMoneyButton->setEnabled(wrong);
-    rightMoney->setVisible(wrong && showMoneyButton->isChecked());
-    if (rightMoney->isVisibleTo(this)) {
-        const CheckRecord& last = *aid_.lastCheck();
-        const Cents change = last.given - last.due;
-        rightMoneyCaption->setText(QStringLiteral("Richtig (%1):").arg(toQString(centsText(change))));
-        handMoneyCaption->setText(QStringLiteral("Deine Hand (%1):").arg(toQString(centsText(last.inHand))));
-        fillPieces(rightMoneyPieces, fewestPieces(change));
-        fillPieces(handMoneyPieces, last.pieces);
-    }
-    if (!aid_.lastCheck()) {
-        setLine(diagnosis, QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
-        return;
-    }
-    const CheckRecord& last = *aid_.lastCheck();
-    QStringList lines{QStringLiteral("Letzte Prüfung: Der Kunde musste %1 zahlen und gab %2; das Rückgeld war %3.")
-                          .arg(toQString(centsText(last.due)), toQString(centsText(last.given)), toQString(centsText(last.given - last.due)))};
-    for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.verdict, last.difference, last.given - last.due)))
-        lines << toQString(line);
-    setLine(diagnosis, lines.join(QLatin1Char('\n')));
-    // A new check is said as soon as the aid shows it; one from before the aid was opened is
-    // read where it stands.
-    if (aid_.checkSerial() != diagnosisSaid_) {
-        diagnosisSaid_ = aid_.checkSerial();
-        aid_.announcer().announce(spoken(lines.join(QLatin1Char(' '))));
-    }
-}
-
-void LearningAidWindow::fitRecordColumns()
-{
-    // Wide cells of the highest level: the latest time, three-digit euro amounts and the longer
-    // verdict of a two-digit difference (a wider one is cut short with "…", its row still says it
-    // to a screen reader whole).
-    CheckRecord widest;
-    widest.secondsOfDay = 23 * 3600 + 59 * 60 + 59;
-    widest.level = 6;
-    widest.due = widest.given = widest.inHand = 99999;
-    widest.difference = 9999;
-    widest.verdict = Verdict::TooLittle;
-    const std::vector<std::string> cells = recordRow(widest);
-    QHeaderView* header = recordTable->horizontalHeader();
-    // The item's own margins and the grid line.
-    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
-    for (int column = 0; column < kRecordColumns; ++column) {
-        if (column == kHandColumn) {
-            header->setSectionResizeMode(column, QHeaderView::Stretch);
-            continue;
-        }
-        const int cell = recordTable->fontMetrics().horizontalAdvance(toQString(cells[static_cast<std::size_t>(column)])) + padding;
-        header->setSectionResizeMode(column, QHeaderView::Fixed);
-        header->resizeSection(column, std::max(header->sectionSizeHint(column), cell));
-    }
-}
-
-void LearningAidWindow::refreshRecord()
-{
-    const std::vector<CheckRecord>& records = aid_.records();
-    if (recordsShown_ == records.size())
-        return;
-    // Most rows are one line high: every cell fits its column with room to spare. Such a row
-    // takes the height measured for the first of them, and only a row that may wrap is measured
-    // (which costs as much as all the rest), so that a long day's record read at a change of
-    // who practises is shown at once.
-    const QFontMetrics metrics = recordTable->fontMetrics();
-    // The item's margins and the grid line, as the columns were fitted; the hand's column, which
-    // takes what is left, with a little room to spare.
-    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
-    const int handWidth = recordTable->columnWidth(kHandColumn);
-    if (oneLineRow_.handWidth != handWidth || oneLineRow_.fontHeight != metrics.height())
-        oneLineRow_ = {};
-    recordTable->setRowCount(static_cast<int>(records.size()));
-    for (; recordsShown_ < records.size(); ++recordsShown_) {
-        const std::vector<std::string> cells = recordRow(records[recordsShown_]);
-        const int row = static_cast<int>(recordsShown_);
-        bool oneLine = true;
-        for (int column = 0; column < kRecordColumns; ++column) {
-            const QString cell = toQString(cells[static_cast<std::size_t>(column)]);
-            oneLine = oneLine && !cell.contains(QLatin1Char('\n'))
-                      && metrics.horizontalAdvance(cell) + padding + (column == kHandColumn ? 2 : 0)
-                             <= recordTable->columnWidth(column);
-            auto* item = new QTableWidgetItem(cell);
-            item->setData(Qt::AccessibleTextRole, heard(cell));
-            recordTable->setItem(row, column, item);
-        }
-        if (oneLine && oneLineRow_.height > 0) {
-            recordTable->setRowHeight(row, oneLineRow_.height);
-            continue;
-        }
-        recordTable->resizeRowToContents(row);
-        if (oneLine)
-            oneLineRow_ = {recordTable->rowHeight(row), handWidth, metrics.height()};
-    }
-    keepCurrentWithFocus(recordTable, true);
-    recordTable->scrollToBottom();
-}
-
 void LearningAidWindow::saveRecord()
 {
-    const QDateTime now = aid_.clock();
-    savePdf(QStringLiteral("Protokoll speichern"),
-            QStringLiteral("Protokoll-%1.pdf").arg(now.date().toString(QStringLiteral("yyyy-MM-dd"))),
-            QStringLiteral("Das Protokoll"), [this, now] {
-                const QString who = learnerText(aid_.learner());
-                return pdfOfHtml(recordHtml(aid_.records(), now, aid_.learner()), QStringLiteral("Quobel – Protokoll"),
-                                 QStringLiteral("Protokoll der Lernhilfe – %1").arg(who));
-            });
+    recordPanel_->saveRecord();
 }
 
 void LearningAidWindow::saveWorksheet()
@@ -789,7 +575,7 @@ void LearningAidWindow::saveWorksheet()
         for (WorksheetExercise& w : exercises)
             w.level = level;
     }
-    savePdf(QStringLiteral("Arbeitsblatt speichern"), fileName, QStringLiteral("Das Arbeitsblatt"),
+    savePdf(aid_, this, status, QStringLiteral("Arbeitsblatt speichern"), fileName, QStringLiteral("Das Arbeitsblatt"),
             [exercises, large, source] {
                 return pdfOfHtml(worksheetHtml(exercises, large, source), QStringLiteral("Quobel – Arbeitsblatt"),
                                  QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ______________________________"),
@@ -799,26 +585,8 @@ void LearningAidWindow::saveWorksheet()
 
 void LearningAidWindow::savePlayMoney()
 {
-    savePdf(QStringLiteral("Spielgeld speichern"), QStringLiteral("Spielgeld.pdf"), QStringLiteral("Das Spielgeld"),
+    savePdf(aid_, this, status, QStringLiteral("Spielgeld speichern"), QStringLiteral("Spielgeld.pdf"), QStringLiteral("Das Spielgeld"),
             [] { return playMoneyPdf(); });
-}
-
-void LearningAidWindow::savePdf(const QString& caption, const QString& suggestedName, const QString& what,
-                                const std::function<QByteArray()>& makePdf)
-{
-    const QString chosen = aid_.askFileName(this, caption, proposedSavePath(suggestedName));
-    if (chosen.isEmpty())
-        return;
-    // The dialog has added the suffix, so that its question before overwriting was about this file.
-    const QString& path = chosen;
-    if (const auto failure = writeWholeFile(path, makePdf())) {
-        status->setText(what + QStringLiteral(" wurde nicht gespeichert."));
-        showWarning(this, QStringLiteral("Lernhilfe"), what + QStringLiteral(" wurde nicht gespeichert.\n\n") + *failure);
-        return;
-    }
-    status->setText(what + QStringLiteral(" ist gespeichert: ") + QDir::toNativeSeparators(path));
-    // The file dialog has gone and the keyboard is back on the button: the result is said.
-    aid_.announcer().announce(status->text());
 }
 
 } // namespace quobel

@@ -25,7 +25,9 @@ class QTableWidget;
 
 namespace quobel {
 
+class CheckPanel;
 class CountingPanel;
+class RecordPanel;
 class HandPanel;
 class PracticePanel;
 
@@ -90,25 +92,14 @@ protected:
 private:
     // A line as a screen reader or reading aloud should say it.
     static QString spoken(const QString& line);
-    // "Zeig mir das richtige Geld": the pieces shown and the learner's hand, in words.
-    void sayRightMoney();
     // "Die Lernhilfe ist offen …", once after it was shown without the keyboard; else empty.
     QString openedLine();
     void answerTrainerKeys();
-    void refreshDiagnosis();
-    void refreshRecord();
-    void fitRecordColumns();
-    void fillPieces(QWidget* row, const Pieces& pieces);
     void fillLearners();
     void askNewLearner();
-    // Writes a PDF to a file the user picks; a failure is told in a box and changes nothing else.
-    // `what` names the document in the messages ("Das Protokoll").
-    void savePdf(const QString& caption, const QString& suggestedName, const QString& what,
-                 const std::function<QByteArray()>& makePdf);
 
     LearningAid& aid_;
     QTimer refreshTimer_;
-    QTimer rowHeightsTimer_;  // the record's rows measured again once its columns have changed
     // Until then an activation of this window is the platform's own doing at the show, not the
     // user's, and goes back to the trainer.
     QDeadlineTimer returnActivation_;
@@ -122,19 +113,13 @@ private:
     QSize frameSize_;  // this window's frame, once it is known
     QTimer followTimer_;
     int exerciseSerial_ = -1;
-    std::size_t recordsShown_ = 0;
-    // The height of a record row of one line, for the width of the hand's column and the font.
-    struct OneLineRow {
-        int height = 0;
-        int handWidth = 0;
-        int fontHeight = 0;
-    } oneLineRow_;
-    int diagnosisSaid_ = 0;
     bool openedToBeSaid_ = false;
     QString problemShown_;  // the store problem the status line shows
     PieceIcons icons_;
     HandPanel* handPanel_ = nullptr;
     CountingPanel* countingPanel_ = nullptr;
+    CheckPanel* checkPanel_ = nullptr;
+    RecordPanel* recordPanel_ = nullptr;
 };
 
 } // namespace quobel
