@@ -15,6 +15,8 @@
 #include "lernhilfe/aidplacement.h"
 #include "lernhilfe/aidwidgets.h"
 #include "lernhilfe/checkpanel.h"
+#include "lernhilfe/learnerpanel.h"
+#include "lernhilfe/worksheetpanel.h"
 #include "lernhilfe/pdfsaving.h"
 #include "lernhilfe/recordpanel.h"
 #include "lernhilfe/countingpanel.h"
@@ -62,8 +64,6 @@ constexpr int kWidth = 560;
 constexpr int kSmallestWidth = 300;
 constexpr int kSmallestHeight = 200;
 constexpr int kHeight = 760;
-constexpr int kDefaultWorksheetExercises = 12;
-constexpr int kMostWorksheetExercises = 100;
 // Long enough for a platform that activates every window it shows; far too short for a user
 // to have switched windows on purpose.
 constexpr int kUnaskedActivationMs = 500;
@@ -124,53 +124,19 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     auto* layout = new QVBoxLayout(content);
 
     // 0. Who practises.
-    auto* learnerRow = new QHBoxLayout;
-    auto* learnerLabel = new QLabel(QStringLiteral("&Wer übt?"), this);
-    auto* learners = new LearnerBox(this);
-    learnerBox = learners;
-    learnerBox->setObjectName(QStringLiteral("learnerBox"));
-    describe(learnerBox, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
-    // Said once the choice is taken: a choice refused is told in a box, and the box then
-    // names the learner who still practises as it gets the keyboard back.
-    nameWithChoice(learnerBox, QStringLiteral("Wer übt?"), false);
-    learnerLabel->setBuddy(learnerBox);
-    newLearnerButton = makeButton(this, "newLearnerButton", QStringLiteral("Neuer Name …"),
-                                  QStringLiteral("Einen neuen Namen in die Liste aufnehmen"));
-    learnerRow->addWidget(learnerLabel);
-    learnerRow->addWidget(learnerBox, 1);
-    learnerRow->addWidget(newLearnerButton);
-    layout->addLayout(learnerRow);
-    fillLearners();
-    // Going through the names says each one and chooses none: only the name taken on purpose
-    // opens its records, or asks for the teacher's password.
-    const auto sayName = [this] {
-        if (learnerBox->hasFocus() && !learnerBox->view()->isVisible())
-            aid_.announcer().announce(learnerBox->accessibleName());
-    };
-    connect(learners, &LearnerBox::browsed, this, sayName);
-    connect(learners, &LearnerBox::returned, this, sayName);
-    connect(learners, &LearnerBox::picked, this, [this](int index) {
-        // A choice refused (another child's records without the teacher's password) leaves the
-        // box on who practises.
-        if (!aid_.chooseLearner(index == 0 ? QString() : learnerBox->itemText(index), this)) {
-            static_cast<LearnerBox*>(learnerBox)->showChosen();
-            fillLearners();
-        } else if (learnerBox->hasFocus() && !learnerBox->view()->isVisible()) {
-            // The name was heard as the keys came to it; now that it is taken, that is said.
-            aid_.announcer().announce(QStringLiteral("Es übt jetzt %1.").arg(learnerText(aid_.learner())));
-        }
-    });
-    connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
+    learnerPanel_ = new LearnerPanel(aid_, this);
+    learnerBox = learnerPanel_->learnerBox;
+    newLearnerButton = learnerPanel_->newLearnerButton;
+    layout->addWidget(learnerPanel_);
     const auto recordAnew = [this] {
         recordPanel_->anew();
         scheduleRefresh();
     };
     connect(&aid_, &LearningAid::learnerChanged, this, [this, recordAnew] {
-        fillLearners();
+        learnerPanel_->fillLearners();
         recordAnew();
     });
     connect(&aid_, &LearningAid::recordRead, this, recordAnew);
-    connect(&aid_, &LearningAid::learnersChanged, this, &LearningAidWindow::fillLearners);
     connect(&aid_, &LearningAid::noticeChanged, this, [this] { status->setText(aid_.notice()); });
 
     exerciseLabel = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
@@ -212,55 +178,14 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addWidget(recordPanel_, 3);
 
     // 5. Worksheets.
-    auto* sheetBox = new QGroupBox(QStringLiteral("Arbeitsblatt"), this);
-    sheetBox->setObjectName(QStringLiteral("sheetBox"));
-    auto* sheetColumn = new QVBoxLayout(sheetBox);
-    auto* sheetLayout = new QHBoxLayout;
-    auto* countLabel = new QLabel(QStringLiteral("&Aufgaben:"), sheetBox);
-    worksheetCount = new QSpinBox(sheetBox);
-    worksheetCount->setObjectName(QStringLiteral("worksheetCount"));
-    worksheetCount->setRange(1, kMostWorksheetExercises);
-    worksheetCount->setValue(kDefaultWorksheetExercises);
-    describe(worksheetCount, QStringLiteral("Zahl der Aufgaben"), QStringLiteral("So viele Aufgaben hat das Arbeitsblatt"));
-    countLabel->setBuddy(worksheetCount);
-    auto* levelLabel = new QLabel(QStringLiteral("&Level:"), sheetBox);
-    worksheetLevel = new QComboBox(sheetBox);
-    worksheetLevel->setObjectName(QStringLiteral("worksheetLevel"));
-    for (const Level& level : kLevels)
-        worksheetLevel->addItem(toQString(level.caption), level.number);
-    describe(worksheetLevel, QStringLiteral("Level des Arbeitsblatts"),
-             QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
-    levelLabel->setBuddy(worksheetLevel);
-    nameWithChoice(worksheetLevel, QStringLiteral("Level des Arbeitsblatts:"));
-    saveWorksheetButton = makeButton(sheetBox, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
-                                     QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
-    connect(saveWorksheetButton, &QPushButton::clicked, this, &LearningAidWindow::saveWorksheet);
-    sheetLayout->addWidget(countLabel);
-    sheetLayout->addWidget(worksheetCount);
-    sheetLayout->addWidget(levelLabel);
-    sheetLayout->addWidget(worksheetLevel, 1);
-    sheetColumn->addLayout(sheetLayout);
-    auto* optionRow = new QHBoxLayout;
-    largePrint = new QCheckBox(QStringLiteral("&Große Schrift"), sheetBox);
-    largePrint->setObjectName(QStringLiteral("largePrint"));
-    describe(largePrint, QStringLiteral("Große Schrift"), QStringLiteral("14 Punkt und hohe Zeilen zum Schreiben"));
-    worksheetSource = new QComboBox(sheetBox);
-    worksheetSource->setObjectName(QStringLiteral("worksheetSource"));
-    worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
-    describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
-             QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
-    nameWithChoice(worksheetSource, QStringLiteral("Woher die Aufgaben kommen:"));
-    optionRow->addWidget(largePrint);
-    optionRow->addWidget(worksheetSource, 1);
-    sheetColumn->addLayout(optionRow);
-    auto* sheetButtons = new QHBoxLayout;
-    sheetButtons->addWidget(saveWorksheetButton, 1);
-    savePlayMoneyButton = makeButton(sheetBox, "savePlayMoneyButton", QStringLiteral("Spielgeld speichern …"),
-                                     QStringLiteral("Münzen und Scheine in echter Größe zum Ausdrucken und Ausschneiden"));
-    connect(savePlayMoneyButton, &QPushButton::clicked, this, &LearningAidWindow::savePlayMoney);
-    sheetButtons->addWidget(savePlayMoneyButton);
-    sheetColumn->addLayout(sheetButtons);
-    layout->addWidget(sheetBox);
+    worksheetPanel_ = new WorksheetPanel(aid_, this);
+    worksheetCount = worksheetPanel_->worksheetCount;
+    worksheetLevel = worksheetPanel_->worksheetLevel;
+    largePrint = worksheetPanel_->largePrint;
+    worksheetSource = worksheetPanel_->worksheetSource;
+    saveWorksheetButton = worksheetPanel_->saveWorksheetButton;
+    savePlayMoneyButton = worksheetPanel_->savePlayMoneyButton;
+    layout->addWidget(worksheetPanel_);
 
     teacherButton = makeButton(this, "teacherButton", QStringLiteral("Für Lehrkräfte …"),
                                QStringLiteral("Die Übersicht der Klasse, nur mit dem Passwort der Lehrkraft"));
@@ -272,6 +197,7 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
 
     status = makeLabel(this, "status", QStringLiteral("Meldung"));
     recordPanel_->setStatusLine(status);
+    worksheetPanel_->setStatusLine(status);
     status->setText(aid_.notice());
     layout->addWidget(status);
     layout->addWidget(practicePanel->lines);
@@ -513,36 +439,6 @@ void LearningAidWindow::refresh()
     }
 }
 
-void LearningAidWindow::fillLearners()
-{
-    auto* box = static_cast<LearnerBox*>(learnerBox);
-    // A name the user is going through to stays shown while the list is read anew.
-    const QString browsed = box->browsing() ? box->currentText() : QString();
-    const QSignalBlocker block(learnerBox);
-    learnerBox->clear();
-    // "ohne Namen" first and once; the store keeps it among the names.
-    learnerBox->addItem(withoutNameText());
-    for (const QString& name : aid_.knownLearners())
-        if (name != withoutNameText())
-            learnerBox->addItem(name);
-    const int chosen = aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner()));
-    box->setChosen(learnerBox->itemText(chosen));
-    const int shown = browsed.isEmpty() ? -1 : learnerBox->findText(browsed);
-    learnerBox->setCurrentIndex(shown >= 0 ? shown : chosen);
-    nameWithChoice(learnerBox);
-}
-
-void LearningAidWindow::askNewLearner()
-{
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Neuer Name"), QStringLiteral("Wie heißt du?"),
-                                               QLineEdit::Normal, QString(), &ok)
-                             .simplified();
-    if (!ok || name.isEmpty())
-        return;
-    aid_.chooseNewLearner(name, this);
-}
-
 void LearningAidWindow::saveRecord()
 {
     recordPanel_->saveRecord();
@@ -550,43 +446,12 @@ void LearningAidWindow::saveRecord()
 
 void LearningAidWindow::saveWorksheet()
 {
-    const QDate today = aid_.clock().date();
-    const int level = worksheetLevel->currentData().toInt();
-    const int count = worksheetCount->value();
-    const bool large = largePrint->isChecked();
-    std::vector<WorksheetExercise> exercises;
-    QString source;
-    QString fileName = QStringLiteral("Arbeitsblatt-Level%1-%2.pdf").arg(level).arg(today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (worksheetSource->currentIndex() == 1) {
-        // The learner's own mistakes, the latest first: the exercises they got wrong.
-        exercises = aid_.mistakeExercises(count);
-        if (exercises.empty()) {
-            // The button did nothing: said, not only shown.
-            status->setText(QStringLiteral("%1 hat noch keine Fehler gemacht.").arg(learnerText(aid_.learner())));
-            aid_.announcer().announce(status->text() + QStringLiteral(" Es gibt kein Arbeitsblatt aus Fehlern."));
-            return;
-        }
-        source = QStringLiteral("aus den Fehlern von %1").arg(learnerText(aid_.learner()));
-        // The mistakes come from the levels they were made at, not from the one chosen here.
-        fileName = QStringLiteral("Arbeitsblatt-Fehler-%1.pdf").arg(today.toString(QStringLiteral("yyyy-MM-dd")));
-    } else {
-        const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
-        exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
-        for (WorksheetExercise& w : exercises)
-            w.level = level;
-    }
-    savePdf(aid_, this, status, QStringLiteral("Arbeitsblatt speichern"), fileName, QStringLiteral("Das Arbeitsblatt"),
-            [exercises, large, source] {
-                return pdfOfHtml(worksheetHtml(exercises, large, source), QStringLiteral("Quobel – Arbeitsblatt"),
-                                 QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ______________________________"),
-                                 large ? kLargePrint : kNormalPrint);
-            });
+    worksheetPanel_->saveWorksheet();
 }
 
 void LearningAidWindow::savePlayMoney()
 {
-    savePdf(aid_, this, status, QStringLiteral("Spielgeld speichern"), QStringLiteral("Spielgeld.pdf"), QStringLiteral("Das Spielgeld"),
-            [] { return playMoneyPdf(); });
+    worksheetPanel_->savePlayMoney();
 }
 
 } // namespace quobel

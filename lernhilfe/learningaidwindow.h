@@ -27,6 +27,8 @@ namespace quobel {
 
 class CheckPanel;
 class CountingPanel;
+class LearnerPanel;
+class WorksheetPanel;
 class RecordPanel;
 class HandPanel;
 class PracticePanel;
@@ -95,8 +97,6 @@ private:
     // "Die Lernhilfe ist offen …", once after it was shown without the keyboard; else empty.
     QString openedLine();
     void answerTrainerKeys();
-    void fillLearners();
-    void askNewLearner();
 
     LearningAid& aid_;
     QTimer refreshTimer_;
@@ -120,6 +120,8 @@ private:
     CountingPanel* countingPanel_ = nullptr;
     CheckPanel* checkPanel_ = nullptr;
     RecordPanel* recordPanel_ = nullptr;
+    LearnerPanel* learnerPanel_ = nullptr;
+    WorksheetPanel* worksheetPanel_ = nullptr;
 };
 
 } // namespace quobel
