@@ -1,55 +1,36 @@
 #include "lernhilfe/learningaidwindow.h"
 
-#include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
-#include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
 #include "components/onscreen.h"
 #include "components/pushbutton.h"
 #include "components/qtext.h"
-#include "components/warningbox.h"
-#include "exercise/amountwords.h"
-#include "exercise/levels.h"
-#include "lernhilfe/pdfexport.h"
 #include "lernhilfe/aidplacement.h"
 #include "lernhilfe/aidwidgets.h"
 #include "lernhilfe/checkpanel.h"
-#include "lernhilfe/learnerpanel.h"
-#include "lernhilfe/worksheetpanel.h"
-#include "lernhilfe/pdfsaving.h"
-#include "lernhilfe/recordpanel.h"
 #include "lernhilfe/countingpanel.h"
 #include "lernhilfe/handpanel.h"
-#include "lernhilfe/learnerbox.h"
-#include "lernhilfe/storethread.h"
+#include "lernhilfe/learnerpanel.h"
 #include "lernhilfe/practicepanel.h"
-#include "lernhilfe/savefolder.h"
+#include "lernhilfe/recordpanel.h"
+#include "lernhilfe/worksheetpanel.h"
 #include "money/denominations.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
-#include <QStandardPaths>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QHideEvent>
 #include <QVBoxLayout>
 
@@ -398,11 +379,6 @@ void LearningAidWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-QString LearningAidWindow::spoken(const QString& line)
-{
-    return spokenSum(line);
 }
 
 

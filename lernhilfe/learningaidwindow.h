@@ -1,15 +1,13 @@
 #pragma once
-// The window "Lernhilfe": the hand counted, counting up, what the last check showed, the
-// record of checks and worksheets. It follows the trainer and never changes it.
+// The window "Lernhilfe": its panels (who practises, the hand counted, counting up, what the
+// last check showed, the record, worksheets, the practice modes) laid out in one scrolling
+// column, placed beside the trainer and following it, shown without taking the keyboard from
+// it. It never changes the trainer.
 
 #include <QDeadlineTimer>
 #include <QIcon>
 #include <QTimer>
 #include <QWidget>
-
-#include <array>
-#include <functional>
-#include <optional>
 
 #include "lernhilfe/aidwidgets.h"
 #include "lernhilfe/changearithmetic.h"
@@ -27,11 +25,11 @@ namespace quobel {
 
 class CheckPanel;
 class CountingPanel;
-class LearnerPanel;
-class WorksheetPanel;
-class RecordPanel;
 class HandPanel;
+class LearnerPanel;
 class PracticePanel;
+class RecordPanel;
+class WorksheetPanel;
 
 class LearningAidWindow : public QWidget {
     Q_OBJECT
@@ -92,8 +90,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // A line as a screen reader or reading aloud should say it.
-    static QString spoken(const QString& line);
     // "Die Lernhilfe ist offen …", once after it was shown without the keyboard; else empty.
     QString openedLine();
     void answerTrainerKeys();
