@@ -12,6 +12,7 @@
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -197,6 +198,7 @@ private slots:
     void anotherLearnersRecordsNeedTheTeachersPassword();
     void goingThroughTheNamesChoosesNone_data();
     void goingThroughTheNamesChoosesNone();
+    void aPickInTheOpenListChooses();
     void administratorsHashHoldsOverTheDatabase_data();
     void administratorsHashHoldsOverTheDatabase();
     void firstUseSaysWhoSetsThePassword();
@@ -469,6 +471,39 @@ void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
         // Lines said within one turn of the event loop are heard as one.
         QTRY_VERIFY2(quobel::Announcer::of(&w.f).lastAnnouncement().endsWith(said),
                      qPrintable(quobel::Announcer::of(&w.f).lastAnnouncement()));
+}
+
+void LernhilfeLearnersTest::aPickInTheOpenListChooses()
+{
+    Window w;
+    w.keep({keptToday(QStringLiteral("Anna"), 930)});
+    w.setStoredHash(quobel::hashTeacherPassword(kPassword));
+    LearningAidWindow& aid = w.open();
+    QTRY_COMPARE(aid.learnerBox->count(), 2);
+    aid.activateWindow();
+    QTRY_VERIFY(aid.isActiveWindow());
+    // The list opens at a click on the box, and Anna is clicked in it.
+    mouseClickAt(&aid, globalPointOf(aid.learnerBox));
+    QAbstractItemView* list = aid.learnerBox->view();
+    QTRY_VERIFY(list->isVisible());
+    const std::shared_ptr<BoxAnswer> question = answerNextModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, kPassword);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const QPoint anna = list->visualRect(list->model()->index(1, 0)).center();
+    // The open list takes no click in its first moments (a double click's second half on the
+    // box would pick at once): clicked until it has taken one.
+    QTRY_VERIFY([&] {
+        if (list->isVisible())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, anna);
+        return !list->isVisible();
+    }());
+    QTRY_VERIFY(question->answered);
+    question->withdrawn = true;
+    QTRY_COMPARE(w.aid.learner(), QStringLiteral("Anna"));
+    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Anna"));
 }
 
 void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase_data()
