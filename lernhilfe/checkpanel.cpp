@@ -20,19 +20,18 @@ CheckPanel::CheckPanel(LearningAid& aid, PieceIcons& icons, QWidget* parent)
     // A check from before the aid was opened is read where it stands, not said.
     diagnosisSaid_ = aid_.checkSerial();
     setObjectName(QStringLiteral("checkBox"));
-    auto* checkBox = this;
     auto* checkLayout = new QVBoxLayout(this);
     // From one line before the first check to several after a mistake, and back at every
     // change of who practises.
-    auto* diagnosisLine = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
+    auto* diagnosisLine = makeLabel(this, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
     diagnosisLine->keepTallest();
     diagnosis = diagnosisLine;
     checkLayout->addWidget(diagnosis);
-    showMoneyButton = makeButton(checkBox, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
+    showMoneyButton = makeButton(this, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
                                  QStringLiteral("Zeigt die wenigsten Stücke für das Rückgeld neben dem Geld in deiner Hand"));
     showMoneyButton->setCheckable(true);
     checkLayout->addWidget(showMoneyButton);
-    rightMoney = new QWidget(checkBox);
+    rightMoney = new QWidget(this);
     rightMoney->setObjectName(QStringLiteral("rightMoney"));
     auto* moneyLayout = new QGridLayout(rightMoney);
     moneyLayout->setContentsMargins(0, 0, 0, 0);

@@ -21,14 +21,13 @@ CountingPanel::CountingPanel(LearningAid& aid, PieceIcons& icons, QWidget* paren
     : QGroupBox(QStringLiteral("Hochzählen"), parent), aid_(aid), icons_(icons)
 {
     setObjectName(QStringLiteral("countBox"));
-    auto* countBox = this;
     auto* countLayout = new QVBoxLayout(this);
-    countingIntro = makeLabel(countBox, "countingIntro", QStringLiteral("Hochzählen"));
+    countingIntro = makeLabel(this, "countingIntro", QStringLiteral("Hochzählen"));
     countLayout->addWidget(countingIntro);
-    countingSteps = makeList(countBox, "countingSteps", QStringLiteral("Schritte beim Hochzählen"),
+    countingSteps = makeList(this, "countingSteps", QStringLiteral("Schritte beim Hochzählen"),
                              QStringLiteral("Vom Betrag, den der Kunde zahlen muss, bis zu dem Betrag, den er gibt"));
     countLayout->addWidget(countingSteps);
-    nextStepButton = makeButton(countBox, "nextStepButton", QStringLiteral("Nächster Schritt"),
+    nextStepButton = makeButton(this, "nextStepButton", QStringLiteral("Nächster Schritt"),
                                 QStringLiteral("Legt beim Hochzählen das nächste Stück dazu"));
     countLayout->addWidget(nextStepButton);
     connect(nextStepButton, &QPushButton::clicked, this, [this] {

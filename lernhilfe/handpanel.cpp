@@ -27,9 +27,8 @@ HandPanel::HandPanel(LearningAid& aid, PieceIcons& icons, QWidget* parent)
     : QGroupBox(QStringLiteral("Die Hand, gezählt"), parent), aid_(aid), icons_(icons)
 {
     setObjectName(QStringLiteral("handBox"));
-    auto* handBox = this;
     auto* handLayout = new QVBoxLayout(this);
-    handList = makeList(handBox, "handList", QStringLiteral("Geld in der Hand"),
+    handList = makeList(this, "handList", QStringLiteral("Geld in der Hand"),
                         QStringLiteral("Die Stücke in der Kassierer-Hand, nach Münzen und Scheinen geordnet"));
     // Two columns, so that a hand of ten kinds shows whole in five rows.
     handList->setFlow(QListView::LeftToRight);
@@ -43,12 +42,12 @@ HandPanel::HandPanel(LearningAid& aid, PieceIcons& icons, QWidget* parent)
     handList->setMinimumSize(2 * handColumnWidth + 2 * handList->frameWidth() + 4,
                              5 * (kIconHeight + 8) + 2 * handList->frameWidth() + 4);
     handLayout->addWidget(handList);
-    handSum = makeLabel(handBox, "handSum", QStringLiteral("Summe in der Hand"));
+    handSum = makeLabel(this, "handSum", QStringLiteral("Summe in der Hand"));
     auto* compareRow = new QHBoxLayout;
-    compareButton = makeButton(handBox, "compareButton", QStringLiteral("Vergleichen"),
+    compareButton = makeButton(this, "compareButton", QStringLiteral("Vergleichen"),
                                QStringLiteral("Zeigt, wie weit die Summe vom Rückgeld entfernt ist"));
     compareButton->setCheckable(true);
-    comparison = makeLabel(handBox, "comparison", QStringLiteral("Vergleich mit dem Rückgeld"));
+    comparison = makeLabel(this, "comparison", QStringLiteral("Vergleich mit dem Rückgeld"));
     compareRow->addWidget(handSum, 1);
     compareRow->addWidget(compareButton);
     handLayout->addLayout(compareRow);

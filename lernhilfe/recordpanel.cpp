@@ -33,12 +33,11 @@ constexpr int kHandColumn = 4;
 RecordPanel::RecordPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QStringLiteral("Protokoll"), parent), aid_(aid)
 {
     setObjectName(QStringLiteral("recordBox"));
-    auto* recordBox = this;
     auto* recordLayout = new QVBoxLayout(this);
     QStringList headings;
     for (const std::string& h : recordHeadings())
         headings << toQString(h);
-    recordTable = new QTableWidget(0, kRecordColumns, recordBox);
+    recordTable = new QTableWidget(0, kRecordColumns, this);
     recordTable->setObjectName(QStringLiteral("recordTable"));
     recordTable->setHorizontalHeaderLabels(headings);
     recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -67,7 +66,7 @@ RecordPanel::RecordPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QStringL
     describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
     keepCurrentOnlyWithFocus(recordTable, true);
     recordLayout->addWidget(recordTable);
-    saveRecordButton = makeButton(recordBox, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
+    saveRecordButton = makeButton(this, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
                                   QStringLiteral("Speichert das Protokoll als PDF-Datei für die Lehrkraft"));
     recordLayout->addWidget(saveRecordButton);
     connect(saveRecordButton, &QPushButton::clicked, this, &RecordPanel::saveRecord);

@@ -33,18 +33,17 @@ constexpr int kMostWorksheetExercises = 100;
 WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QStringLiteral("Arbeitsblatt"), parent), aid_(aid)
 {
     setObjectName(QStringLiteral("sheetBox"));
-    auto* sheetBox = this;
     auto* sheetColumn = new QVBoxLayout(this);
     auto* sheetLayout = new QHBoxLayout;
-    auto* countLabel = new QLabel(QStringLiteral("&Aufgaben:"), sheetBox);
-    worksheetCount = new QSpinBox(sheetBox);
+    auto* countLabel = new QLabel(QStringLiteral("&Aufgaben:"), this);
+    worksheetCount = new QSpinBox(this);
     worksheetCount->setObjectName(QStringLiteral("worksheetCount"));
     worksheetCount->setRange(1, kMostWorksheetExercises);
     worksheetCount->setValue(kDefaultWorksheetExercises);
     describe(worksheetCount, QStringLiteral("Zahl der Aufgaben"), QStringLiteral("So viele Aufgaben hat das Arbeitsblatt"));
     countLabel->setBuddy(worksheetCount);
-    auto* levelLabel = new QLabel(QStringLiteral("&Level:"), sheetBox);
-    worksheetLevel = new QComboBox(sheetBox);
+    auto* levelLabel = new QLabel(QStringLiteral("&Level:"), this);
+    worksheetLevel = new QComboBox(this);
     worksheetLevel->setObjectName(QStringLiteral("worksheetLevel"));
     for (const Level& level : kLevels)
         worksheetLevel->addItem(toQString(level.caption), level.number);
@@ -52,7 +51,7 @@ WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QS
              QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
     levelLabel->setBuddy(worksheetLevel);
     nameWithChoice(worksheetLevel, QStringLiteral("Level des Arbeitsblatts:"));
-    saveWorksheetButton = makeButton(sheetBox, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
+    saveWorksheetButton = makeButton(this, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
                                      QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
     connect(saveWorksheetButton, &QPushButton::clicked, this, &WorksheetPanel::saveWorksheet);
     sheetLayout->addWidget(countLabel);
@@ -61,10 +60,10 @@ WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QS
     sheetLayout->addWidget(worksheetLevel, 1);
     sheetColumn->addLayout(sheetLayout);
     auto* optionRow = new QHBoxLayout;
-    largePrint = new QCheckBox(QStringLiteral("&Große Schrift"), sheetBox);
+    largePrint = new QCheckBox(QStringLiteral("&Große Schrift"), this);
     largePrint->setObjectName(QStringLiteral("largePrint"));
     describe(largePrint, QStringLiteral("Große Schrift"), QStringLiteral("14 Punkt und hohe Zeilen zum Schreiben"));
-    worksheetSource = new QComboBox(sheetBox);
+    worksheetSource = new QComboBox(this);
     worksheetSource->setObjectName(QStringLiteral("worksheetSource"));
     worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
     describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
@@ -75,7 +74,7 @@ WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QS
     sheetColumn->addLayout(optionRow);
     auto* sheetButtons = new QHBoxLayout;
     sheetButtons->addWidget(saveWorksheetButton, 1);
-    savePlayMoneyButton = makeButton(sheetBox, "savePlayMoneyButton", QStringLiteral("Spielgeld speichern …"),
+    savePlayMoneyButton = makeButton(this, "savePlayMoneyButton", QStringLiteral("Spielgeld speichern …"),
                                      QStringLiteral("Münzen und Scheine in echter Größe zum Ausdrucken und Ausschneiden"));
     connect(savePlayMoneyButton, &QPushButton::clicked, this, &WorksheetPanel::savePlayMoney);
     sheetButtons->addWidget(savePlayMoneyButton);
