@@ -1,46 +1,36 @@
 #include "lernhilfe/learningaidwindow.h"
 
-#include "assets/pictures.h"
 #include "components/accessibility.h"
 #include "components/announcer.h"
-#include "components/imagecontrol.h"
 #include "components/keyboardaccess.h"
 #include "components/onscreen.h"
 #include "components/pushbutton.h"
 #include "components/qtext.h"
-#include "components/warningbox.h"
-#include "exercise/amountwords.h"
-#include "exercise/levels.h"
-#include "lernhilfe/pdfexport.h"
 #include "lernhilfe/aidplacement.h"
-#include "lernhilfe/storethread.h"
+#include "lernhilfe/aidwidgets.h"
+#include "lernhilfe/checkpanel.h"
+#include "lernhilfe/countingpanel.h"
+#include "lernhilfe/handpanel.h"
+#include "lernhilfe/learnerpanel.h"
 #include "lernhilfe/practicepanel.h"
-#include "lernhilfe/savefolder.h"
+#include "lernhilfe/recordpanel.h"
+#include "lernhilfe/worksheetpanel.h"
 #include "money/denominations.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
-#include <QStandardPaths>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QHideEvent>
 #include <QVBoxLayout>
 
@@ -55,276 +45,9 @@ constexpr int kWidth = 560;
 constexpr int kSmallestWidth = 300;
 constexpr int kSmallestHeight = 200;
 constexpr int kHeight = 760;
-constexpr int kIconHeight = 36;
-constexpr int kHandColumnWidth = 230;
-// Rows of the record shown without scrolling.
-constexpr int kRecordRows = 5;
-// The column of the pieces in the hand, the longest.
-constexpr int kHandColumn = 4;
-constexpr int kDefaultWorksheetExercises = 12;
-constexpr int kMostWorksheetExercises = 100;
 // Long enough for a platform that activates every window it shows; far too short for a user
 // to have switched windows on purpose.
 constexpr int kUnaskedActivationMs = 500;
-
-// What a label is called while it shows nothing.
-constexpr char kCaptionProperty[] = "quobelCaption";
-
-// A word-wrapped label whose text can be selected lays its text out as a whole document for
-// every height it is asked for, and the window's layouts ask every label for it again after any
-// change anywhere in the window: a check cost a frame in these layouts alone. So the heights
-// are kept for the few widths asked for until the text, the font or the style changes.
-class Line : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    // A line whose text comes and goes in several lengths keeps the height of its longest text
-    // so far at each width, its text at the top: a shorter text then moves nothing below it,
-    // and the window is neither laid out nor painted anew as a whole for it.
-    void keepTallest()
-    {
-        keepsTallest_ = true;
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-
-    int heightForWidth(int width) const override
-    {
-        if (text() != measuredText_) {
-            measuredText_ = text();
-            measured_ = 0;
-        }
-        int height = -1;
-        for (int i = 0; i < measured_ && height < 0; ++i)
-            if (heights_[static_cast<std::size_t>(i)].first == width)
-                height = heights_[static_cast<std::size_t>(i)].second;
-        if (height < 0) {
-            height = QLabel::heightForWidth(width);
-            remember(heights_, measured_, width, height);
-        }
-        if (!keepsTallest_)
-            return height;
-        for (int i = 0; i < tallestKept_; ++i) {
-            auto& [at, tallest] = tallest_[static_cast<std::size_t>(i)];
-            if (at == width)
-                return tallest = std::max(tallest, height);
-        }
-        remember(tallest_, tallestKept_, width, height);
-        return height;
-    }
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::FontChange:
-        case QEvent::StyleChange:
-        case QEvent::ContentsRectChange:
-            measured_ = 0;
-            tallestKept_ = 0;
-            break;
-        default:
-            break;
-        }
-        QLabel::changeEvent(event);
-    }
-
-private:
-    using Heights = std::array<std::pair<int, int>, 4>;
-
-    // The oldest width gives way.
-    static void remember(Heights& heights, int& count, int width, int height)
-    {
-        if (count == static_cast<int>(heights.size())) {
-            std::rotate(heights.begin(), heights.begin() + 1, heights.end());
-            --count;
-        }
-        heights[static_cast<std::size_t>(count++)] = {width, height};
-    }
-
-    mutable QString measuredText_;
-    mutable Heights heights_{};
-    mutable int measured_ = 0;
-    bool keepsTallest_ = false;
-    mutable Heights tallest_{};
-    mutable int tallestKept_ = 0;
-};
-
-Line* makeLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new Line(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setProperty(kCaptionProperty, caption);
-    label->setAccessibleName(caption);
-    return label;
-}
-
-// A screen reader reads a line by its name: the text shown, in one line, or the label's
-// caption while it shows nothing.
-void setLine(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    QString name = text;
-    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    label->setAccessibleName(name.isEmpty() ? label->property(kCaptionProperty).toString() : name);
-}
-
-// An item view marks its current item as focused to a screen reader whether or not the view
-// has the focus; with the focus elsewhere (or the window hidden) that item would be a second
-// focused object. So a view has a current item only while it has the focus: the first (or, in
-// the record, the latest) row, selected, so that a screen reader reads the item and not just
-// "a list with one entry".
-class CurrentOnlyWithFocus : public QObject {
-public:
-    CurrentOnlyWithFocus(QAbstractItemView* view, bool latestFirst) : QObject(view), view_(view), latestFirst_(latestFirst)
-    {
-        view->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            markCurrent(view_, latestFirst_);
-            // The view tells of its focus only after this event, and a screen reader presents
-            // what has the focus last: the item focused before its view would be left unread
-            // ("Liste mit 2 Einträgen"). So the item is made current again once the view has
-            // the focus, unless the user has chosen another one since (a click).
-            QTimer::singleShot(0, view_, [view = view_, latestFirst = latestFirst_] {
-                QAbstractItemModel* model = view->model();
-                if (!view->hasFocus() || !model || model->rowCount() == 0)
-                    return;
-                const QModelIndex marked = model->index(latestFirst ? model->rowCount() - 1 : 0, 0);
-                const QModelIndex current = view->selectionModel()->currentIndex();
-                if (current.isValid() && current != marked)
-                    return;
-                clearCurrent(view);
-                markCurrent(view, latestFirst);
-            });
-        }
-        else if (event->type() == QEvent::FocusOut)
-            clearCurrent(view_);
-        return false;
-    }
-
-    static void markCurrent(QAbstractItemView* view, bool latestFirst)
-    {
-        QAbstractItemModel* model = view->model();
-        if (!model || model->rowCount() == 0 || view->selectionModel()->currentIndex().isValid())
-            return;
-        const QModelIndex index = model->index(latestFirst ? model->rowCount() - 1 : 0, 0);
-        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
-    static void clearCurrent(QAbstractItemView* view)
-    {
-        view->selectionModel()->clearSelection();
-        view->selectionModel()->clearCurrentIndex();
-    }
-
-private:
-    QAbstractItemView* view_;
-    bool latestFirst_;
-};
-
-// After the view's rows were made anew.
-void keepCurrentWithFocus(QAbstractItemView* view, bool latestFirst)
-{
-    if (view->hasFocus())
-        CurrentOnlyWithFocus::markCurrent(view, latestFirst);
-    else
-        CurrentOnlyWithFocus::clearCurrent(view);
-}
-
-QListWidget* makeList(QWidget* parent, const char* name, const QString& accessibleName, const QString& description)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setIconSize(QSize(kIconHeight * 2, kIconHeight));
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Short enough that the window fits above the trainer's logo when it makes way for the help.
-    list->setMinimumHeight(kIconHeight + 12);
-    describe(list, accessibleName, description);
-    new CurrentOnlyWithFocus(list, false);
-    return list;
-}
-
-// The signs of a written sum, in words.
-QString spokenSum(const QString& line)
-{
-    QString said = line;
-    said.replace(QStringLiteral(" → "), QStringLiteral(", macht "));
-    said.replace(QStringLiteral(" × "), QStringLiteral(" mal "));
-    said.replace(QStringLiteral(" = "), QStringLiteral(", das sind "));
-    if (said.startsWith(QStringLiteral("+ ")))
-        said.replace(0, 2, QStringLiteral("Plus "));
-    return said;
-}
-
-// A line of the aid as a screen reader is given it: the signs of a sum in words, amounts as a
-// cashier says them ("1 mal 50 Cent", "Plus 20 Cent, macht 2 Euro 50").
-QString heard(const QString& line)
-{
-    return QString::fromStdString(screenReaderText(spokenSum(line).toStdString()));
-}
-
-// Up or Down at either end of a closed combo box's list changes nothing; it says so, with the
-// choice that stays, rather than nothing.
-class ComboEnds : public QObject {
-public:
-    explicit ComboEnds(QComboBox* box) : QObject(box), box_(box) { box->installEventFilter(this); }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || box_->view()->isVisible())
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() != Qt::NoModifier)
-            return false;
-        const bool up = key->key() == Qt::Key_Up && box_->currentIndex() <= 0;
-        const bool down = key->key() == Qt::Key_Down && box_->currentIndex() >= box_->count() - 1;
-        if (!up && !down)
-            return false;
-        const QString where = box_->count() <= 1 ? QStringLiteral("der einzige Eintrag")
-                              : up               ? QStringLiteral("der erste Eintrag")
-                                                 : QStringLiteral("der letzte Eintrag");
-        Announcer::of(box_).announce(box_->accessibleName() + QStringLiteral(", ") + where + QLatin1Char('.'));
-        return true;
-    }
-
-private:
-    QComboBox* box_;
-};
-
-// A closed combo box is read by its label, or its name where it has none: a screen reader
-// finds the choice it shows neither when the box gets the keyboard nor when Up or Down changes
-// it. So both hold the caption and the choice ("Wer übt? Anna"), and a choice changed by the
-// user in the closed box is said; one picked from its open list was read there already.
-void nameWithChoice(QComboBox* box)
-{
-    // The choice as the box shows it: a screen reader leaves out the box's own name, which is
-    // the choice, where the label holds it already.
-    const QString name = box->property(kCaptionProperty).toString() + QLatin1Char(' ') + box->currentText();
-    box->setAccessibleName(name);
-    for (QLabel* label : box->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (label->buddy() == box)
-            label->setAccessibleName(name);
-}
-
-void nameWithChoice(QComboBox* box, const QString& caption, bool saidHere = true)
-{
-    box->setProperty(kCaptionProperty, caption);
-    nameWithChoice(box);
-    new ComboEnds(box);
-    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { nameWithChoice(box); });
-    if (!saidHere)
-        return;
-    QObject::connect(box, &QComboBox::activated, box, [box] {
-        if (box->hasFocus() && !box->view()->isVisible())
-            Announcer::of(box).announce(box->accessibleName());
-    });
-}
 
 // A key as it is printed on a German keyboard: "Strg+E", "Umschalt+F2".
 QString germanKeyText(const QKeySequence& key)
@@ -333,16 +56,6 @@ QString germanKeyText(const QKeySequence& key)
     text.replace(QLatin1String("Ctrl+"), QLatin1String("Strg+"));
     text.replace(QLatin1String("Shift+"), QLatin1String("Umschalt+"));
     return text;
-}
-
-// The text a row of the hand or a step says to a screen reader as well as on the screen.
-QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& text)
-{
-    auto* item = new QListWidgetItem(icon, text, list);
-    // The signs of a written sum in words and amounts as a cashier says them, as every line
-    // the aid announces: "1 mal 50 Cent", "Plus 20 Cent, macht 2 Euro 50".
-    item->setData(Qt::AccessibleTextRole, heard(text));
-    return item;
 }
 
 } // namespace
@@ -363,8 +76,6 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     connect(&followTimer_, &QTimer::timeout, this, &LearningAidWindow::followTrainer);
     aid_.trainerWindow().installEventFilter(this);
 
-    // A check from before the aid was opened is read where it stands, not said.
-    diagnosisSaid_ = aid_.checkSerial();
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(0);
     connect(&refreshTimer_, &QTimer::timeout, this, &LearningAidWindow::refresh);
@@ -394,236 +105,68 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     auto* layout = new QVBoxLayout(content);
 
     // 0. Who practises.
-    auto* learnerRow = new QHBoxLayout;
-    auto* learnerLabel = new QLabel(QStringLiteral("&Wer übt?"), this);
-    learnerBox = new QComboBox(this);
-    learnerBox->setObjectName(QStringLiteral("learnerBox"));
-    describe(learnerBox, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
-    // Said once the choice is taken: a choice refused is told in a box, and the box then
-    // names the learner who still practises as it gets the keyboard back.
-    nameWithChoice(learnerBox, QStringLiteral("Wer übt?"), false);
-    learnerLabel->setBuddy(learnerBox);
-    newLearnerButton = makeButton(this, "newLearnerButton", QStringLiteral("Neuer Name …"),
-                                  QStringLiteral("Einen neuen Namen in die Liste aufnehmen"));
-    learnerRow->addWidget(learnerLabel);
-    learnerRow->addWidget(learnerBox, 1);
-    learnerRow->addWidget(newLearnerButton);
-    layout->addLayout(learnerRow);
-    fillLearners();
-    connect(learnerBox, &QComboBox::activated, this, [this](int index) {
-        // A choice refused (another child's records without the teacher's password) leaves the
-        // box on who practises.
-        if (!aid_.chooseLearner(index == 0 ? QString() : learnerBox->itemText(index), this))
-            fillLearners();
-        else if (learnerBox->hasFocus() && !learnerBox->view()->isVisible())
-            aid_.announcer().announce(learnerBox->accessibleName());
-    });
-    connect(newLearnerButton, &QPushButton::clicked, this, &LearningAidWindow::askNewLearner);
+    learnerPanel_ = new LearnerPanel(aid_, this);
+    learnerBox = learnerPanel_->learnerBox;
+    newLearnerButton = learnerPanel_->newLearnerButton;
+    layout->addWidget(learnerPanel_);
     const auto recordAnew = [this] {
-        recordsShown_ = 0;
-        recordTable->setRowCount(0);
+        recordPanel_->anew();
         scheduleRefresh();
     };
     connect(&aid_, &LearningAid::learnerChanged, this, [this, recordAnew] {
-        fillLearners();
+        learnerPanel_->fillLearners();
         recordAnew();
     });
     connect(&aid_, &LearningAid::recordRead, this, recordAnew);
-    connect(&aid_, &LearningAid::learnersChanged, this, &LearningAidWindow::fillLearners);
     connect(&aid_, &LearningAid::noticeChanged, this, [this] { status->setText(aid_.notice()); });
 
     exerciseLabel = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
     layout->addWidget(exerciseLabel);
 
     // 1. The hand, counted.
-    auto* handBox = new QGroupBox(QStringLiteral("Die Hand, gezählt"), this);
-    handBox->setObjectName(QStringLiteral("handBox"));
-    auto* handLayout = new QVBoxLayout(handBox);
-    handList = makeList(handBox, "handList", QStringLiteral("Geld in der Hand"),
-                        QStringLiteral("Die Stücke in der Kassierer-Hand, nach Münzen und Scheinen geordnet"));
-    // Two columns, so that a hand of ten kinds shows whole in five rows.
-    handList->setFlow(QListView::LeftToRight);
-    handList->setWrapping(true);
-    handList->setResizeMode(QListView::Adjust);
-    handList->setUniformItemSizes(true);
-    // A column as wide as the longest line with its picture, so that no line is cut.
-    const int handColumnWidth = std::max(kHandColumnWidth, kIconHeight * 2 + 24 + handList->fontMetrics().horizontalAdvance(QStringLiteral("99 × 50 Cent")));
-    handList->setGridSize(QSize(handColumnWidth, kIconHeight + 8));
-    handList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    handList->setMinimumSize(2 * handColumnWidth + 2 * handList->frameWidth() + 4,
-                             5 * (kIconHeight + 8) + 2 * handList->frameWidth() + 4);
-    handLayout->addWidget(handList);
-    handSum = makeLabel(handBox, "handSum", QStringLiteral("Summe in der Hand"));
-    auto* compareRow = new QHBoxLayout;
-    compareButton = makeButton(handBox, "compareButton", QStringLiteral("Vergleichen"),
-                               QStringLiteral("Zeigt, wie weit die Summe vom Rückgeld entfernt ist"));
-    compareButton->setCheckable(true);
-    comparison = makeLabel(handBox, "comparison", QStringLiteral("Vergleich mit dem Rückgeld"));
-    compareRow->addWidget(handSum, 1);
-    compareRow->addWidget(compareButton);
-    handLayout->addLayout(compareRow);
-    handLayout->addWidget(comparison);
-    connect(compareButton, &QPushButton::toggled, this, &LearningAidWindow::refresh);
-    layout->addWidget(handBox, 3);
+    handPanel_ = new HandPanel(aid_, icons_, this);
+    handList = handPanel_->handList;
+    handSum = handPanel_->handSum;
+    compareButton = handPanel_->compareButton;
+    comparison = handPanel_->comparison;
+    connect(handPanel_, &HandPanel::compareToggled, this, &LearningAidWindow::refresh);
+    layout->addWidget(handPanel_, 3);
 
     // 2. Counting up.
-    auto* countBox = new QGroupBox(QStringLiteral("Hochzählen"), this);
-    countBox->setObjectName(QStringLiteral("countBox"));
-    auto* countLayout = new QVBoxLayout(countBox);
-    countingIntro = makeLabel(countBox, "countingIntro", QStringLiteral("Hochzählen"));
-    countLayout->addWidget(countingIntro);
-    countingSteps = makeList(countBox, "countingSteps", QStringLiteral("Schritte beim Hochzählen"),
-                             QStringLiteral("Vom Betrag, den der Kunde zahlen muss, bis zu dem Betrag, den er gibt"));
-    countLayout->addWidget(countingSteps);
-    nextStepButton = makeButton(countBox, "nextStepButton", QStringLiteral("Nächster Schritt"),
-                                QStringLiteral("Legt beim Hochzählen das nächste Stück dazu"));
-    countLayout->addWidget(nextStepButton);
-    connect(nextStepButton, &QPushButton::clicked, this, [this] {
-        ++stepsShown_;
-        refresh();
-        // The step just shown, and the change once the amount given is reached.
-        QStringList said;
-        for (int row = countingSteps->count() - 1; row > 0; --row) {
-            const QString line = countingSteps->item(row)->text();
-            said.prepend(line);
-            if (line.startsWith(QLatin1Char('+')))
-                break;
-        }
-        aid_.announcer().announce(spoken(said.join(QStringLiteral(". "))));
-    });
-    layout->addWidget(countBox, 3);
+    countingPanel_ = new CountingPanel(aid_, icons_, this);
+    countingIntro = countingPanel_->countingIntro;
+    countingSteps = countingPanel_->countingSteps;
+    nextStepButton = countingPanel_->nextStepButton;
+    connect(countingPanel_, &CountingPanel::stepTaken, this, &LearningAidWindow::refresh);
+    layout->addWidget(countingPanel_, 3);
 
     // 3. After a check.
-    auto* checkBox = new QGroupBox(QStringLiteral("Nach einer Prüfung"), this);
-    checkBox->setObjectName(QStringLiteral("checkBox"));
-    auto* checkLayout = new QVBoxLayout(checkBox);
-    // From one line before the first check to several after a mistake, and back at every
-    // change of who practises.
-    auto* diagnosisLine = makeLabel(checkBox, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
-    diagnosisLine->keepTallest();
-    diagnosis = diagnosisLine;
-    checkLayout->addWidget(diagnosis);
-    showMoneyButton = makeButton(checkBox, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
-                                 QStringLiteral("Zeigt die wenigsten Stücke für das Rückgeld neben dem Geld in deiner Hand"));
-    showMoneyButton->setCheckable(true);
-    checkLayout->addWidget(showMoneyButton);
-    rightMoney = new QWidget(checkBox);
-    rightMoney->setObjectName(QStringLiteral("rightMoney"));
-    auto* moneyLayout = new QGridLayout(rightMoney);
-    moneyLayout->setContentsMargins(0, 0, 0, 0);
-    rightMoneyCaption = new QLabel(rightMoney);
-    handMoneyCaption = new QLabel(rightMoney);
-    rightMoneyPieces = new QWidget(rightMoney);
-    rightMoneyPieces->setObjectName(QStringLiteral("rightMoneyPieces"));
-    new QHBoxLayout(rightMoneyPieces);
-    handMoneyPieces = new QWidget(rightMoney);
-    handMoneyPieces->setObjectName(QStringLiteral("handMoneyPieces"));
-    new QHBoxLayout(handMoneyPieces);
-    moneyLayout->addWidget(rightMoneyCaption, 0, 0);
-    moneyLayout->addWidget(rightMoneyPieces, 0, 1, Qt::AlignLeft);
-    moneyLayout->addWidget(handMoneyCaption, 1, 0);
-    moneyLayout->addWidget(handMoneyPieces, 1, 1, Qt::AlignLeft);
-    rightMoney->hide();
-    checkLayout->addWidget(rightMoney);
-    connect(showMoneyButton, &QPushButton::toggled, this, [this](bool on) {
-        refresh();
-        if (on && rightMoney->isVisibleTo(this))
-            sayRightMoney();
-    });
-    layout->addWidget(checkBox);
+    checkPanel_ = new CheckPanel(aid_, icons_, this);
+    diagnosis = checkPanel_->diagnosis;
+    showMoneyButton = checkPanel_->showMoneyButton;
+    rightMoney = checkPanel_->rightMoney;
+    rightMoneyCaption = checkPanel_->rightMoneyCaption;
+    rightMoneyPieces = checkPanel_->rightMoneyPieces;
+    handMoneyCaption = checkPanel_->handMoneyCaption;
+    handMoneyPieces = checkPanel_->handMoneyPieces;
+    connect(checkPanel_, &CheckPanel::moneyToggled, this, &LearningAidWindow::refresh);
+    layout->addWidget(checkPanel_);
 
     // 4. The record.
-    auto* recordBox = new QGroupBox(QStringLiteral("Protokoll"), this);
-    recordBox->setObjectName(QStringLiteral("recordBox"));
-    auto* recordLayout = new QVBoxLayout(recordBox);
-    QStringList headings;
-    for (const std::string& h : recordHeadings())
-        headings << toQString(h);
-    recordTable = new QTableWidget(0, kRecordColumns, recordBox);
-    recordTable->setObjectName(QStringLiteral("recordTable"));
-    recordTable->setHorizontalHeaderLabels(headings);
-    recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    recordTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    recordTable->verticalHeader()->setVisible(false);
-    // Every column in sight, "Ergebnis" included: the pieces of the hand take what is left and
-    // wrap within it.
-    recordTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    recordTable->setWordWrap(true);
-    // A day's record grows to hundreds of rows: nothing is measured over all of them. The
-    // columns have the width of their widest possible cell, the pieces of the hand take what is
-    // left, and each row's height is measured once, when it comes (again when the table's
-    // width changes), so that a check costs the same at the first row as at the five hundredth.
-    fitRecordColumns();
-    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    rowHeightsTimer_.setSingleShot(true);
-    rowHeightsTimer_.setInterval(0);
-    connect(&rowHeightsTimer_, &QTimer::timeout, recordTable, &QTableView::resizeRowsToContents);
-    connect(recordTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == kHandColumn)
-            rowHeightsTimer_.start();
-    });
-    recordTable->setMinimumHeight(recordTable->horizontalHeader()->sizeHint().height()
-                                  + kRecordRows * recordTable->verticalHeader()->defaultSectionSize() + 4);
-    recordTable->setTabKeyNavigation(false);
-    describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
-    new CurrentOnlyWithFocus(recordTable, true);
-    recordLayout->addWidget(recordTable);
-    saveRecordButton = makeButton(recordBox, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
-                                  QStringLiteral("Speichert das Protokoll als PDF-Datei für die Lehrkraft"));
-    recordLayout->addWidget(saveRecordButton);
-    connect(saveRecordButton, &QPushButton::clicked, this, &LearningAidWindow::saveRecord);
-    layout->addWidget(recordBox, 3);
+    recordPanel_ = new RecordPanel(aid_, this);
+    recordTable = recordPanel_->recordTable;
+    saveRecordButton = recordPanel_->saveRecordButton;
+    layout->addWidget(recordPanel_, 3);
 
     // 5. Worksheets.
-    auto* sheetBox = new QGroupBox(QStringLiteral("Arbeitsblatt"), this);
-    sheetBox->setObjectName(QStringLiteral("sheetBox"));
-    auto* sheetColumn = new QVBoxLayout(sheetBox);
-    auto* sheetLayout = new QHBoxLayout;
-    auto* countLabel = new QLabel(QStringLiteral("&Aufgaben:"), sheetBox);
-    worksheetCount = new QSpinBox(sheetBox);
-    worksheetCount->setObjectName(QStringLiteral("worksheetCount"));
-    worksheetCount->setRange(1, kMostWorksheetExercises);
-    worksheetCount->setValue(kDefaultWorksheetExercises);
-    describe(worksheetCount, QStringLiteral("Zahl der Aufgaben"), QStringLiteral("So viele Aufgaben hat das Arbeitsblatt"));
-    countLabel->setBuddy(worksheetCount);
-    auto* levelLabel = new QLabel(QStringLiteral("&Level:"), sheetBox);
-    worksheetLevel = new QComboBox(sheetBox);
-    worksheetLevel->setObjectName(QStringLiteral("worksheetLevel"));
-    for (const Level& level : kLevels)
-        worksheetLevel->addItem(toQString(level.caption), level.number);
-    describe(worksheetLevel, QStringLiteral("Level des Arbeitsblatts"),
-             QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
-    levelLabel->setBuddy(worksheetLevel);
-    nameWithChoice(worksheetLevel, QStringLiteral("Level des Arbeitsblatts:"));
-    saveWorksheetButton = makeButton(sheetBox, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
-                                     QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
-    connect(saveWorksheetButton, &QPushButton::clicked, this, &LearningAidWindow::saveWorksheet);
-    sheetLayout->addWidget(countLabel);
-    sheetLayout->addWidget(worksheetCount);
-    sheetLayout->addWidget(levelLabel);
-    sheetLayout->addWidget(worksheetLevel, 1);
-    sheetColumn->addLayout(sheetLayout);
-    auto* optionRow = new QHBoxLayout;
-    largePrint = new QCheckBox(QStringLiteral("&Große Schrift"), sheetBox);
-    largePrint->setObjectName(QStringLiteral("largePrint"));
-    describe(largePrint, QStringLiteral("Große Schrift"), QStringLiteral("14 Punkt und hohe Zeilen zum Schreiben"));
-    worksheetSource = new QComboBox(sheetBox);
-    worksheetSource->setObjectName(QStringLiteral("worksheetSource"));
-    worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
-    describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
-             QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
-    nameWithChoice(worksheetSource, QStringLiteral("Woher die Aufgaben kommen:"));
-    optionRow->addWidget(largePrint);
-    optionRow->addWidget(worksheetSource, 1);
-    sheetColumn->addLayout(optionRow);
-    auto* sheetButtons = new QHBoxLayout;
-    sheetButtons->addWidget(saveWorksheetButton, 1);
-    savePlayMoneyButton = makeButton(sheetBox, "savePlayMoneyButton", QStringLiteral("Spielgeld speichern …"),
-                                     QStringLiteral("Münzen und Scheine in echter Größe zum Ausdrucken und Ausschneiden"));
-    connect(savePlayMoneyButton, &QPushButton::clicked, this, &LearningAidWindow::savePlayMoney);
-    sheetButtons->addWidget(savePlayMoneyButton);
-    sheetColumn->addLayout(sheetButtons);
-    layout->addWidget(sheetBox);
+    worksheetPanel_ = new WorksheetPanel(aid_, this);
+    worksheetCount = worksheetPanel_->worksheetCount;
+    worksheetLevel = worksheetPanel_->worksheetLevel;
+    largePrint = worksheetPanel_->largePrint;
+    worksheetSource = worksheetPanel_->worksheetSource;
+    saveWorksheetButton = worksheetPanel_->saveWorksheetButton;
+    savePlayMoneyButton = worksheetPanel_->savePlayMoneyButton;
+    layout->addWidget(worksheetPanel_);
 
     teacherButton = makeButton(this, "teacherButton", QStringLiteral("Für Lehrkräfte …"),
                                QStringLiteral("Die Übersicht der Klasse, nur mit dem Passwort der Lehrkraft"));
@@ -634,6 +177,8 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     layout->addWidget(practicePanel);
 
     status = makeLabel(this, "status", QStringLiteral("Meldung"));
+    recordPanel_->setStatusLine(status);
+    worksheetPanel_->setStatusLine(status);
     status->setText(aid_.notice());
     layout->addWidget(status);
     layout->addWidget(practicePanel->lines);
@@ -816,7 +361,7 @@ void LearningAidWindow::scheduleRefresh()
     // The comparison is said with the change that asks for this refresh, not a moment after
     // it: a line of its own would cut short what the trainer says of the piece.
     if (compareButton->isChecked() && isVisible())
-        sayComparison();
+        handPanel_->sayComparison();
     if (!refreshTimer_.isActive())
         refreshTimer_.start();
 }
@@ -836,28 +381,6 @@ void LearningAidWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-QString LearningAidWindow::spoken(const QString& line)
-{
-    return spokenSum(line);
-}
-
-QIcon LearningAidWindow::pieceIcon(std::size_t row)
-{
-    if (icons_[row].isNull()) {
-        // The tray's picture; a coin's white corners left out as on the tray.
-        const Geldstueck& piece = Geldstuecke[row];
-        const Picture loaded = loadPicture(QString::fromLatin1(piece.Bild.data(), static_cast<qsizetype>(piece.Bild.size())).toLower()
-                                           + (piece.Schein ? QStringLiteral(".jpg") : QStringLiteral(".bmp")));
-        QImage picture = loaded.image;
-        if (loaded.kind == PictureKind::Bitmap)
-            picture = withoutLowerLeftColour(picture);
-        // Notes stand upright on the tray; lying down they fit the rows of the list.
-        if (Geldstuecke[row].Schein)
-            picture = picture.transformed(QTransform().rotate(-90));
-        icons_[row] = QIcon(QPixmap::fromImage(picture.scaledToHeight(kIconHeight, Qt::SmoothTransformation)));
-    }
-    return icons_[row];
-}
 
 void LearningAidWindow::refresh()
 {
@@ -865,17 +388,16 @@ void LearningAidWindow::refresh()
     if (exerciseSerial_ != aid_.exerciseSerial()) {
         // A new exercise: the aid starts again without giving anything away.
         exerciseSerial_ = aid_.exerciseSerial();
-        stepsShown_ = 0;
-        const QSignalBlocker block(compareButton);
-        compareButton->setChecked(false);
+        countingPanel_->newExercise();
+        handPanel_->newExercise(exerciseSerial_);
     }
     const TrainerSnapshot s = aid_.snapshot();
     setLine(exerciseLabel, QStringLiteral("Der Kunde muss %1 zahlen und gibt dir %2.")
                                .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
-    refreshHand(s);
-    refreshCounting(s);
-    refreshDiagnosis();
-    refreshRecord();
+    handPanel_->refresh(s);
+    countingPanel_->refresh(s);
+    checkPanel_->refresh();
+    recordPanel_->refresh();
     // A store problem stands in the status line while it lasts, and leaves it once it has
     // cleared (unless something else has been said there since).
     if (const QString& problem = aid_.storeProblem(); !problem.isEmpty()) {
@@ -893,329 +415,19 @@ void LearningAidWindow::refresh()
     }
 }
 
-void LearningAidWindow::fillLearners()
-{
-    const QSignalBlocker block(learnerBox);
-    learnerBox->clear();
-    // "ohne Namen" first and once; the store keeps it among the names.
-    learnerBox->addItem(withoutNameText());
-    for (const QString& name : aid_.knownLearners())
-        if (name != withoutNameText())
-            learnerBox->addItem(name);
-    learnerBox->setCurrentIndex(aid_.learner().isEmpty() ? 0 : std::max(0, learnerBox->findText(aid_.learner())));
-    nameWithChoice(learnerBox);
-}
-
-void LearningAidWindow::askNewLearner()
-{
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Neuer Name"), QStringLiteral("Wie heißt du?"),
-                                               QLineEdit::Normal, QString(), &ok)
-                             .simplified();
-    if (!ok || name.isEmpty())
-        return;
-    aid_.chooseNewLearner(name, this);
-}
-
-void LearningAidWindow::refreshHand(const TrainerSnapshot& s)
-{
-    if (!handShown_ || s.pieces != shownPieces_) {
-        handShown_ = true;
-        shownPieces_ = s.pieces;
-        handList->clear();
-        for (std::size_t i = 0; i < kDenominations; ++i) {
-            const std::size_t row = kDenominations - 1 - i;
-            if (const int n = s.pieces.count[row]; n > 0)
-                // Every line fills its column: the list's uniform size would be the first
-                // line's, and cut a longer one after it.
-                addItem(handList, pieceIcon(row), QStringLiteral("%1 × %2").arg(n).arg(toQString(denominationText(row))))
-                    ->setSizeHint(handList->gridSize() - QSize(4, 4));
-        }
-        keepCurrentWithFocus(handList, false);
-    }
-    const QString sum = s.pieces.empty()
-                            ? QStringLiteral("Die Hand ist leer.")
-                            : QStringLiteral("Summe: %1").arg(toQString(centsText(s.pieces.value())));
-    // The trainer says the hand total itself, in the same words.
-    setLine(handSum, sum);
-    // The distance only when asked for, so that the aid does not give the answer away.
-    const QString compared = compareButton->isChecked() ? toQString(comparisonText(s.pieces.value(), s.given - s.due)) : QString();
-    if (compared.isEmpty())
-        comparisonSaid_.clear();
-    else if (compared != comparisonSaid_)
-        sayComparison();
-    setLine(comparison, compared);
-}
-
-void LearningAidWindow::sayComparison()
-{
-    // Said when it is asked for and whenever it changes then, after the piece and the hand
-    // total that the trainer says of the same change: the distance alone tells nothing of
-    // what was put in. Made as it is said: a hand emptied for the next exercise, or
-    // "Vergleichen" switched off since, says nothing.
-    aid_.announcer().announceAfter(this, [this]() -> QString {
-        if (!isVisible() || !compareButton->isChecked() || exerciseSerial_ != aid_.exerciseSerial())
-            return QString();
-        const TrainerSnapshot s = aid_.snapshot();
-        const QString compared = toQString(comparisonText(s.pieces.value(), s.given - s.due));
-        return compared == std::exchange(comparisonSaid_, compared) ? QString() : compared;
-    });
-}
-
-void LearningAidWindow::refreshCounting(const TrainerSnapshot& s)
-{
-    // The rows of the counting, made anew only when they change: the aid is brought up to date
-    // at every piece that moves, and a list made anew is laid out and painted anew.
-    struct Row {
-        QIcon icon;
-        QString text;
-    };
-    std::vector<Row> rows;
-    const std::vector<CountingStep> steps = countingUp(s.due, s.given);
-    if (steps.empty()) {
-        setLine(countingIntro, QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
-    } else {
-        setLine(countingIntro, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
-                                   .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
-        stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
-        rows.push_back({QIcon(), QStringLiteral("Start: %1").arg(toQString(centsText(s.due)))});
-        for (int i = 0; i < stepsShown_; ++i) {
-            const CountingStep& step = steps[static_cast<std::size_t>(i)];
-            rows.push_back({pieceIcon(step.row),
-                            QStringLiteral("+ %1 → %2").arg(toQString(denominationText(step.row)), toQString(centsText(step.reached)))});
-        }
-        if (stepsShown_ == static_cast<int>(steps.size())) {
-            const Cents change = s.given - s.due;
-            rows.push_back({QIcon(), QStringLiteral("Rückgeld: %1 = %2")
-                                         .arg(toQString(centsText(change)), toQString(piecesText(fewestPieces(change), CountStyle::OmitOne)))});
-        }
-    }
-    // A step's picture follows from its text.
-    bool same = countingSteps->count() == static_cast<int>(rows.size());
-    for (int i = 0; same && i < countingSteps->count(); ++i)
-        same = countingSteps->item(i)->text() == rows[static_cast<std::size_t>(i)].text;
-    if (!same) {
-        countingSteps->clear();
-        for (const Row& row : rows)
-            addItem(countingSteps, row.icon, row.text);
-        if (!rows.empty()) {
-            keepCurrentWithFocus(countingSteps, false);
-            countingSteps->scrollToBottom();
-        }
-    }
-    nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
-}
-
-void LearningAidWindow::fillPieces(QWidget* row, const Pieces& pieces)
-{
-    // One picture for every piece, the largest first, each named for a screen reader.
-    QLayout* layout = row->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (std::size_t i = 0; i < kDenominations; ++i) {
-        const std::size_t kind = kDenominations - 1 - i;
-        for (int n = 0; n < pieces.count[kind]; ++n) {
-            auto* picture = new QLabel(row);
-            picture->setPixmap(pieceIcon(kind).pixmap(QSize(kIconHeight * 2, kIconHeight)));
-            picture->setAccessibleName(toQString(denominationText(kind)));
-            picture->setToolTip(picture->accessibleName());
-            layout->addWidget(picture);
-        }
-    }
-    if (pieces.empty()) {
-        auto* nothing = new QLabel(QStringLiteral("nichts"), row);
-        nothing->setAccessibleName(nothing->text());
-        layout->addWidget(nothing);
-    }
-}
-
-void LearningAidWindow::sayRightMoney()
-{
-    // What the pictures show, in the order they lie: the screen reader is told "ausgewählt" by
-    // the button, the pieces only by this line.
-    const CheckRecord& last = *aid_.lastCheck();
-    const Cents change = last.given - last.due;
-    const auto pieces = [](const Pieces& p) { return toQString(piecesText(p, CountStyle::Always)).replace(QStringLiteral(" + "), QStringLiteral(", ")); };
-    QString line = QStringLiteral("Richtig: %1, das sind %2.").arg(toQString(centsText(change)), pieces(fewestPieces(change)));
-    line += last.pieces.empty() ? QStringLiteral(" Deine Hand war leer.")
-                                : QStringLiteral(" Deine Hand: %1, das sind %2.").arg(toQString(centsText(last.inHand)), pieces(last.pieces));
-    aid_.announcer().announce(spoken(line));
-}
-
-void LearningAidWindow::refreshDiagnosis()
-{
-    const bool wrong = aid_.lastCheck() && aid_.lastCheck()->verdict != Verdict::Right;
-    if (!wrong && showMoneyButton->isChecked()) {
-        const QSignalBlocker block(showMoneyButton);
-        showMoneyButton->setChecked(false);
-    }
-    showMoneyButton->setEnabled(wrong);
-    rightMoney->setVisible(wrong && showMoneyButton->isChecked());
-    if (rightMoney->isVisibleTo(this)) {
-        const CheckRecord& last = *aid_.lastCheck();
-        const Cents change = last.given - last.due;
-        rightMoneyCaption->setText(QStringLiteral("Richtig (%1):").arg(toQString(centsText(change))));
-        handMoneyCaption->setText(QStringLiteral("Deine Hand (%1):").arg(toQString(centsText(last.inHand))));
-        fillPieces(rightMoneyPieces, fewestPieces(change));
-        fillPieces(handMoneyPieces, last.pieces);
-    }
-    if (!aid_.lastCheck()) {
-        setLine(diagnosis, QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
-        return;
-    }
-    const CheckRecord& last = *aid_.lastCheck();
-    QStringList lines{QStringLiteral("Letzte Prüfung: Der Kunde musste %1 zahlen und gab %2; das Rückgeld war %3.")
-                          .arg(toQString(centsText(last.due)), toQString(centsText(last.given)), toQString(centsText(last.given - last.due)))};
-    for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.verdict, last.difference, last.given - last.due)))
-        lines << toQString(line);
-    setLine(diagnosis, lines.join(QLatin1Char('\n')));
-    // A new check is said as soon as the aid shows it; one from before the aid was opened is
-    // read where it stands.
-    if (aid_.checkSerial() != diagnosisSaid_) {
-        diagnosisSaid_ = aid_.checkSerial();
-        aid_.announcer().announce(spoken(lines.join(QLatin1Char(' '))));
-    }
-}
-
-void LearningAidWindow::fitRecordColumns()
-{
-    // Wide cells of the highest level: the latest time, three-digit euro amounts and the longer
-    // verdict of a two-digit difference (a wider one is cut short with "…", its row still says it
-    // to a screen reader whole).
-    CheckRecord widest;
-    widest.secondsOfDay = 23 * 3600 + 59 * 60 + 59;
-    widest.level = 6;
-    widest.due = widest.given = widest.inHand = 99999;
-    widest.difference = 9999;
-    widest.verdict = Verdict::TooLittle;
-    const std::vector<std::string> cells = recordRow(widest);
-    QHeaderView* header = recordTable->horizontalHeader();
-    // The item's own margins and the grid line.
-    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
-    for (int column = 0; column < kRecordColumns; ++column) {
-        if (column == kHandColumn) {
-            header->setSectionResizeMode(column, QHeaderView::Stretch);
-            continue;
-        }
-        const int cell = recordTable->fontMetrics().horizontalAdvance(toQString(cells[static_cast<std::size_t>(column)])) + padding;
-        header->setSectionResizeMode(column, QHeaderView::Fixed);
-        header->resizeSection(column, std::max(header->sectionSizeHint(column), cell));
-    }
-}
-
-void LearningAidWindow::refreshRecord()
-{
-    const std::vector<CheckRecord>& records = aid_.records();
-    if (recordsShown_ == records.size())
-        return;
-    // Most rows are one line high: every cell fits its column with room to spare. Such a row
-    // takes the height measured for the first of them, and only a row that may wrap is measured
-    // (which costs as much as all the rest), so that a long day's record read at a change of
-    // who practises is shown at once.
-    const QFontMetrics metrics = recordTable->fontMetrics();
-    // The item's margins and the grid line, as the columns were fitted; the hand's column, which
-    // takes what is left, with a little room to spare.
-    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
-    const int handWidth = recordTable->columnWidth(kHandColumn);
-    if (oneLineRow_.handWidth != handWidth || oneLineRow_.fontHeight != metrics.height())
-        oneLineRow_ = {};
-    recordTable->setRowCount(static_cast<int>(records.size()));
-    for (; recordsShown_ < records.size(); ++recordsShown_) {
-        const std::vector<std::string> cells = recordRow(records[recordsShown_]);
-        const int row = static_cast<int>(recordsShown_);
-        bool oneLine = true;
-        for (int column = 0; column < kRecordColumns; ++column) {
-            const QString cell = toQString(cells[static_cast<std::size_t>(column)]);
-            oneLine = oneLine && !cell.contains(QLatin1Char('\n'))
-                      && metrics.horizontalAdvance(cell) + padding + (column == kHandColumn ? 2 : 0)
-                             <= recordTable->columnWidth(column);
-            auto* item = new QTableWidgetItem(cell);
-            item->setData(Qt::AccessibleTextRole, heard(cell));
-            recordTable->setItem(row, column, item);
-        }
-        if (oneLine && oneLineRow_.height > 0) {
-            recordTable->setRowHeight(row, oneLineRow_.height);
-            continue;
-        }
-        recordTable->resizeRowToContents(row);
-        if (oneLine)
-            oneLineRow_ = {recordTable->rowHeight(row), handWidth, metrics.height()};
-    }
-    keepCurrentWithFocus(recordTable, true);
-    recordTable->scrollToBottom();
-}
-
 void LearningAidWindow::saveRecord()
 {
-    const QDateTime now = aid_.clock();
-    savePdf(QStringLiteral("Protokoll speichern"),
-            QStringLiteral("Protokoll-%1.pdf").arg(now.date().toString(QStringLiteral("yyyy-MM-dd"))),
-            QStringLiteral("Das Protokoll"), [this, now] {
-                const QString who = learnerText(aid_.learner());
-                return pdfOfHtml(recordHtml(aid_.records(), now, aid_.learner()), QStringLiteral("Quobel – Protokoll"),
-                                 QStringLiteral("Protokoll der Lernhilfe – %1").arg(who));
-            });
+    recordPanel_->saveRecord();
 }
 
 void LearningAidWindow::saveWorksheet()
 {
-    const QDate today = aid_.clock().date();
-    const int level = worksheetLevel->currentData().toInt();
-    const int count = worksheetCount->value();
-    const bool large = largePrint->isChecked();
-    std::vector<WorksheetExercise> exercises;
-    QString source;
-    QString fileName = QStringLiteral("Arbeitsblatt-Level%1-%2.pdf").arg(level).arg(today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (worksheetSource->currentIndex() == 1) {
-        // The learner's own mistakes, the latest first: the exercises they got wrong.
-        exercises = aid_.mistakeExercises(count);
-        if (exercises.empty()) {
-            // The button did nothing: said, not only shown.
-            status->setText(QStringLiteral("%1 hat noch keine Fehler gemacht.").arg(learnerText(aid_.learner())));
-            aid_.announcer().announce(status->text() + QStringLiteral(" Es gibt kein Arbeitsblatt aus Fehlern."));
-            return;
-        }
-        source = QStringLiteral("aus den Fehlern von %1").arg(learnerText(aid_.learner()));
-        // The mistakes come from the levels they were made at, not from the one chosen here.
-        fileName = QStringLiteral("Arbeitsblatt-Fehler-%1.pdf").arg(today.toString(QStringLiteral("yyyy-MM-dd")));
-    } else {
-        const int bound = kLevels[static_cast<std::size_t>(level - 1)].bound;
-        exercises = worksheetExercises(aid_.worksheetSeed(), bound, count);
-        for (WorksheetExercise& w : exercises)
-            w.level = level;
-    }
-    savePdf(QStringLiteral("Arbeitsblatt speichern"), fileName, QStringLiteral("Das Arbeitsblatt"),
-            [exercises, large, source] {
-                return pdfOfHtml(worksheetHtml(exercises, large, source), QStringLiteral("Quobel – Arbeitsblatt"),
-                                 QStringLiteral("Arbeitsblatt: Wechselgeld – Name: ______________________________"),
-                                 large ? kLargePrint : kNormalPrint);
-            });
+    worksheetPanel_->saveWorksheet();
 }
 
 void LearningAidWindow::savePlayMoney()
 {
-    savePdf(QStringLiteral("Spielgeld speichern"), QStringLiteral("Spielgeld.pdf"), QStringLiteral("Das Spielgeld"),
-            [] { return playMoneyPdf(); });
-}
-
-void LearningAidWindow::savePdf(const QString& caption, const QString& suggestedName, const QString& what,
-                                const std::function<QByteArray()>& makePdf)
-{
-    const QString chosen = aid_.askFileName(this, caption, proposedSavePath(suggestedName));
-    if (chosen.isEmpty())
-        return;
-    // The dialog has added the suffix, so that its question before overwriting was about this file.
-    const QString& path = chosen;
-    if (const auto failure = writeWholeFile(path, makePdf())) {
-        status->setText(what + QStringLiteral(" wurde nicht gespeichert."));
-        showWarning(this, QStringLiteral("Lernhilfe"), what + QStringLiteral(" wurde nicht gespeichert.\n\n") + *failure);
-        return;
-    }
-    status->setText(what + QStringLiteral(" ist gespeichert: ") + QDir::toNativeSeparators(path));
-    // The file dialog has gone and the keyboard is back on the button: the result is said.
-    aid_.announcer().announce(status->text());
+    worksheetPanel_->savePlayMoney();
 }
 
 } // namespace quobel

@@ -1,16 +1,15 @@
 #pragma once
-// The window "Lernhilfe": the hand counted, counting up, what the last check showed, the
-// record of checks and worksheets. It follows the trainer and never changes it.
+// The window "Lernhilfe": its panels (who practises, the hand counted, counting up, what the
+// last check showed, the record, worksheets, the practice modes) laid out in one scrolling
+// column, placed beside the trainer and following it, shown without taking the keyboard from
+// it. It never changes the trainer.
 
 #include <QDeadlineTimer>
 #include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
-#include <functional>
-#include <optional>
-
+#include "lernhilfe/aidwidgets.h"
 #include "lernhilfe/changearithmetic.h"
 #include "lernhilfe/learningaid.h"
 
@@ -24,7 +23,13 @@ class QTableWidget;
 
 namespace quobel {
 
+class CheckPanel;
+class CountingPanel;
+class HandPanel;
+class LearnerPanel;
 class PracticePanel;
+class RecordPanel;
+class WorksheetPanel;
 
 class LearningAidWindow : public QWidget {
     Q_OBJECT
@@ -85,31 +90,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QIcon pieceIcon(std::size_t row);
-    // A line as a screen reader or reading aloud should say it.
-    static QString spoken(const QString& line);
-    void refreshHand(const TrainerSnapshot& s);
-    void sayComparison();
-    // "Zeig mir das richtige Geld": the pieces shown and the learner's hand, in words.
-    void sayRightMoney();
     // "Die Lernhilfe ist offen …", once after it was shown without the keyboard; else empty.
     QString openedLine();
     void answerTrainerKeys();
-    void refreshCounting(const TrainerSnapshot& s);
-    void refreshDiagnosis();
-    void refreshRecord();
-    void fitRecordColumns();
-    void fillPieces(QWidget* row, const Pieces& pieces);
-    void fillLearners();
-    void askNewLearner();
-    // Writes a PDF to a file the user picks; a failure is told in a box and changes nothing else.
-    // `what` names the document in the messages ("Das Protokoll").
-    void savePdf(const QString& caption, const QString& suggestedName, const QString& what,
-                 const std::function<QByteArray()>& makePdf);
 
     LearningAid& aid_;
     QTimer refreshTimer_;
-    QTimer rowHeightsTimer_;  // the record's rows measured again once its columns have changed
     // Until then an activation of this window is the platform's own doing at the show, not the
     // user's, and goes back to the trainer.
     QDeadlineTimer returnActivation_;
@@ -123,21 +109,15 @@ private:
     QSize frameSize_;  // this window's frame, once it is known
     QTimer followTimer_;
     int exerciseSerial_ = -1;
-    int stepsShown_ = 0;
-    Pieces shownPieces_;
-    bool handShown_ = false;
-    std::size_t recordsShown_ = 0;
-    // The height of a record row of one line, for the width of the hand's column and the font.
-    struct OneLineRow {
-        int height = 0;
-        int handWidth = 0;
-        int fontHeight = 0;
-    } oneLineRow_;
-    int diagnosisSaid_ = 0;
     bool openedToBeSaid_ = false;
-    QString comparisonSaid_;  // the comparison as last said; empty while "Vergleichen" is off
     QString problemShown_;  // the store problem the status line shows
-    std::array<QIcon, kDenominations> icons_;
+    PieceIcons icons_;
+    HandPanel* handPanel_ = nullptr;
+    CountingPanel* countingPanel_ = nullptr;
+    CheckPanel* checkPanel_ = nullptr;
+    RecordPanel* recordPanel_ = nullptr;
+    LearnerPanel* learnerPanel_ = nullptr;
+    WorksheetPanel* worksheetPanel_ = nullptr;
 };
 
 } // namespace quobel

@@ -608,6 +608,7 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     // Back to "ohne Namen": the record shows that learner's day, which has no check.
     aid.learnerBox->setFocus();
     QTest::keyClick(aid.learnerBox, Qt::Key_Home);
+    QTest::keyClick(aid.learnerBox, Qt::Key_Return);
     settle();
     QCOMPARE(w.aid.learner(), QString());
     QCOMPARE(aid.recordTable->rowCount(), 0);

@@ -12,6 +12,7 @@
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <functional>
+#include <memory>
 
 using namespace quobel::test;
 using quobel::LearningAid;
@@ -153,6 +157,7 @@ struct Window {
         w.activateWindow();
         w.learnerBox->setFocus();
         QTest::keyClick(w.learnerBox, Qt::Key_Down);
+        QTest::keyClick(w.learnerBox, Qt::Key_Return);
         settle();
     }
 
@@ -191,6 +196,9 @@ private slots:
     void lastLearnerIsChosenAgainAtTheStart();
     void anotherLearnersRecordsNeedTheTeachersPassword_data();
     void anotherLearnersRecordsNeedTheTeachersPassword();
+    void goingThroughTheNamesChoosesNone_data();
+    void goingThroughTheNamesChoosesNone();
+    void aPickInTheOpenListChooses();
     void administratorsHashHoldsOverTheDatabase_data();
     void administratorsHashHoldsOverTheDatabase();
     void firstUseSaysWhoSetsThePassword();
@@ -241,6 +249,7 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
         // "ohne Namen" chosen: the next start is "ohne Namen", with that learner's day.
         aid.learnerBox->setFocus();
         QTest::keyClick(aid.learnerBox, Qt::Key_Home);
+        QTest::keyClick(aid.learnerBox, Qt::Key_Return);
         settle();
         QCOMPARE(w.aid.learner(), QString());
         w.check(9.78, 10.0, 0, Qt::Key_Return);
@@ -354,6 +363,147 @@ void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword()
     const auto anna = w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.checks(QStringLiteral("Anna")); }).result();
     QVERIFY(anna);
     QCOMPARE(anna->size(), 2u);
+}
+
+void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone_data()
+{
+    QTest::addColumn<bool>("asJuergen");  // Jürgen practises, chosen last here; else "ohne Namen"
+    QTest::addColumn<QList<int>>("keys");  // in "Wer übt?"; Tab leaves the box
+    QTest::addColumn<QString>("answer");    // typed into the password's question; empty: cancelled
+    QTest::addColumn<QString>("askedFor");  // whose records the password's question names; empty: none
+    QTest::addColumn<QString>("learner");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said");      // the last line heard; empty: not looked at
+    const QString none = QStringLiteral("ohne Namen");
+    const QString anna = QStringLiteral("Anna");
+    const QString ben = QStringLiteral("Ben");
+    const QString juergen = QStringLiteral("Jürgen");
+    QTest::newRow("Down past Anna asks nothing") << false << QList<int>{Qt::Key_Down, Qt::Key_Down} << QString() << QString()
+                                                 << QString() << ben << QStringLiteral("Wer übt? Ben");
+    QTest::newRow("typing goes to the name") << false << QList<int>{Qt::Key_B} << QString() << QString() << QString() << ben
+                                             << QStringLiteral("Wer übt? Ben");
+    QTest::newRow("Escape goes back to who practises")
+        << false << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape} << QString() << QString() << QString() << none
+        << QStringLiteral("Wer übt? ohne Namen");
+    QTest::newRow("Enter on Anna asks, cancelled") << false << QList<int>{Qt::Key_Down, Qt::Key_Return} << QString() << anna
+                                                   << QString() << none << QString();
+    QTest::newRow("Enter on Anna asks, given") << false << QList<int>{Qt::Key_Down, Qt::Key_Return} << kPassword << anna
+                                               << anna << anna << QString();
+    QTest::newRow("leaving the box on Ben asks") << false << QList<int>{Qt::Key_End, Qt::Key_Tab} << kPassword << ben << ben
+                                                 << ben << QString();
+    QTest::newRow("leaving the box on who practises asks nothing")
+        << false << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Tab} << QString() << QString() << QString() << none << QString();
+    // Passing "ohne Namen" no longer takes it: the own name stays free.
+    QTest::newRow("own name again after passing ohne Namen")
+        << true << QList<int>{Qt::Key_Home, Qt::Key_End, Qt::Key_Tab} << QString() << QString() << juergen << juergen << QString();
+    QTest::newRow("ohne Namen by Enter, then the own name is another's")
+        << true << QList<int>{Qt::Key_Home, Qt::Key_Return, Qt::Key_End, Qt::Key_Return} << QString() << juergen << QString()
+        << none << QString();
+}
+
+void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
+{
+    QFETCH(bool, asJuergen);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, answer);
+    QFETCH(QString, askedFor);
+    QFETCH(QString, learner);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    Window w;
+    w.keep({keptToday(QStringLiteral("Anna"), 930), keptToday(QStringLiteral("Ben"), 450)});
+    w.setStoredHash(quobel::hashTeacherPassword(kPassword));
+    LearningAidWindow& aid = w.open();
+    QTRY_COMPARE(aid.learnerBox->count(), 3);
+    if (asJuergen) {
+        w.typeNewName(QStringLiteral("Jürgen"));
+        QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
+        QTRY_COMPARE(aid.learnerBox->count(), 4);
+    }
+    aid.activateWindow();
+    QTRY_VERIFY(aid.isActiveWindow());
+    aid.learnerBox->setFocus();
+    QTRY_VERIFY(aid.learnerBox->hasFocus());
+
+    // Every question is answered, the first with `answer`, any further one cancelled, and counted:
+    // a name passed on the way must not ask at all.
+    struct Questions {
+        int count = 0;
+        QString first;
+        std::shared_ptr<BoxAnswer> watch;
+    };
+    auto questions = std::make_shared<Questions>();
+    std::function<void()> watch = [questions, answer, &watch] {
+        questions->watch = answerNextModal([questions, answer, &watch](QWidget* modal) {
+            if (questions->count++ == 0)
+                questions->first = labelsOf(modal);
+            watch();
+            auto* edit = modal->findChild<QLineEdit*>();
+            if (questions->count > 1 || answer.isEmpty() || !edit) {
+                QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClicks(edit, answer);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }, 60000);
+    };
+    watch();
+    for (const int key : keys) {
+        if (key == Qt::Key_B)
+            QTest::keyClicks(aid.learnerBox, QStringLiteral("B"));
+        else
+            QTest::keyClick(aid.learnerBox, static_cast<Qt::Key>(key));
+    }
+    settle();
+    if (!askedFor.isEmpty())
+        QTRY_VERIFY(questions->count > 0);
+    questions->watch->withdrawn = true;
+    QCOMPARE(questions->count, askedFor.isEmpty() ? 0 : 1);
+    if (!askedFor.isEmpty())
+        QVERIFY2(questions->first.contains(
+                     QStringLiteral("Die Übungen von %1 öffnen nur mit dem Passwort der Lehrkraft.").arg(askedFor)),
+                 qPrintable(questions->first));
+    QCOMPARE(w.aid.learner(), learner);
+    QCOMPARE(aid.learnerBox->currentText(), shown);
+    // Escape in the box went back to the name, not on to the window.
+    QVERIFY(w.aid.isOpen());
+    if (!said.isEmpty())
+        // Lines said within one turn of the event loop are heard as one.
+        QTRY_VERIFY2(quobel::Announcer::of(&w.f).lastAnnouncement().endsWith(said),
+                     qPrintable(quobel::Announcer::of(&w.f).lastAnnouncement()));
+}
+
+void LernhilfeLearnersTest::aPickInTheOpenListChooses()
+{
+    Window w;
+    w.keep({keptToday(QStringLiteral("Anna"), 930)});
+    w.setStoredHash(quobel::hashTeacherPassword(kPassword));
+    LearningAidWindow& aid = w.open();
+    QTRY_COMPARE(aid.learnerBox->count(), 2);
+    aid.activateWindow();
+    QTRY_VERIFY(aid.isActiveWindow());
+    // The list opens at a click on the box, and Anna is clicked in it.
+    mouseClickAt(&aid, globalPointOf(aid.learnerBox));
+    QAbstractItemView* list = aid.learnerBox->view();
+    QTRY_VERIFY(list->isVisible());
+    const std::shared_ptr<BoxAnswer> question = answerNextModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, kPassword);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const QPoint anna = list->visualRect(list->model()->index(1, 0)).center();
+    // The open list takes no click in its first moments (a double click's second half on the
+    // box would pick at once): clicked until it has taken one.
+    QTRY_VERIFY([&] {
+        if (list->isVisible())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, anna);
+        return !list->isVisible();
+    }());
+    QTRY_VERIFY(question->answered);
+    question->withdrawn = true;
+    QTRY_COMPARE(w.aid.learner(), QStringLiteral("Anna"));
+    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Anna"));
 }
 
 void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase_data()

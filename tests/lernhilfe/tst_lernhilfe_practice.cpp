@@ -188,6 +188,7 @@ void LernhilfePracticeTest::modesArePerLearnerAndRemembered()
         LearningAidWindow& aid = *w.aid.window();
         aid.learnerBox->setFocus();
         QTest::keyClick(aid.learnerBox, Qt::Key_Home);
+        QTest::keyClick(aid.learnerBox, Qt::Key_Return);
         settle();
         QCOMPARE(w.aid.learner(), QString());
         QVERIFY(!w.panel().hardOnesBox->isChecked());
@@ -210,6 +211,7 @@ void LernhilfePracticeTest::modesArePerLearnerAndRemembered()
         answerNextModal(typeAndEnter(kPassword));
         aid.learnerBox->setFocus();
         QTest::keyClick(aid.learnerBox, Qt::Key_Down);
+        QTest::keyClick(aid.learnerBox, Qt::Key_Return);
         QTRY_COMPARE(w.aid.learner(), QStringLiteral("Anna"));
         QTRY_VERIFY(w.panel().hardOnesBox->isChecked());
         QVERIFY(!w.panel().roundsUpBox->isChecked());

@@ -159,6 +159,7 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
         // Back to "ohne Namen" with the keyboard.
         window.learnerBox->setFocus();
         QTest::keyClick(window.learnerBox, Qt::Key_Home);
+        QTest::keyClick(window.learnerBox, Qt::Key_Return);
         settle();
         QCOMPARE(aid.learner(), QString());
     }

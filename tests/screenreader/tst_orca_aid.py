@@ -110,7 +110,7 @@ def main():
         orca.expect("^" + re.escape("Strg+E, „Einstellung“, geht nur im Trainer. Umschalt+F2 bringt die Tastatur "
                                     "dorthin.") + "$", "why Ctrl+E does nothing in the aid")
 
-        # "Wer übt?": a new name, then Up and Down, each heard with the name.
+        # "Wer übt?": a new name, then Up and Down, each heard with the name, and Return to choose.
         key("shift+Tab")
         orca.expect(r"^Neuer Name", "the button for a new name")
         key("space")
@@ -122,9 +122,15 @@ def main():
         orca.expect(r"^Wer übt\? Anna\b", "'Wer übt?' with Anna")
         key("Up")
         orca.expect(r"^Wer übt\? ohne Namen\.?$", "'Wer übt?' Up: ohne Namen")
+        # Passing "ohne Namen" leaves Anna free; choosing it with Return makes her another child.
+        key("Return")
+        orca.expect(r"^Es übt jetzt ohne Namen\.$", "'Wer übt?' ohne Namen chosen")
         key("Up")
         orca.expect(r"^Wer übt\? ohne Namen, der erste Eintrag\.$", "'Wer übt?' Up at the top")
         key("Down")
+        # Going through the names only says them; Return chooses.
+        orca.expect(r"^Wer übt\? Anna\.?$", "'Wer übt?' Down: Anna")
+        key("Return")
         # Anna's record is another child's now: the box says so and names her.
         orca.expect(r"Die Übungen von Anna öffnen nur mit dem Passwort der Lehrkraft", "why Anna is not chosen")
         key("Return")
