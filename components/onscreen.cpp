@@ -19,6 +19,7 @@ namespace {
 // is left alone. Where no manager ever frames it, the watch ends after a while all the same.
 constexpr int kWatchMs = 1500;
 constexpr int kUnframedWatchMs = 10000;
+constexpr int kFramePollMs = 50;
 constexpr char kWatchedUntil[] = "quobelOnScreenUntil";
 constexpr char kFramed[] = "quobelOnScreenFramed";
 constexpr char kPlacesItself[] = "quobelPlacesItself";
@@ -75,13 +76,9 @@ public:
         if (type == QEvent::Show) {
             w->setProperty(kFramed, false);
             w->setProperty(kWatchedUntil, QDeadlineTimer(kUnframedWatchMs).deadline());
+            watchForTheFrame(w);
         }
-        const QVariant until = w->property(kWatchedUntil);
-        if (until.isValid() && !w->property(kFramed).toBool() && w->frameGeometry() != w->geometry()) {
-            w->setProperty(kFramed, true);
-            w->setProperty(kWatchedUntil, QDeadlineTimer(kWatchMs).deadline());
-        }
-        if (!until.isValid() || QDeadlineTimer::current().deadline() > until.toLongLong())
+        if (!watching(w))
             return false;
         // Once the event has done its work: the frame is known only after it.
         QTimer::singleShot(0, w, [window = QPointer<QWidget>(w)] {
@@ -89,6 +86,42 @@ public:
                 fit(window);
         });
         return false;
+    }
+
+private:
+    // Whether the window is still watched; the watch's end moves up once the frame is known.
+    static bool watching(QWidget* w)
+    {
+        const QVariant until = w->property(kWatchedUntil);
+        if (!until.isValid())
+            return false;
+        if (!w->property(kFramed).toBool() && w->frameGeometry() != w->geometry()) {
+            w->setProperty(kFramed, true);
+            w->setProperty(kWatchedUntil, QDeadlineTimer(kWatchMs).deadline());
+        }
+        return QDeadlineTimer::current().deadline() <= w->property(kWatchedUntil).toLongLong();
+    }
+
+    // A window manager that frames a window where it stands sends the program no move: the
+    // client keeps its place while the frame grows around it, above the screen's top if the
+    // window was fitted before its frame was known. So the window is looked at now and then
+    // until its frame is there, and fitted again then.
+    static void watchForTheFrame(QWidget* w)
+    {
+        auto* poll = new QTimer(w);
+        poll->setInterval(kFramePollMs);
+        QObject::connect(poll, &QTimer::timeout, w, [w, poll] {
+            const bool wasFramed = w->property(kFramed).toBool();
+            if (!w->isVisible() || !watching(w)) {
+                poll->deleteLater();
+                return;
+            }
+            if (!wasFramed && w->property(kFramed).toBool()) {
+                fit(w);
+                poll->deleteLater();
+            }
+        });
+        poll->start();
     }
 };
 
