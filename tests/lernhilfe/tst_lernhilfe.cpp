@@ -168,8 +168,7 @@ private:
 void LernhilfeTest::initTestCase()
 {
     // The learner chosen last is kept in the user's settings: this test's own, not the account's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings_.filePath(QStringLiteral("system")));
+    useSettingsIn(settings_);
 }
 
 void LernhilfeTest::f2OpensBesideTheTrainerWithoutTakingTheKeyboard()

@@ -210,16 +210,13 @@ private slots:
 
 private:
     // The user's and the administrator's settings of this test, in folders of its own.
-    std::unique_ptr<QTemporaryDir> userSettings_;
-    std::unique_ptr<QTemporaryDir> systemSettings_;
+    std::unique_ptr<QTemporaryDir> settings_;
 };
 
 void LernhilfeLearnersTest::init()
 {
-    userSettings_ = std::make_unique<QTemporaryDir>();
-    systemSettings_ = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings_->path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemSettings_->path());
+    settings_ = std::make_unique<QTemporaryDir>();
+    useSettingsIn(*settings_);
 }
 
 void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
@@ -521,8 +518,8 @@ void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase()
     QFETCH(bool, byHand);
     if (byHand) {
         // Unquoted, as an administrator pastes the line.
-        QDir().mkpath(systemSettings_->filePath(QStringLiteral("Quobel")));
-        QFile file(systemSettings_->filePath(QStringLiteral("Quobel/Lernhilfe.conf")));
+        QDir().mkpath(settings_->filePath(QStringLiteral("system/Quobel")));
+        QFile file(settings_->filePath(QStringLiteral("system/Quobel/Lernhilfe.conf")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Lehrkraft]\nPasswortHash=" + quobel::hashTeacherPassword(kPassword).toLatin1() + "\n");
     } else {

@@ -154,17 +154,14 @@ private slots:
     void timedRoundIsKeptAndShownInTheOverview();
 
 private:
-    std::unique_ptr<QTemporaryDir> userSettings_;
-    std::unique_ptr<QTemporaryDir> systemSettings_;
+    std::unique_ptr<QTemporaryDir> settings_;
 };
 
 void LernhilfePracticeTest::init()
 {
     // The modes are kept in the user's settings: this test's own, not the account's.
-    userSettings_ = std::make_unique<QTemporaryDir>();
-    systemSettings_ = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings_->path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemSettings_->path());
+    settings_ = std::make_unique<QTemporaryDir>();
+    useSettingsIn(*settings_);
 }
 
 void LernhilfePracticeTest::modesArePerLearnerAndRemembered()

@@ -126,8 +126,7 @@ private:
 void LernhilfeSequenceTest::initTestCase()
 {
     // The modes are remembered in the user's settings: this test's own, not the account's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings_.filePath(QStringLiteral("system")));
+    useSettingsIn(settings_);
 }
 
 void LernhilfeSequenceTest::sameExercisesWithAndWithoutTheAid()

@@ -155,8 +155,7 @@ private:
 
 void LernhilfeSpeechTest::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings_.filePath(QStringLiteral("system")));
+    useSettingsIn(settings_);
 }
 
 void LernhilfeSpeechTest::eachKeyIsHeardOnceAndWhole_data()

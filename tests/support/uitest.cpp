@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <QSettings>
+
 #include <cmath>
 
 namespace quobel::test {
@@ -36,6 +38,12 @@ Forms::Forms(const QString& dataFolder)
 #else
     Q_UNUSED(dataFolder);
 #endif
+}
+
+void useSettingsIn(const QTemporaryDir& folder)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, folder.filePath(QStringLiteral("system")));
 }
 
 Forms::~Forms()

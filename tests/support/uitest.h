@@ -33,6 +33,10 @@ struct Forms {
     std::unique_ptr<QTemporaryDir> data;
 };
 
+// The program's settings, the user's and the administrator's, in folders of `folder` ("user",
+// "system") for the rest of the test, so that no test reads or writes the account's own.
+void useSettingsIn(const QTemporaryDir& folder);
+
 // HOME and XDG_CONFIG_HOME in `home` (its ".config") for as long as it lives: an account with
 // only the folders a test makes there. Both are set back at the end.
 class AccountHome {
