@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -69,6 +70,17 @@ void mouseDoubleClickAt(QWidget* window, QPoint globalPos, Qt::MouseButton butto
 QPointer<ImageControl> putInHand(TMainForm& form, const QString& name);
 // A control of the main window by its name.
 ImageControl* pictureNamed(const TMainForm& form, const QString& name);
+// A control of a window by its object name, as a user's tool would find it; a control that
+// is not there ends the test with its name, so that a renamed control cannot pass unnoticed.
+template <typename Control = QWidget>
+Control* control(const QObject& window, const QString& name)
+{
+    auto* found = window.findChild<Control*>(name);
+    if (!found)
+        qFatal("no control %s of type %s in %s", qPrintable(name), Control::staticMetaObject.className(),
+               qPrintable(window.objectName()));
+    return found;
+}
 // The addition of this type attached to the trainer's window, found as its child, or nullptr.
 template <typename Addition>
 Addition* additionOf(const QWidget& form)
