@@ -25,33 +25,35 @@ CheckPanel::CheckPanel(LearningAid& aid, PieceIcons& icons, QWidget* parent)
     // change of who practises.
     auto* diagnosisLine = makeLabel(this, "diagnosis", QStringLiteral("Ergebnis der letzten Prüfung"));
     diagnosisLine->keepTallest();
-    diagnosis = diagnosisLine;
-    checkLayout->addWidget(diagnosis);
-    showMoneyButton = makeButton(this, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
+    diagnosis_ = diagnosisLine;
+    checkLayout->addWidget(diagnosis_);
+    showMoneyButton_ = makeButton(this, "showMoneyButton", QStringLiteral("Zeig mir das richtige Geld"),
                                  QStringLiteral("Zeigt die wenigsten Stücke für das Rückgeld neben dem Geld in deiner Hand"));
-    showMoneyButton->setCheckable(true);
-    checkLayout->addWidget(showMoneyButton);
-    rightMoney = new QWidget(this);
-    rightMoney->setObjectName(QStringLiteral("rightMoney"));
-    auto* moneyLayout = new QGridLayout(rightMoney);
+    showMoneyButton_->setCheckable(true);
+    checkLayout->addWidget(showMoneyButton_);
+    rightMoney_ = new QWidget(this);
+    rightMoney_->setObjectName(QStringLiteral("rightMoney"));
+    auto* moneyLayout = new QGridLayout(rightMoney_);
     moneyLayout->setContentsMargins(0, 0, 0, 0);
-    rightMoneyCaption = new QLabel(rightMoney);
-    handMoneyCaption = new QLabel(rightMoney);
-    rightMoneyPieces = new QWidget(rightMoney);
-    rightMoneyPieces->setObjectName(QStringLiteral("rightMoneyPieces"));
-    new QHBoxLayout(rightMoneyPieces);
-    handMoneyPieces = new QWidget(rightMoney);
-    handMoneyPieces->setObjectName(QStringLiteral("handMoneyPieces"));
-    new QHBoxLayout(handMoneyPieces);
-    moneyLayout->addWidget(rightMoneyCaption, 0, 0);
-    moneyLayout->addWidget(rightMoneyPieces, 0, 1, Qt::AlignLeft);
-    moneyLayout->addWidget(handMoneyCaption, 1, 0);
-    moneyLayout->addWidget(handMoneyPieces, 1, 1, Qt::AlignLeft);
-    rightMoney->hide();
-    checkLayout->addWidget(rightMoney);
-    connect(showMoneyButton, &QPushButton::toggled, this, [this](bool on) {
+    rightMoneyCaption_ = new QLabel(rightMoney_);
+    rightMoneyCaption_->setObjectName(QStringLiteral("rightMoneyCaption"));
+    handMoneyCaption_ = new QLabel(rightMoney_);
+    handMoneyCaption_->setObjectName(QStringLiteral("handMoneyCaption"));
+    rightMoneyPieces_ = new QWidget(rightMoney_);
+    rightMoneyPieces_->setObjectName(QStringLiteral("rightMoneyPieces"));
+    new QHBoxLayout(rightMoneyPieces_);
+    handMoneyPieces_ = new QWidget(rightMoney_);
+    handMoneyPieces_->setObjectName(QStringLiteral("handMoneyPieces"));
+    new QHBoxLayout(handMoneyPieces_);
+    moneyLayout->addWidget(rightMoneyCaption_, 0, 0);
+    moneyLayout->addWidget(rightMoneyPieces_, 0, 1, Qt::AlignLeft);
+    moneyLayout->addWidget(handMoneyCaption_, 1, 0);
+    moneyLayout->addWidget(handMoneyPieces_, 1, 1, Qt::AlignLeft);
+    rightMoney_->hide();
+    checkLayout->addWidget(rightMoney_);
+    connect(showMoneyButton_, &QPushButton::toggled, this, [this](bool on) {
         emit moneyToggled();
-        if (on && rightMoney->isVisibleTo(this))
+        if (on && rightMoney_->isVisibleTo(this))
             sayRightMoney();
     });
 }
@@ -97,22 +99,22 @@ void CheckPanel::sayRightMoney()
 void CheckPanel::refresh()
 {
     const bool wrong = aid_.lastCheck() && aid_.lastCheck()->verdict != Verdict::Right;
-    if (!wrong && showMoneyButton->isChecked()) {
-        const QSignalBlocker block(showMoneyButton);
-        showMoneyButton->setChecked(false);
+    if (!wrong && showMoneyButton_->isChecked()) {
+        const QSignalBlocker block(showMoneyButton_);
+        showMoneyButton_->setChecked(false);
     }
-    showMoneyButton->setEnabled(wrong);
-    rightMoney->setVisible(wrong && showMoneyButton->isChecked());
-    if (rightMoney->isVisibleTo(this)) {
+    showMoneyButton_->setEnabled(wrong);
+    rightMoney_->setVisible(wrong && showMoneyButton_->isChecked());
+    if (rightMoney_->isVisibleTo(this)) {
         const CheckRecord& last = *aid_.lastCheck();
         const Cents change = last.given - last.due;
-        rightMoneyCaption->setText(QStringLiteral("Richtig (%1):").arg(toQString(centsText(change))));
-        handMoneyCaption->setText(QStringLiteral("Deine Hand (%1):").arg(toQString(centsText(last.inHand))));
-        fillPieces(rightMoneyPieces, fewestPieces(change));
-        fillPieces(handMoneyPieces, last.pieces);
+        rightMoneyCaption_->setText(QStringLiteral("Richtig (%1):").arg(toQString(centsText(change))));
+        handMoneyCaption_->setText(QStringLiteral("Deine Hand (%1):").arg(toQString(centsText(last.inHand))));
+        fillPieces(rightMoneyPieces_, fewestPieces(change));
+        fillPieces(handMoneyPieces_, last.pieces);
     }
     if (!aid_.lastCheck()) {
-        setLine(diagnosis, QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
+        setLine(diagnosis_, QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
         return;
     }
     const CheckRecord& last = *aid_.lastCheck();
@@ -120,7 +122,7 @@ void CheckPanel::refresh()
                           .arg(toQString(centsText(last.due)), toQString(centsText(last.given)), toQString(centsText(last.given - last.due)))};
     for (const std::string& line : diagnosisLines(diagnose(last.pieces, last.verdict, last.difference, last.given - last.due)))
         lines << toQString(line);
-    setLine(diagnosis, lines.join(QLatin1Char('\n')));
+    setLine(diagnosis_, lines.join(QLatin1Char('\n')));
     // A new check is said as soon as the aid shows it; one from before the aid was opened is
     // read where it stands.
     if (aid_.checkSerial() != diagnosisSaid_) {

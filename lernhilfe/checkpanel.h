@@ -23,15 +23,6 @@ public:
     // one is said as it is shown.
     void refresh();
 
-    QLabel* diagnosis;
-    // After a wrong check: the fewest pieces for the change beside the learner's own hand.
-    QPushButton* showMoneyButton;
-    QWidget* rightMoney;
-    QLabel* rightMoneyCaption;
-    QWidget* rightMoneyPieces;
-    QLabel* handMoneyCaption;
-    QWidget* handMoneyPieces;
-
 signals:
     // "Zeig mir das richtige Geld" switched on or off.
     void moneyToggled();
@@ -40,6 +31,15 @@ private:
     void fillPieces(QWidget* row, const Pieces& pieces);
     // "Zeig mir das richtige Geld": the pieces shown and the learner's hand, in words.
     void sayRightMoney();
+
+    QLabel* diagnosis_;
+    // After a wrong check: the fewest pieces for the change beside the learner's own hand.
+    QPushButton* showMoneyButton_;
+    QWidget* rightMoney_;
+    QLabel* rightMoneyCaption_;
+    QWidget* rightMoneyPieces_;
+    QLabel* handMoneyCaption_;
+    QWidget* handMoneyPieces_;
 
     LearningAid& aid_;
     PieceIcons& icons_;

@@ -22,21 +22,21 @@ CountingPanel::CountingPanel(LearningAid& aid, PieceIcons& icons, QWidget* paren
 {
     setObjectName(QStringLiteral("countBox"));
     auto* countLayout = new QVBoxLayout(this);
-    countingIntro = makeLabel(this, "countingIntro", QStringLiteral("Hochzählen"));
-    countLayout->addWidget(countingIntro);
-    countingSteps = makeList(this, "countingSteps", QStringLiteral("Schritte beim Hochzählen"),
+    countingIntro_ = makeLabel(this, "countingIntro", QStringLiteral("Hochzählen"));
+    countLayout->addWidget(countingIntro_);
+    countingSteps_ = makeList(this, "countingSteps", QStringLiteral("Schritte beim Hochzählen"),
                              QStringLiteral("Vom Betrag, den der Kunde zahlen muss, bis zu dem Betrag, den er gibt"));
-    countLayout->addWidget(countingSteps);
-    nextStepButton = makeButton(this, "nextStepButton", QStringLiteral("Nächster Schritt"),
+    countLayout->addWidget(countingSteps_);
+    nextStepButton_ = makeButton(this, "nextStepButton", QStringLiteral("Nächster Schritt"),
                                 QStringLiteral("Legt beim Hochzählen das nächste Stück dazu"));
-    countLayout->addWidget(nextStepButton);
-    connect(nextStepButton, &QPushButton::clicked, this, [this] {
+    countLayout->addWidget(nextStepButton_);
+    connect(nextStepButton_, &QPushButton::clicked, this, [this] {
         ++stepsShown_;
         emit stepTaken();
         // The step just shown, and the change once the amount given is reached.
         QStringList said;
-        for (int row = countingSteps->count() - 1; row > 0; --row) {
-            const QString line = countingSteps->item(row)->text();
+        for (int row = countingSteps_->count() - 1; row > 0; --row) {
+            const QString line = countingSteps_->item(row)->text();
             said.prepend(line);
             if (line.startsWith(QLatin1Char('+')))
                 break;
@@ -56,9 +56,9 @@ void CountingPanel::refresh(const TrainerSnapshot& s)
     std::vector<Row> rows;
     const std::vector<CountingStep> steps = countingUp(s.due, s.given);
     if (steps.empty()) {
-        setLine(countingIntro, QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
+        setLine(countingIntro_, QStringLiteral("Der Kunde gibt genau %1. Es gibt kein Rückgeld.").arg(toQString(centsText(s.due))));
     } else {
-        setLine(countingIntro, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
+        setLine(countingIntro_, QStringLiteral("Zähle wie an der Kasse von %1 hoch bis %2. Drücke „Nächster Schritt“.")
                                    .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
         stepsShown_ = std::min(stepsShown_, static_cast<int>(steps.size()));
         rows.push_back({QIcon(), QStringLiteral("Start: %1").arg(toQString(centsText(s.due)))});
@@ -74,19 +74,19 @@ void CountingPanel::refresh(const TrainerSnapshot& s)
         }
     }
     // A step's picture follows from its text.
-    bool same = countingSteps->count() == static_cast<int>(rows.size());
-    for (int i = 0; same && i < countingSteps->count(); ++i)
-        same = countingSteps->item(i)->text() == rows[static_cast<std::size_t>(i)].text;
+    bool same = countingSteps_->count() == static_cast<int>(rows.size());
+    for (int i = 0; same && i < countingSteps_->count(); ++i)
+        same = countingSteps_->item(i)->text() == rows[static_cast<std::size_t>(i)].text;
     if (!same) {
-        countingSteps->clear();
+        countingSteps_->clear();
         for (const Row& row : rows)
-            addItem(countingSteps, row.icon, row.text);
+            addItem(countingSteps_, row.icon, row.text);
         if (!rows.empty()) {
-            keepCurrentWithFocus(countingSteps, false);
-            countingSteps->scrollToBottom();
+            keepCurrentWithFocus(countingSteps_, false);
+            countingSteps_->scrollToBottom();
         }
     }
-    nextStepButton->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
+    nextStepButton_->setEnabled(stepsShown_ < static_cast<int>(steps.size()));
 }
 
 } // namespace quobel

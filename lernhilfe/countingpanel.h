@@ -24,15 +24,14 @@ public:
     // A new exercise starts again at its first step.
     void newExercise() { stepsShown_ = 0; }
 
-    QLabel* countingIntro;
-    QListWidget* countingSteps;
-    QPushButton* nextStepButton;
-
 signals:
     // A step more is to be shown: the window brings itself up to date.
     void stepTaken();
 
 private:
+    QLabel* countingIntro_;
+    QListWidget* countingSteps_;
+    QPushButton* nextStepButton_;
     LearningAid& aid_;
     PieceIcons& icons_;
     int stepsShown_ = 0;

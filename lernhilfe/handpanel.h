@@ -27,17 +27,20 @@ public:
     void newExercise(int exerciseSerial);
     // Says the comparison with the change that asks for the next refresh.
     void sayComparison();
-
-    QListWidget* handList;
-    QLabel* handSum;
-    QPushButton* compareButton;
-    QLabel* comparison;
+    // "Vergleichen" is switched on.
+    bool comparing() const;
+    // The keyboard on "Vergleichen", where the aid comes up with it.
+    void focusCompare();
 
 signals:
     // "Vergleichen" switched on or off.
     void compareToggled();
 
 private:
+    QListWidget* handList_;
+    QLabel* handSum_;
+    QPushButton* compareButton_;
+    QLabel* comparison_;
     LearningAid& aid_;
     PieceIcons& icons_;
     int exerciseSerial_ = -1;

@@ -20,11 +20,11 @@ public:
     // through to).
     void fillLearners();
 
-    QComboBox* learnerBox;
-    QPushButton* newLearnerButton;
-
 private:
     void askNewLearner();
+
+    QComboBox* learnerBox_;
+    QPushButton* newLearnerButton_;
 
     LearningAid& aid_;
 };

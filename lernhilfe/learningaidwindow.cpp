@@ -49,6 +49,13 @@ constexpr int kHeight = 760;
 // to have switched windows on purpose.
 constexpr int kUnaskedActivationMs = 500;
 
+constexpr const char* kTabOrder[] = {
+    "learnerBox",     "newLearnerButton", "compareButton",       "nextStepButton",      "handList",
+    "countingSteps",  "showMoneyButton",  "recordTable",         "saveRecordButton",    "worksheetCount",
+    "worksheetLevel", "largePrint",       "worksheetSource",     "saveWorksheetButton", "savePlayMoneyButton",
+    "teacherButton",
+};
+
 // A key as it is printed on a German keyboard: "Strg+E", "Umschalt+F2".
 QString germanKeyText(const QKeySequence& key)
 {
@@ -106,8 +113,6 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
 
     // 0. Who practises.
     learnerPanel_ = new LearnerPanel(aid_, this);
-    learnerBox = learnerPanel_->learnerBox;
-    newLearnerButton = learnerPanel_->newLearnerButton;
     layout->addWidget(learnerPanel_);
     const auto recordAnew = [this] {
         recordPanel_->anew();
@@ -118,70 +123,48 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
         recordAnew();
     });
     connect(&aid_, &LearningAid::recordRead, this, recordAnew);
-    connect(&aid_, &LearningAid::noticeChanged, this, [this] { status->setText(aid_.notice()); });
+    connect(&aid_, &LearningAid::noticeChanged, this, [this] { status_->setText(aid_.notice()); });
 
-    exerciseLabel = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
-    layout->addWidget(exerciseLabel);
+    exerciseLabel_ = makeLabel(this, "exerciseLabel", QStringLiteral("Übung"));
+    layout->addWidget(exerciseLabel_);
 
     // 1. The hand, counted.
     handPanel_ = new HandPanel(aid_, icons_, this);
-    handList = handPanel_->handList;
-    handSum = handPanel_->handSum;
-    compareButton = handPanel_->compareButton;
-    comparison = handPanel_->comparison;
     connect(handPanel_, &HandPanel::compareToggled, this, &LearningAidWindow::refresh);
     layout->addWidget(handPanel_, 3);
 
     // 2. Counting up.
     countingPanel_ = new CountingPanel(aid_, icons_, this);
-    countingIntro = countingPanel_->countingIntro;
-    countingSteps = countingPanel_->countingSteps;
-    nextStepButton = countingPanel_->nextStepButton;
     connect(countingPanel_, &CountingPanel::stepTaken, this, &LearningAidWindow::refresh);
     layout->addWidget(countingPanel_, 3);
 
     // 3. After a check.
     checkPanel_ = new CheckPanel(aid_, icons_, this);
-    diagnosis = checkPanel_->diagnosis;
-    showMoneyButton = checkPanel_->showMoneyButton;
-    rightMoney = checkPanel_->rightMoney;
-    rightMoneyCaption = checkPanel_->rightMoneyCaption;
-    rightMoneyPieces = checkPanel_->rightMoneyPieces;
-    handMoneyCaption = checkPanel_->handMoneyCaption;
-    handMoneyPieces = checkPanel_->handMoneyPieces;
     connect(checkPanel_, &CheckPanel::moneyToggled, this, &LearningAidWindow::refresh);
     layout->addWidget(checkPanel_);
 
     // 4. The record.
     recordPanel_ = new RecordPanel(aid_, this);
-    recordTable = recordPanel_->recordTable;
-    saveRecordButton = recordPanel_->saveRecordButton;
     layout->addWidget(recordPanel_, 3);
 
     // 5. Worksheets.
     worksheetPanel_ = new WorksheetPanel(aid_, this);
-    worksheetCount = worksheetPanel_->worksheetCount;
-    worksheetLevel = worksheetPanel_->worksheetLevel;
-    largePrint = worksheetPanel_->largePrint;
-    worksheetSource = worksheetPanel_->worksheetSource;
-    saveWorksheetButton = worksheetPanel_->saveWorksheetButton;
-    savePlayMoneyButton = worksheetPanel_->savePlayMoneyButton;
     layout->addWidget(worksheetPanel_);
 
-    teacherButton = makeButton(this, "teacherButton", QStringLiteral("Für Lehrkräfte …"),
-                               QStringLiteral("Die Übersicht der Klasse, nur mit dem Passwort der Lehrkraft"));
-    connect(teacherButton, &QPushButton::clicked, this, [this] { aid_.openOverview(this); });
-    layout->addWidget(teacherButton);
+    teacherButton_ = makeButton(this, "teacherButton", QStringLiteral("Für Lehrkräfte …"),
+                                QStringLiteral("Die Übersicht der Klasse, nur mit dem Passwort der Lehrkraft"));
+    connect(teacherButton_, &QPushButton::clicked, this, [this] { aid_.openOverview(this); });
+    layout->addWidget(teacherButton_);
     // The practice modes and the timed round, below all that was there before them.
-    practicePanel = new PracticePanel(aid_, this);
-    layout->addWidget(practicePanel);
+    practicePanel_ = new PracticePanel(aid_, this);
+    layout->addWidget(practicePanel_);
 
-    status = makeLabel(this, "status", QStringLiteral("Meldung"));
-    recordPanel_->setStatusLine(status);
-    worksheetPanel_->setStatusLine(status);
-    status->setText(aid_.notice());
-    layout->addWidget(status);
-    layout->addWidget(practicePanel->lines);
+    status_ = makeLabel(this, "status", QStringLiteral("Meldung"));
+    recordPanel_->setStatusLine(status_);
+    worksheetPanel_->setStatusLine(status_);
+    status_->setText(aid_.notice());
+    layout->addWidget(status_);
+    layout->addWidget(practicePanel_->lines());
 
     // F2 closes the aid as it opened it; Shift+F2 goes back to the trainer.
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
@@ -190,23 +173,18 @@ LearningAidWindow::LearningAidWindow(LearningAid& aid) : QWidget(&aid.trainerWin
     connect(shiftF2, &QShortcut::activated, &aid_, &LearningAid::switchFocus);
     answerTrainerKeys();
 
-    setTabOrder(learnerBox, newLearnerButton);
-    setTabOrder(newLearnerButton, compareButton);
-    setTabOrder(compareButton, nextStepButton);
-    setTabOrder(nextStepButton, handList);
-    setTabOrder(handList, countingSteps);
-    // In reading order: "Zeig mir das richtige Geld" after the counting, before the record.
-    setTabOrder(countingSteps, showMoneyButton);
-    setTabOrder(showMoneyButton, recordTable);
-    setTabOrder(recordTable, saveRecordButton);
-    setTabOrder(saveRecordButton, worksheetCount);
-    setTabOrder(worksheetCount, worksheetLevel);
-    setTabOrder(worksheetLevel, largePrint);
-    setTabOrder(largePrint, worksheetSource);
-    setTabOrder(worksheetSource, saveWorksheetButton);
-    setTabOrder(saveWorksheetButton, savePlayMoneyButton);
-    setTabOrder(savePlayMoneyButton, teacherButton);
-    practicePanel->takeTabOrder(teacherButton, nullptr);
+    // The keyboard goes across the panels: the buttons of the hand and of the counting before
+    // their lists, and in reading order "Zeig mir das richtige Geld" after the counting, before
+    // the record. The panels' controls are known here by their names, as a user's tool knows them.
+    QWidget* before = nullptr;
+    for (const char* name : kTabOrder) {
+        auto* next = findChild<QWidget*>(QLatin1String(name));
+        Q_ASSERT_X(next, "LearningAidWindow", name);
+        if (before && next)
+            setTabOrder(before, next);
+        before = next;
+    }
+    practicePanel_->takeTabOrder(teacherButton_, nullptr);
 }
 
 int LearningAidWindow::preferredWidth() const
@@ -353,14 +331,14 @@ void LearningAidWindow::takeFocus()
     returnActivation_ = QDeadlineTimer();
     raise();
     activateWindow();
-    compareButton->setFocus(Qt::ShortcutFocusReason);
+    handPanel_->focusCompare();
 }
 
 void LearningAidWindow::scheduleRefresh()
 {
     // The comparison is said with the change that asks for this refresh, not a moment after
     // it: a line of its own would cut short what the trainer says of the piece.
-    if (compareButton->isChecked() && isVisible())
+    if (handPanel_->comparing() && isVisible())
         handPanel_->sayComparison();
     if (!refreshTimer_.isActive())
         refreshTimer_.start();
@@ -392,7 +370,7 @@ void LearningAidWindow::refresh()
         handPanel_->newExercise(exerciseSerial_);
     }
     const TrainerSnapshot s = aid_.snapshot();
-    setLine(exerciseLabel, QStringLiteral("Der Kunde muss %1 zahlen und gibt dir %2.")
+    setLine(exerciseLabel_, QStringLiteral("Der Kunde muss %1 zahlen und gibt dir %2.")
                                .arg(toQString(centsText(s.due)), toQString(centsText(s.given))));
     handPanel_->refresh(s);
     countingPanel_->refresh(s);
@@ -401,7 +379,7 @@ void LearningAidWindow::refresh()
     // A store problem stands in the status line while it lasts, and leaves it once it has
     // cleared (unless something else has been said there since).
     if (const QString& problem = aid_.storeProblem(); !problem.isEmpty()) {
-        status->setText(problem);
+        status_->setText(problem);
         // Said once as it comes, after whatever else is said then, and only while it lasts.
         if (problem != problemShown_)
             aid_.announcer().announceAfter(this, [this, problem] {
@@ -409,25 +387,10 @@ void LearningAidWindow::refresh()
             });
         problemShown_ = problem;
     } else if (!problemShown_.isEmpty()) {
-        if (status->text() == problemShown_)
-            status->setText(aid_.notice());
+        if (status_->text() == problemShown_)
+            status_->setText(aid_.notice());
         problemShown_.clear();
     }
-}
-
-void LearningAidWindow::saveRecord()
-{
-    recordPanel_->saveRecord();
-}
-
-void LearningAidWindow::saveWorksheet()
-{
-    worksheetPanel_->saveWorksheet();
-}
-
-void LearningAidWindow::savePlayMoney()
-{
-    worksheetPanel_->savePlayMoney();
 }
 
 } // namespace quobel

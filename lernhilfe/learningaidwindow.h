@@ -13,13 +13,8 @@
 #include "lernhilfe/changearithmetic.h"
 #include "lernhilfe/learningaid.h"
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
-class QSpinBox;
-class QTableWidget;
 
 namespace quobel {
 
@@ -47,41 +42,6 @@ public:
     // Up to date at once.
     void refresh();
 
-    // The controls, for the keyboard and for tests.
-    QComboBox* learnerBox;
-    QPushButton* newLearnerButton;
-    QLabel* exerciseLabel;
-    QListWidget* handList;
-    QLabel* handSum;
-    QPushButton* compareButton;
-    QLabel* comparison;
-    QLabel* countingIntro;
-    QListWidget* countingSteps;
-    QPushButton* nextStepButton;
-    QLabel* diagnosis;
-    // After a wrong check: the fewest pieces for the change beside the learner's own hand.
-    QPushButton* showMoneyButton;
-    QWidget* rightMoney;
-    QLabel* rightMoneyCaption;
-    QWidget* rightMoneyPieces;
-    QLabel* handMoneyCaption;
-    QWidget* handMoneyPieces;
-    QTableWidget* recordTable;
-    QPushButton* saveRecordButton;
-    QSpinBox* worksheetCount;
-    QComboBox* worksheetLevel;
-    QCheckBox* largePrint;
-    QComboBox* worksheetSource;
-    QPushButton* saveWorksheetButton;
-    QPushButton* savePlayMoneyButton;
-    QPushButton* teacherButton;
-    QLabel* status;
-    PracticePanel* practicePanel;
-
-    void saveRecord();
-    void saveWorksheet();
-    void savePlayMoney();
-
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +55,10 @@ private:
     void answerTrainerKeys();
 
     LearningAid& aid_;
+    QLabel* exerciseLabel_ = nullptr;
+    QPushButton* teacherButton_ = nullptr;
+    QLabel* status_ = nullptr;
+    PracticePanel* practicePanel_ = nullptr;
     QTimer refreshTimer_;
     // Until then an activation of this window is the platform's own doing at the show, not the
     // user's, and goes back to the trainer.

@@ -49,100 +49,100 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     resize(760, 620);
 
     auto* layout = new QVBoxLayout(this);
-    figures = new ClassTableModel(this);
-    order = new ClassOrder(this);
-    order->setSourceModel(figures);
-    table = new QTableView(this);
-    table->setObjectName(QStringLiteral("classTable"));
-    table->setModel(order);
+    figures_ = new ClassTableModel(this);
+    order_ = new ClassOrder(this);
+    order_->setSourceModel(figures_);
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("classTable"));
+    table_->setModel(order_);
     // In the store's order (the names') until the teacher clicks a heading; a second click on
     // it turns the order round.
-    table->horizontalHeader()->setSortIndicator(static_cast<int>(ClassColumn::Name), Qt::AscendingOrder);
-    table->setSortingEnabled(true);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->verticalHeader()->setVisible(false);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setTabKeyNavigation(false);
-    describe(table, QStringLiteral("Klasse"), QStringLiteral("Eine Zeile für jedes Kind"));
-    layout->addWidget(table, 3);
-    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &OverviewWindow::showChosen);
+    table_->horizontalHeader()->setSortIndicator(static_cast<int>(ClassColumn::Name), Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setTabKeyNavigation(false);
+    describe(table_, QStringLiteral("Klasse"), QStringLiteral("Eine Zeile für jedes Kind"));
+    layout->addWidget(table_, 3);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &OverviewWindow::showChosen);
 
-    chart = new ProgressChart(this);
-    layout->addWidget(chart, 2);
+    chart_ = new ProgressChart(this);
+    layout->addWidget(chart_, 2);
     // The chosen learner's exercises by kind, the weakest first.
-    kindsLine = new QLabel(this);
-    kindsLine->setObjectName(QStringLiteral("kindsLine"));
-    kindsLine->setWordWrap(true);
-    kindsLine->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    kindsLine->setAccessibleName(QStringLiteral("Nach Art der Aufgabe"));
-    layout->addWidget(kindsLine);
+    kindsLine_ = new QLabel(this);
+    kindsLine_->setObjectName(QStringLiteral("kindsLine"));
+    kindsLine_->setWordWrap(true);
+    kindsLine_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    kindsLine_->setAccessibleName(QStringLiteral("Nach Art der Aufgabe"));
+    layout->addWidget(kindsLine_);
 
     auto* spanRow = new QHBoxLayout;
     auto* fromLabel = new QLabel(QStringLiteral("&Von:"), this);
-    fromDate = new QDateEdit(this);
-    fromDate->setObjectName(QStringLiteral("fromDate"));
-    fromDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    fromDate->setCalendarPopup(true);
-    describe(fromDate, QStringLiteral("Von"), QStringLiteral("Erster Tag des Protokolls"));
-    fromLabel->setBuddy(fromDate);
+    fromDate_ = new QDateEdit(this);
+    fromDate_->setObjectName(QStringLiteral("fromDate"));
+    fromDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    fromDate_->setCalendarPopup(true);
+    describe(fromDate_, QStringLiteral("Von"), QStringLiteral("Erster Tag des Protokolls"));
+    fromLabel->setBuddy(fromDate_);
     auto* toLabel = new QLabel(QStringLiteral("&Bis:"), this);
-    toDate = new QDateEdit(this);
-    toDate->setObjectName(QStringLiteral("toDate"));
-    toDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    toDate->setCalendarPopup(true);
-    describe(toDate, QStringLiteral("Bis"), QStringLiteral("Letzter Tag des Protokolls"));
-    toLabel->setBuddy(toDate);
+    toDate_ = new QDateEdit(this);
+    toDate_->setObjectName(QStringLiteral("toDate"));
+    toDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    toDate_->setCalendarPopup(true);
+    describe(toDate_, QStringLiteral("Bis"), QStringLiteral("Letzter Tag des Protokolls"));
+    toLabel->setBuddy(toDate_);
     const QDate today = aid_.clock().date();
-    toDate->setDate(today);
-    fromDate->setDate(today.addDays(-30));
-    pdfButton = makeButton<QPushButton>(this, "pdfButton", QStringLiteral("Protokoll als PDF …"),
+    toDate_->setDate(today);
+    fromDate_->setDate(today.addDays(-30));
+    pdfButton_ = makeButton<QPushButton>(this, "pdfButton", QStringLiteral("Protokoll als PDF …"),
                            QStringLiteral("Das Protokoll des gewählten Kindes zwischen den beiden Tagen"));
     spanRow->addWidget(fromLabel);
-    spanRow->addWidget(fromDate);
+    spanRow->addWidget(fromDate_);
     spanRow->addWidget(toLabel);
-    spanRow->addWidget(toDate);
-    spanRow->addWidget(pdfButton, 1);
+    spanRow->addWidget(toDate_);
+    spanRow->addWidget(pdfButton_, 1);
     layout->addLayout(spanRow);
 
     auto* buttons = new QHBoxLayout;
-    csvButton = makeButton<QPushButton>(this, "csvButton", QStringLiteral("Klasse als CSV …"),
+    csvButton_ = makeButton<QPushButton>(this, "csvButton", QStringLiteral("Klasse als CSV …"),
                            QStringLiteral("Die Zahlen der ganzen Klasse für eine Tabellenkalkulation"));
-    renameButton = makeButton<QPushButton>(this, "renameButton", QStringLiteral("Umbenennen …"),
+    renameButton_ = makeButton<QPushButton>(this, "renameButton", QStringLiteral("Umbenennen …"),
                               QStringLiteral("Dem gewählten Kind einen anderen Namen geben"));
-    mergeButton = makeButton<QPushButton>(this, "mergeButton", QStringLiteral("Zusammenlegen …"),
+    mergeButton_ = makeButton<QPushButton>(this, "mergeButton", QStringLiteral("Zusammenlegen …"),
                              QStringLiteral("Die Übungen des gewählten Kindes zu einem anderen Namen legen"));
-    deleteButton = makeButton<QPushButton>(this, "deleteButton", QStringLiteral("Löschen …"),
+    deleteButton_ = makeButton<QPushButton>(this, "deleteButton", QStringLiteral("Löschen …"),
                               QStringLiteral("Das gewählte Kind mit allen Übungen löschen"));
-    serverButton = makeButton<QPushButton>(this, "serverButton", QStringLiteral("Klassen-Server …"),
+    serverButton_ = makeButton<QPushButton>(this, "serverButton", QStringLiteral("Klassen-Server …"),
                               QStringLiteral("Die Übungen der ganzen Klasse auf einem PostgreSQL-Server speichern"));
-    closeButton = makeButton<QPushButton>(this, "closeButton", QStringLiteral("Schließen"),
+    closeButton_ = makeButton<QPushButton>(this, "closeButton", QStringLiteral("Schließen"),
                              QStringLiteral("Die Übersicht schließen (auch mit Escape)"));
-    for (QPushButton* b : {csvButton, renameButton, mergeButton, deleteButton, serverButton})
+    for (QPushButton* b : {csvButton_, renameButton_, mergeButton_, deleteButton_, serverButton_})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    buttons->addWidget(closeButton);
+    buttons->addWidget(closeButton_);
     layout->addLayout(buttons);
-    status = new QLabel(this);
-    status->setObjectName(QStringLiteral("overviewStatus"));
-    status->setWordWrap(true);
-    status->setAccessibleName(QStringLiteral("Meldung"));
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("overviewStatus"));
+    status_->setWordWrap(true);
+    status_->setAccessibleName(QStringLiteral("Meldung"));
     // Its first line is kept free while it says nothing: "Wird geladen …" coming and going
     // must not move the buttons below it under the pointer between a press and its release.
-    status->setMinimumHeight(status->fontMetrics().lineSpacing());
-    layout->addWidget(status);
+    status_->setMinimumHeight(status_->fontMetrics().lineSpacing());
+    layout->addWidget(status_);
 
-    connect(pdfButton, &QPushButton::clicked, this, &OverviewWindow::savePdf);
-    connect(csvButton, &QPushButton::clicked, this, &OverviewWindow::saveCsv);
-    connect(renameButton, &QPushButton::clicked, this, &OverviewWindow::renameLearner);
-    connect(mergeButton, &QPushButton::clicked, this, &OverviewWindow::mergeLearner);
-    connect(deleteButton, &QPushButton::clicked, this, &OverviewWindow::deleteLearner);
-    connect(serverButton, &QPushButton::clicked, this, &OverviewWindow::chooseServer);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(pdfButton_, &QPushButton::clicked, this, &OverviewWindow::savePdf);
+    connect(csvButton_, &QPushButton::clicked, this, &OverviewWindow::saveCsv);
+    connect(renameButton_, &QPushButton::clicked, this, &OverviewWindow::renameLearner);
+    connect(mergeButton_, &QPushButton::clicked, this, &OverviewWindow::mergeLearner);
+    connect(deleteButton_, &QPushButton::clicked, this, &OverviewWindow::deleteLearner);
+    connect(serverButton_, &QPushButton::clicked, this, &OverviewWindow::chooseServer);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     // The chart shows the span the record would be printed for.
-    connect(fromDate, &QDateEdit::dateChanged, this, &OverviewWindow::showChosen);
-    connect(toDate, &QDateEdit::dateChanged, this, &OverviewWindow::showChosen);
+    connect(fromDate_, &QDateEdit::dateChanged, this, &OverviewWindow::showChosen);
+    connect(toDate_, &QDateEdit::dateChanged, this, &OverviewWindow::showChosen);
     reload();
 }
 
@@ -188,7 +188,7 @@ struct ClassRead {
 
 void OverviewWindow::reload()
 {
-    status->setText(QStringLiteral("Wird geladen …"));
+    status_->setText(QStringLiteral("Wird geladen …"));
     ask(
         [](PracticeStore& store) {
             ClassRead read;
@@ -200,8 +200,8 @@ void OverviewWindow::reload()
             return read;
         },
         [this](ClassRead read) {
-            if (status->text() == QStringLiteral("Wird geladen …"))
-                status->clear();
+            if (status_->text() == QStringLiteral("Wird geladen …"))
+                status_->clear();
             if (!read.names || !read.checks)
                 return tell(read.problem, true);
             const QString chosen = chooseAfterReload_.isEmpty() ? chosenLearner() : std::exchange(chooseAfterReload_, QString());
@@ -215,34 +215,34 @@ void OverviewWindow::reload()
             {
                 // The reset takes the selection; the chosen learner is chosen again below,
                 // in whatever row the teacher's order puts them.
-                const QSignalBlocker block(table->selectionModel());
-                figures->setClass(*read.names, std::move(summaries));
+                const QSignalBlocker block(table_->selectionModel());
+                figures_->setClass(*read.names, std::move(summaries));
             }
-            if (const int row = figures->rowOfLearner(chosen); row >= 0 && !chosen.isEmpty())
-                table->selectRow(order->mapFromSource(figures->index(row, 0)).row());
-            table->resizeColumnsToContents();
+            if (const int row = figures_->rowOfLearner(chosen); row >= 0 && !chosen.isEmpty())
+                table_->selectRow(order_->mapFromSource(figures_->index(row, 0)).row());
+            table_->resizeColumnsToContents();
             showChosen();
         });
 }
 
 QString OverviewWindow::chosenLearner() const
 {
-    const auto rows = table->selectionModel() ? table->selectionModel()->selectedRows() : QModelIndexList();
-    return rows.isEmpty() ? QString() : figures->learnerAt(order->mapToSource(rows.first()).row());
+    const auto rows = table_->selectionModel() ? table_->selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? QString() : figures_->learnerAt(order_->mapToSource(rows.first()).row());
 }
 
 void OverviewWindow::showChosen()
 {
     const QString name = chosenLearner();
-    const LearnerSummary* figuresOfChosen = figures->summaryOf(name);
-    chart->setProgress(name, figuresOfChosen ? figuresOfChosen->progress : std::vector<DayShare>{}, fromDate->date(),
-                       toDate->date());
+    const LearnerSummary* figuresOfChosen = figures_->summaryOf(name);
+    chart_->setProgress(name, figuresOfChosen ? figuresOfChosen->progress : std::vector<DayShare>{}, fromDate_->date(),
+                       toDate_->date());
     const QString kinds = !figuresOfChosen || name.isEmpty()
                               ? QString()
                               : QStringLiteral("Richtig nach Art der Aufgabe (Zahl der Übungen):\n")
                                     + toQString(kindSharesText(*figuresOfChosen));
-    kindsLine->setText(kinds);
-    kindsLine->setAccessibleName(kinds.isEmpty() ? QStringLiteral("Nach Art der Aufgabe") : QString(kinds).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    kindsLine_->setText(kinds);
+    kindsLine_->setAccessibleName(kinds.isEmpty() ? QStringLiteral("Nach Art der Aufgabe") : QString(kinds).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     updateButtons();
 }
 
@@ -251,14 +251,14 @@ void OverviewWindow::updateButtons()
     // While the database has not answered, the figures on screen may be old and a change may
     // still be under way: what reads or changes the class waits for it.
     const bool chosen = !chosenLearner().isEmpty();
-    for (QPushButton* b : {pdfButton, renameButton, mergeButton, deleteButton})
+    for (QPushButton* b : {pdfButton_, renameButton_, mergeButton_, deleteButton_})
         b->setEnabled(chosen && !isWaiting());
-    csvButton->setEnabled(!isWaiting());
+    csvButton_->setEnabled(!isWaiting());
 }
 
 void OverviewWindow::tell(const QString& what, bool failed)
 {
-    status->setText(what);
+    status_->setText(what);
     if (failed)
         showWarning(this, QStringLiteral("Lernhilfe"), what);
 }
@@ -268,13 +268,13 @@ void OverviewWindow::savePdf()
     const QString name = chosenLearner();
     if (name.isEmpty() || isWaiting())
         return;
-    const QDate from = std::min(fromDate->date(), toDate->date());
-    const QDate to = std::max(fromDate->date(), toDate->date());
+    const QDate from = std::min(fromDate_->date(), toDate_->date());
+    const QDate to = std::max(fromDate_->date(), toDate_->date());
     const QString chosen = aid_.askFileName(this, QStringLiteral("Protokoll speichern"),
                                             proposedSavePath(QStringLiteral("Protokoll-%1.pdf").arg(name)));
     if (chosen.isEmpty())
         return;
-    status->setText(QStringLiteral("Wird geladen …"));
+    status_->setText(QStringLiteral("Wird geladen …"));
     ask([name, from, to](PracticeStore& store) { return store.checks(name, from, to); },
         [this, name, from, to, chosen](std::optional<std::vector<StoredCheck>> kept) {
             if (!kept)
@@ -300,7 +300,7 @@ void OverviewWindow::saveCsv()
     const QString chosen = aid_.askFileName(this, QStringLiteral("Klasse speichern"), proposedSavePath(QStringLiteral("Klasse.csv")));
     if (chosen.isEmpty())
         return;
-    if (const auto failure = writeWholeFile(chosen, classCsv(*order)))
+    if (const auto failure = writeWholeFile(chosen, classCsv(*order_)))
         return tell(QStringLiteral("Die Tabelle wurde nicht gespeichert.\n\n") + *failure, true);
     tell(QStringLiteral("Die Tabelle ist gespeichert: ") + QDir::toNativeSeparators(chosen), false);
 }
@@ -331,7 +331,7 @@ void OverviewWindow::mergeLearner()
     const QString name = chosenLearner();
     if (name.isEmpty() || isWaiting())
         return;
-    QStringList others = figures->learners();
+    QStringList others = figures_->learners();
     others.removeAll(name);
     if (others.isEmpty())
         return;
@@ -370,7 +370,7 @@ void OverviewWindow::deleteLearner()
     if (name.isEmpty() || isWaiting())
         return;
     QMessageBox question(QMessageBox::Question, QStringLiteral("Löschen"),
-                         deleteQuestion(name, figures->summaryOf(name) ? figures->summaryOf(name)->exercises : 0),
+                         deleteQuestion(name, figures_->summaryOf(name) ? figures_->summaryOf(name)->exercises : 0),
                          QMessageBox::NoButton, this);
     QPushButton* yes = question.addButton(QStringLiteral("&Ja, löschen"), QMessageBox::YesRole);
     QPushButton* no = question.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);

@@ -39,23 +39,6 @@ public:
     // The learner of the chosen row; empty when none is chosen.
     QString chosenLearner() const;
 
-    // The class in the teacher's order: its model is `order`, over `figures`.
-    QTableView* table;
-    ClassTableModel* figures;
-    ClassOrder* order;
-    ProgressChart* chart;
-    QLabel* kindsLine;
-    QDateEdit* fromDate;
-    QDateEdit* toDate;
-    QPushButton* pdfButton;
-    QPushButton* csvButton;
-    QPushButton* renameButton;
-    QPushButton* mergeButton;
-    QPushButton* deleteButton;
-    QPushButton* serverButton;
-    QPushButton* closeButton;
-    QLabel* status;
-
     // The headings of the table and of the CSV file.
     static QStringList headings();
 
@@ -79,6 +62,23 @@ private:
     void tell(const QString& what, bool failed);
     // Where the overview reads and changes the class's practice.
     StoreThread& keeper() const;
+
+    // The class in the teacher's order: its model is `order_`, over `figures_`.
+    QTableView* table_;
+    ClassTableModel* figures_;
+    ClassOrder* order_;
+    ProgressChart* chart_;
+    QLabel* kindsLine_;
+    QDateEdit* fromDate_;
+    QDateEdit* toDate_;
+    QPushButton* pdfButton_;
+    QPushButton* csvButton_;
+    QPushButton* renameButton_;
+    QPushButton* mergeButton_;
+    QPushButton* deleteButton_;
+    QPushButton* serverButton_;
+    QPushButton* closeButton_;
+    QLabel* status_;
 
     LearningAid& aid_;
     int waiting_ = 0;  // answers of the database not yet come

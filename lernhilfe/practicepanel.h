@@ -25,18 +25,20 @@ public:
     void refresh();
     // Puts the row's controls in the window's tab order after `before` (and before `after`, if any).
     void takeTabOrder(QWidget* before, QWidget* after);
-
-    QCheckBox* hardOnesBox;
-    QCheckBox* roundsUpBox;
-    QPushButton* timedRoundButton;
-    QWidget* lines;
-    QLabel* practising;
-    QLabel* mastered;
-    QLabel* roundLine;
+    // The lines, for the window to place.
+    QWidget* lines() const { return lines_; }
 
 private:
     void modeClicked();
     void setText(QLabel* label, const QString& text, const QString& caption);
+
+    QCheckBox* hardOnesBox_;
+    QCheckBox* roundsUpBox_;
+    QPushButton* timedRoundButton_;
+    QWidget* lines_;
+    QLabel* practising_;
+    QLabel* mastered_;
+    QLabel* roundLine_;
 
     LearningAid& aid_;
 };

@@ -37,45 +37,45 @@ RecordPanel::RecordPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QStringL
     QStringList headings;
     for (const std::string& h : recordHeadings())
         headings << toQString(h);
-    recordTable = new QTableWidget(0, kRecordColumns, this);
-    recordTable->setObjectName(QStringLiteral("recordTable"));
-    recordTable->setHorizontalHeaderLabels(headings);
-    recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    recordTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    recordTable->verticalHeader()->setVisible(false);
+    recordTable_ = new QTableWidget(0, kRecordColumns, this);
+    recordTable_->setObjectName(QStringLiteral("recordTable"));
+    recordTable_->setHorizontalHeaderLabels(headings);
+    recordTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recordTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recordTable_->verticalHeader()->setVisible(false);
     // Every column in sight, "Ergebnis" included: the pieces of the hand take what is left and
     // wrap within it.
-    recordTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    recordTable->setWordWrap(true);
+    recordTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recordTable_->setWordWrap(true);
     // A day's record grows to hundreds of rows: nothing is measured over all of them. The
     // columns have the width of their widest possible cell, the pieces of the hand take what is
     // left, and each row's height is measured once, when it comes (again when the table's
     // width changes), so that a check costs the same at the first row as at the five hundredth.
     fitRecordColumns();
-    recordTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    recordTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     rowHeightsTimer_.setSingleShot(true);
     rowHeightsTimer_.setInterval(0);
-    connect(&rowHeightsTimer_, &QTimer::timeout, recordTable, &QTableView::resizeRowsToContents);
-    connect(recordTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+    connect(&rowHeightsTimer_, &QTimer::timeout, recordTable_, &QTableView::resizeRowsToContents);
+    connect(recordTable_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column == kHandColumn)
             rowHeightsTimer_.start();
     });
-    recordTable->setMinimumHeight(recordTable->horizontalHeader()->sizeHint().height()
-                                  + kRecordRows * recordTable->verticalHeader()->defaultSectionSize() + 4);
-    recordTable->setTabKeyNavigation(false);
-    describe(recordTable, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
-    keepCurrentOnlyWithFocus(recordTable, true);
-    recordLayout->addWidget(recordTable);
-    saveRecordButton = makeButton(this, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
+    recordTable_->setMinimumHeight(recordTable_->horizontalHeader()->sizeHint().height()
+                                  + kRecordRows * recordTable_->verticalHeader()->defaultSectionSize() + 4);
+    recordTable_->setTabKeyNavigation(false);
+    describe(recordTable_, QStringLiteral("Protokoll"), QStringLiteral("Jede Prüfung dieses Programmlaufs"));
+    keepCurrentOnlyWithFocus(recordTable_, true);
+    recordLayout->addWidget(recordTable_);
+    saveRecordButton_ = makeButton(this, "saveRecordButton", QStringLiteral("Protokoll speichern …"),
                                   QStringLiteral("Speichert das Protokoll als PDF-Datei für die Lehrkraft"));
-    recordLayout->addWidget(saveRecordButton);
-    connect(saveRecordButton, &QPushButton::clicked, this, &RecordPanel::saveRecord);
+    recordLayout->addWidget(saveRecordButton_);
+    connect(saveRecordButton_, &QPushButton::clicked, this, &RecordPanel::saveRecord);
 }
 
 void RecordPanel::anew()
 {
     recordsShown_ = 0;
-    recordTable->setRowCount(0);
+    recordTable_->setRowCount(0);
 }
 
 void RecordPanel::fitRecordColumns()
@@ -90,15 +90,15 @@ void RecordPanel::fitRecordColumns()
     widest.difference = 9999;
     widest.verdict = Verdict::TooLittle;
     const std::vector<std::string> cells = recordRow(widest);
-    QHeaderView* header = recordTable->horizontalHeader();
+    QHeaderView* header = recordTable_->horizontalHeader();
     // The item's own margins and the grid line.
-    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
+    const int padding = 2 * (recordTable_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable_) + 1) + 2;
     for (int column = 0; column < kRecordColumns; ++column) {
         if (column == kHandColumn) {
             header->setSectionResizeMode(column, QHeaderView::Stretch);
             continue;
         }
-        const int cell = recordTable->fontMetrics().horizontalAdvance(toQString(cells[static_cast<std::size_t>(column)])) + padding;
+        const int cell = recordTable_->fontMetrics().horizontalAdvance(toQString(cells[static_cast<std::size_t>(column)])) + padding;
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, std::max(header->sectionSizeHint(column), cell));
     }
@@ -113,14 +113,14 @@ void RecordPanel::refresh()
     // takes the height measured for the first of them, and only a row that may wrap is measured
     // (which costs as much as all the rest), so that a long day's record read at a change of
     // who practises is shown at once.
-    const QFontMetrics metrics = recordTable->fontMetrics();
+    const QFontMetrics metrics = recordTable_->fontMetrics();
     // The item's margins and the grid line, as the columns were fitted; the hand's column, which
     // takes what is left, with a little room to spare.
-    const int padding = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1) + 2;
-    const int handWidth = recordTable->columnWidth(kHandColumn);
+    const int padding = 2 * (recordTable_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable_) + 1) + 2;
+    const int handWidth = recordTable_->columnWidth(kHandColumn);
     if (oneLineRow_.handWidth != handWidth || oneLineRow_.fontHeight != metrics.height())
         oneLineRow_ = {};
-    recordTable->setRowCount(static_cast<int>(records.size()));
+    recordTable_->setRowCount(static_cast<int>(records.size()));
     for (; recordsShown_ < records.size(); ++recordsShown_) {
         const std::vector<std::string> cells = recordRow(records[recordsShown_]);
         const int row = static_cast<int>(recordsShown_);
@@ -129,21 +129,21 @@ void RecordPanel::refresh()
             const QString cell = toQString(cells[static_cast<std::size_t>(column)]);
             oneLine = oneLine && !cell.contains(QLatin1Char('\n'))
                       && metrics.horizontalAdvance(cell) + padding + (column == kHandColumn ? 2 : 0)
-                             <= recordTable->columnWidth(column);
+                             <= recordTable_->columnWidth(column);
             auto* item = new QTableWidgetItem(cell);
             item->setData(Qt::AccessibleTextRole, heard(cell));
-            recordTable->setItem(row, column, item);
+            recordTable_->setItem(row, column, item);
         }
         if (oneLine && oneLineRow_.height > 0) {
-            recordTable->setRowHeight(row, oneLineRow_.height);
+            recordTable_->setRowHeight(row, oneLineRow_.height);
             continue;
         }
-        recordTable->resizeRowToContents(row);
+        recordTable_->resizeRowToContents(row);
         if (oneLine)
-            oneLineRow_ = {recordTable->rowHeight(row), handWidth, metrics.height()};
+            oneLineRow_ = {recordTable_->rowHeight(row), handWidth, metrics.height()};
     }
-    keepCurrentWithFocus(recordTable, true);
-    recordTable->scrollToBottom();
+    keepCurrentWithFocus(recordTable_, true);
+    recordTable_->scrollToBottom();
 }
 
 void RecordPanel::saveRecord()

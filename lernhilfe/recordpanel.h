@@ -29,11 +29,11 @@ public:
     void setStatusLine(QLabel* status) { status_ = status; }
     void saveRecord();
 
-    QTableWidget* recordTable;
-    QPushButton* saveRecordButton;
-
 private:
     void fitRecordColumns();
+
+    QTableWidget* recordTable_;
+    QPushButton* saveRecordButton_;
 
     LearningAid& aid_;
     QLabel* status_ = nullptr;

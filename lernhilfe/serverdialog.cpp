@@ -40,11 +40,11 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
     setObjectName(QStringLiteral("serverDialog"));
     setWindowTitle(QStringLiteral("Klassen-Server"));
     auto* form = new QFormLayout(this);
-    useServer = new QCheckBox(QStringLiteral("Eine Datenbank für die ganze Klasse auf einem &PostgreSQL-Server"), this);
-    useServer->setObjectName(QStringLiteral("useServer"));
-    useServer->setChecked(now.engine == StoreLocation::Engine::PostgreSQL);
-    markFixed(useServer, "Speicher/Art");
-    form->addRow(useServer);
+    useServer_ = new QCheckBox(QStringLiteral("Eine Datenbank für die ganze Klasse auf einem &PostgreSQL-Server"), this);
+    useServer_->setObjectName(QStringLiteral("useServer"));
+    useServer_->setChecked(now.engine == StoreLocation::Engine::PostgreSQL);
+    markFixed(useServer_, "Speicher/Art");
+    form->addRow(useServer_);
     const auto line = [&](const char* name, const QString& label, const QString& value, const char* key) {
         auto* edit = new QLineEdit(value, this);
         edit->setObjectName(QLatin1String(name));
@@ -53,53 +53,53 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
         form->addRow(label, edit);
         return edit;
     };
-    host = line("host", QStringLiteral("&Rechner:"), now.host, "Server/Rechner");
-    port = new QSpinBox(this);
-    port->setObjectName(QStringLiteral("port"));
-    port->setRange(0, 65535);
-    port->setSpecialValueText(QStringLiteral("vom Dienst"));
-    port->setValue(now.port);
-    port->setAccessibleName(QStringLiteral("Port"));
-    markFixed(port, "Server/Port");
-    form->addRow(QStringLiteral("P&ort:"), port);
-    database = line("database", QStringLiteral("&Datenbank:"), now.database, "Server/Datenbank");
-    user = line("user", QStringLiteral("&Benutzer:"), now.user, "Server/Benutzer");
-    password = line("password", QStringLiteral("Pass&wort:"), QString(), "");
-    password->setEchoMode(QLineEdit::Password);
-    password->setPlaceholderText(now.password.isEmpty() ? QStringLiteral("aus der Passwortdatei (~/.pgpass)")
+    host_ = line("host", QStringLiteral("&Rechner:"), now.host, "Server/Rechner");
+    port_ = new QSpinBox(this);
+    port_->setObjectName(QStringLiteral("port"));
+    port_->setRange(0, 65535);
+    port_->setSpecialValueText(QStringLiteral("vom Dienst"));
+    port_->setValue(now.port);
+    port_->setAccessibleName(QStringLiteral("Port"));
+    markFixed(port_, "Server/Port");
+    form->addRow(QStringLiteral("P&ort:"), port_);
+    database_ = line("database", QStringLiteral("&Datenbank:"), now.database, "Server/Datenbank");
+    user_ = line("user", QStringLiteral("&Benutzer:"), now.user, "Server/Benutzer");
+    password_ = line("password", QStringLiteral("Pass&wort:"), QString(), "");
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setPlaceholderText(now.password.isEmpty() ? QStringLiteral("aus der Passwortdatei (~/.pgpass)")
                                                         : QStringLiteral("gespeichert; leer lassen, um es zu behalten"));
     form->addRow(new QLabel(QStringLiteral("Das Passwort kommt in den Schlüsselbund des Desktops, nie in eine Datei. "
                                            "Ein leeres Feld behält das gespeicherte Passwort."),
                             this));
-    service = line("service", QStringLiteral("D&ienst (pg_service.conf):"), now.service, "Server/Dienst");
-    ssl = new QComboBox(this);
-    ssl->setObjectName(QStringLiteral("ssl"));
-    ssl->setAccessibleName(QStringLiteral("Verschlüsselung"));
-    ssl->addItem(QStringLiteral("verschlüsselt; mit Stammzertifikat auch geprüft"), QString());
-    ssl->addItem(QStringLiteral("verschlüsselt, Server und Name geprüft (verify-full)"), QStringLiteral("verify-full"));
-    ssl->addItem(QStringLiteral("verschlüsselt, Server geprüft (verify-ca)"), QStringLiteral("verify-ca"));
-    ssl->addItem(QStringLiteral("verschlüsselt, ungeprüft (require)"), QStringLiteral("require"));
-    ssl->addItem(QStringLiteral("unverschlüsselt (disable)"), QStringLiteral("disable"));
-    ssl->setCurrentIndex(std::max(0, ssl->findData(now.sslMode)));
-    markFixed(ssl, "Server/SSL");
-    form->addRow(QStringLiteral("&Verschlüsselung:"), ssl);
-    rootCertificate = line("rootCertificate", QStringLiteral("&Stammzertifikat:"), now.rootCertificate, "Server/Stammzertifikat");
-    clientCertificate = line("clientCertificate", QStringLiteral("&Client-Zertifikat:"), now.clientCertificate,
+    service_ = line("service", QStringLiteral("D&ienst (pg_service.conf):"), now.service, "Server/Dienst");
+    ssl_ = new QComboBox(this);
+    ssl_->setObjectName(QStringLiteral("ssl"));
+    ssl_->setAccessibleName(QStringLiteral("Verschlüsselung"));
+    ssl_->addItem(QStringLiteral("verschlüsselt; mit Stammzertifikat auch geprüft"), QString());
+    ssl_->addItem(QStringLiteral("verschlüsselt, Server und Name geprüft (verify-full)"), QStringLiteral("verify-full"));
+    ssl_->addItem(QStringLiteral("verschlüsselt, Server geprüft (verify-ca)"), QStringLiteral("verify-ca"));
+    ssl_->addItem(QStringLiteral("verschlüsselt, ungeprüft (require)"), QStringLiteral("require"));
+    ssl_->addItem(QStringLiteral("unverschlüsselt (disable)"), QStringLiteral("disable"));
+    ssl_->setCurrentIndex(std::max(0, ssl_->findData(now.sslMode)));
+    markFixed(ssl_, "Server/SSL");
+    form->addRow(QStringLiteral("&Verschlüsselung:"), ssl_);
+    rootCertificate_ = line("rootCertificate", QStringLiteral("&Stammzertifikat:"), now.rootCertificate, "Server/Stammzertifikat");
+    clientCertificate_ = line("clientCertificate", QStringLiteral("&Client-Zertifikat:"), now.clientCertificate,
                              "Server/Zertifikat");
-    clientKey = line("clientKey", QStringLiteral("Sch&lüssel dazu:"), now.clientKey, "Server/Schluessel");
+    clientKey_ = line("clientKey", QStringLiteral("Sch&lüssel dazu:"), now.clientKey, "Server/Schluessel");
 
-    testButton = new QPushButton(QStringLiteral("Verbindung &testen"), this);
-    testButton->setObjectName(QStringLiteral("testConnection"));
-    testButton->setAutoDefault(false);
-    testButton->setAccessibleDescription(QStringLiteral("Versucht die Verbindung mit diesen Einstellungen"));
-    testResult = new QLabel(this);
-    testResult->setObjectName(QStringLiteral("testResult"));
-    testResult->setWordWrap(true);
-    testResult->setAccessibleName(QStringLiteral("Ergebnis des Tests"));
-    form->addRow(testButton, testResult);
-    const auto updateTest = [this] { testButton->setEnabled(useServer->isChecked() && !testRunning()); };
-    connect(useServer, &QCheckBox::toggled, this, updateTest);
-    connect(testButton, &QPushButton::clicked, this, &ServerDialog::testConnection);
+    testButton_ = new QPushButton(QStringLiteral("Verbindung &testen"), this);
+    testButton_->setObjectName(QStringLiteral("testConnection"));
+    testButton_->setAutoDefault(false);
+    testButton_->setAccessibleDescription(QStringLiteral("Versucht die Verbindung mit diesen Einstellungen"));
+    testResult_ = new QLabel(this);
+    testResult_->setObjectName(QStringLiteral("testResult"));
+    testResult_->setWordWrap(true);
+    testResult_->setAccessibleName(QStringLiteral("Ergebnis des Tests"));
+    form->addRow(testButton_, testResult_);
+    const auto updateTest = [this] { testButton_->setEnabled(useServer_->isChecked() && !testRunning()); };
+    connect(useServer_, &QCheckBox::toggled, this, updateTest);
+    connect(testButton_, &QPushButton::clicked, this, &ServerDialog::testConnection);
     updateTest();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -120,17 +120,17 @@ ServerDialog::~ServerDialog()
 StoreLocation ServerDialog::chosen() const
 {
     StoreLocation chosen = stored_;
-    chosen.engine = useServer->isChecked() ? StoreLocation::Engine::PostgreSQL : StoreLocation::Engine::SQLite;
-    chosen.host = host->text().trimmed();
-    chosen.port = port->value();
-    chosen.database = database->text().trimmed();
-    chosen.user = user->text().trimmed();
-    chosen.password = password->text();
-    chosen.service = service->text().trimmed();
-    chosen.sslMode = ssl->currentData().toString();
-    chosen.rootCertificate = rootCertificate->text().trimmed();
-    chosen.clientCertificate = clientCertificate->text().trimmed();
-    chosen.clientKey = clientKey->text().trimmed();
+    chosen.engine = useServer_->isChecked() ? StoreLocation::Engine::PostgreSQL : StoreLocation::Engine::SQLite;
+    chosen.host = host_->text().trimmed();
+    chosen.port = port_->value();
+    chosen.database = database_->text().trimmed();
+    chosen.user = user_->text().trimmed();
+    chosen.password = password_->text();
+    chosen.service = service_->text().trimmed();
+    chosen.sslMode = ssl_->currentData().toString();
+    chosen.rootCertificate = rootCertificate_->text().trimmed();
+    chosen.clientCertificate = clientCertificate_->text().trimmed();
+    chosen.clientKey = clientKey_->text().trimmed();
     return chosen;
 }
 
@@ -149,8 +149,8 @@ void ServerDialog::testConnection()
         at.password = stored_.password;
     at.engine = StoreLocation::Engine::PostgreSQL;
     at.busyTimeoutMs = kTestTimeoutMs;
-    testResult->setText(QStringLiteral("Quobel versucht die Verbindung …"));
-    testButton->setEnabled(false);
+    testResult_->setText(QStringLiteral("Quobel versucht die Verbindung …"));
+    testButton_->setEnabled(false);
     if (test_) {
         test_->wait();
         delete test_;
@@ -159,8 +159,8 @@ void ServerDialog::testConnection()
     auto answer = std::make_shared<QString>();
     test_ = QThread::create([at, answer] { *answer = connectionTestText(at); });
     connect(test_, &QThread::finished, this, [this, answer] {
-        testResult->setText(*answer);
-        testButton->setEnabled(useServer->isChecked());
+        testResult_->setText(*answer);
+        testButton_->setEnabled(useServer_->isChecked());
         emit tested(*answer);
     });
     test_->start();

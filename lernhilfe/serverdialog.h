@@ -39,25 +39,24 @@ public:
     void testConnection();
     bool testRunning() const;
 
-    QCheckBox* useServer;
-    QLineEdit* host;
-    QSpinBox* port;
-    QLineEdit* database;
-    QLineEdit* user;
-    QLineEdit* password;
-    QLineEdit* service;
-    QComboBox* ssl;
-    QLineEdit* rootCertificate;
-    QLineEdit* clientCertificate;
-    QLineEdit* clientKey;
-    QPushButton* testButton;
-    QLabel* testResult;
-
 signals:
     // The test is over; the text is what testResult shows.
     void tested(const QString& text);
 
 private:
+    QCheckBox* useServer_;
+    QLineEdit* host_;
+    QSpinBox* port_;
+    QLineEdit* database_;
+    QLineEdit* user_;
+    QLineEdit* password_;
+    QLineEdit* service_;
+    QComboBox* ssl_;
+    QLineEdit* rootCertificate_;
+    QLineEdit* clientCertificate_;
+    QLineEdit* clientKey_;
+    QPushButton* testButton_;
+    QLabel* testResult_;
     StoreLocation stored_;
     QThread* test_ = nullptr;
 };

@@ -36,61 +36,61 @@ WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QS
     auto* sheetColumn = new QVBoxLayout(this);
     auto* sheetLayout = new QHBoxLayout;
     auto* countLabel = new QLabel(QStringLiteral("&Aufgaben:"), this);
-    worksheetCount = new QSpinBox(this);
-    worksheetCount->setObjectName(QStringLiteral("worksheetCount"));
-    worksheetCount->setRange(1, kMostWorksheetExercises);
-    worksheetCount->setValue(kDefaultWorksheetExercises);
-    describe(worksheetCount, QStringLiteral("Zahl der Aufgaben"), QStringLiteral("So viele Aufgaben hat das Arbeitsblatt"));
-    countLabel->setBuddy(worksheetCount);
+    worksheetCount_ = new QSpinBox(this);
+    worksheetCount_->setObjectName(QStringLiteral("worksheetCount"));
+    worksheetCount_->setRange(1, kMostWorksheetExercises);
+    worksheetCount_->setValue(kDefaultWorksheetExercises);
+    describe(worksheetCount_, QStringLiteral("Zahl der Aufgaben"), QStringLiteral("So viele Aufgaben hat das Arbeitsblatt"));
+    countLabel->setBuddy(worksheetCount_);
     auto* levelLabel = new QLabel(QStringLiteral("&Level:"), this);
-    worksheetLevel = new QComboBox(this);
-    worksheetLevel->setObjectName(QStringLiteral("worksheetLevel"));
+    worksheetLevel_ = new QComboBox(this);
+    worksheetLevel_->setObjectName(QStringLiteral("worksheetLevel"));
     for (const Level& level : kLevels)
-        worksheetLevel->addItem(toQString(level.caption), level.number);
-    describe(worksheetLevel, QStringLiteral("Level des Arbeitsblatts"),
+        worksheetLevel_->addItem(toQString(level.caption), level.number);
+    describe(worksheetLevel_, QStringLiteral("Level des Arbeitsblatts"),
              QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
-    levelLabel->setBuddy(worksheetLevel);
-    nameWithChoice(worksheetLevel, QStringLiteral("Level des Arbeitsblatts:"));
-    saveWorksheetButton = makeButton(this, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
+    levelLabel->setBuddy(worksheetLevel_);
+    nameWithChoice(worksheetLevel_, QStringLiteral("Level des Arbeitsblatts:"));
+    saveWorksheetButton_ = makeButton(this, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
                                      QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
-    connect(saveWorksheetButton, &QPushButton::clicked, this, &WorksheetPanel::saveWorksheet);
+    connect(saveWorksheetButton_, &QPushButton::clicked, this, &WorksheetPanel::saveWorksheet);
     sheetLayout->addWidget(countLabel);
-    sheetLayout->addWidget(worksheetCount);
+    sheetLayout->addWidget(worksheetCount_);
     sheetLayout->addWidget(levelLabel);
-    sheetLayout->addWidget(worksheetLevel, 1);
+    sheetLayout->addWidget(worksheetLevel_, 1);
     sheetColumn->addLayout(sheetLayout);
     auto* optionRow = new QHBoxLayout;
-    largePrint = new QCheckBox(QStringLiteral("&Große Schrift"), this);
-    largePrint->setObjectName(QStringLiteral("largePrint"));
-    describe(largePrint, QStringLiteral("Große Schrift"), QStringLiteral("14 Punkt und hohe Zeilen zum Schreiben"));
-    worksheetSource = new QComboBox(this);
-    worksheetSource->setObjectName(QStringLiteral("worksheetSource"));
-    worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
-    describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
+    largePrint_ = new QCheckBox(QStringLiteral("&Große Schrift"), this);
+    largePrint_->setObjectName(QStringLiteral("largePrint"));
+    describe(largePrint_, QStringLiteral("Große Schrift"), QStringLiteral("14 Punkt und hohe Zeilen zum Schreiben"));
+    worksheetSource_ = new QComboBox(this);
+    worksheetSource_->setObjectName(QStringLiteral("worksheetSource"));
+    worksheetSource_->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
+    describe(worksheetSource_, QStringLiteral("Woher die Aufgaben kommen"),
              QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
-    nameWithChoice(worksheetSource, QStringLiteral("Woher die Aufgaben kommen:"));
-    optionRow->addWidget(largePrint);
-    optionRow->addWidget(worksheetSource, 1);
+    nameWithChoice(worksheetSource_, QStringLiteral("Woher die Aufgaben kommen:"));
+    optionRow->addWidget(largePrint_);
+    optionRow->addWidget(worksheetSource_, 1);
     sheetColumn->addLayout(optionRow);
     auto* sheetButtons = new QHBoxLayout;
-    sheetButtons->addWidget(saveWorksheetButton, 1);
-    savePlayMoneyButton = makeButton(this, "savePlayMoneyButton", QStringLiteral("Spielgeld speichern …"),
+    sheetButtons->addWidget(saveWorksheetButton_, 1);
+    savePlayMoneyButton_ = makeButton(this, "savePlayMoneyButton", QStringLiteral("Spielgeld speichern …"),
                                      QStringLiteral("Münzen und Scheine in echter Größe zum Ausdrucken und Ausschneiden"));
-    connect(savePlayMoneyButton, &QPushButton::clicked, this, &WorksheetPanel::savePlayMoney);
-    sheetButtons->addWidget(savePlayMoneyButton);
+    connect(savePlayMoneyButton_, &QPushButton::clicked, this, &WorksheetPanel::savePlayMoney);
+    sheetButtons->addWidget(savePlayMoneyButton_);
     sheetColumn->addLayout(sheetButtons);
 }
 
 void WorksheetPanel::saveWorksheet()
 {
     const QDate today = aid_.clock().date();
-    const int level = worksheetLevel->currentData().toInt();
-    const int count = worksheetCount->value();
-    const bool large = largePrint->isChecked();
+    const int level = worksheetLevel_->currentData().toInt();
+    const int count = worksheetCount_->value();
+    const bool large = largePrint_->isChecked();
     std::vector<WorksheetExercise> exercises;
     QString source;
     QString fileName = QStringLiteral("Arbeitsblatt-Level%1-%2.pdf").arg(level).arg(today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (worksheetSource->currentIndex() == 1) {
+    if (worksheetSource_->currentIndex() == 1) {
         // The learner's own mistakes, the latest first: the exercises they got wrong.
         exercises = aid_.mistakeExercises(count);
         if (exercises.empty()) {

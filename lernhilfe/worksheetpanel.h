@@ -25,14 +25,13 @@ public:
     void saveWorksheet();
     void savePlayMoney();
 
-    QSpinBox* worksheetCount;
-    QComboBox* worksheetLevel;
-    QCheckBox* largePrint;
-    QComboBox* worksheetSource;
-    QPushButton* saveWorksheetButton;
-    QPushButton* savePlayMoneyButton;
-
 private:
+    QSpinBox* worksheetCount_;
+    QComboBox* worksheetLevel_;
+    QCheckBox* largePrint_;
+    QComboBox* worksheetSource_;
+    QPushButton* saveWorksheetButton_;
+    QPushButton* savePlayMoneyButton_;
     LearningAid& aid_;
     QLabel* status_ = nullptr;
 };

@@ -173,7 +173,7 @@ void KeyboardAccessTest::everyPushButtonOfTheLearningAid()
     QCOMPARE(buttons.size(), 9);  // with "Runde auf Zeit"
     for (QPushButton* button : buttons) {
         // The right money can be shown only after a mistake.
-        if (button == aid.showMoneyButton) {
+        if (button == control<QPushButton>(aid, "showMoneyButton")) {
             QVERIFY(!button->isEnabled());
             continue;
         }
@@ -189,7 +189,7 @@ void KeyboardAccessTest::everyPushButtonOfTheLearningAid()
         t.key(Qt::Key(key));
         // The teacher's question comes once the store has answered, in the background: it is
         // answered before the next button's key, which it would take.
-        if (button == aid.teacherButton)
+        if (button == control<QPushButton>(aid, "teacherButton"))
             QTRY_VERIFY(question->answered);
         // A question comes while the key is handled; a button that asks none leaves no watch behind.
         question->withdrawn = true;
@@ -231,8 +231,8 @@ void KeyboardAccessTest::theFocusIsFramedFromTheStartInEveryWindow()
     // The learning aid, after Shift+F2.
     t.f.PruefenBtn->setFocus();
     quobel::LearningAidWindow& aid = t.aidWithKeyboard();
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(aid.compareButton));
-    QCOMPARE(frameFault(aid.compareButton), QString());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>(aid, "compareButton")));
+    QCOMPARE(frameFault(control<QPushButton>(aid, "compareButton")), QString());
     // The help's own window.
     t.f.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&t.f));
@@ -268,7 +268,7 @@ void KeyboardAccessTest::theFocusIsScrolledIntoSightOnALowScreen()
     // As low as the aid gets beside the trainer on a small screen: its parts scroll.
     aid.resize(aid.width(), 320);
     settle();
-    for (QPushButton* button : {aid.teacherButton, aid.compareButton}) {
+    for (QPushButton* button : {control<QPushButton>(aid, "teacherButton"), control<QPushButton>(aid, "compareButton")}) {
         button->setFocus(Qt::TabFocusReason);
         settle();
         QCOMPARE(frameFault(button), QString());
@@ -304,11 +304,11 @@ void KeyboardAccessTest::oneFocusedObjectAtATime()
     t.f.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&t.f));
     quobel::LearningAidWindow& aid = t.aidWithKeyboard();
-    QTRY_COMPARE(aid.recordTable->rowCount(), 1);
-    aid.recordTable->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 1);
+    control<QTableWidget>(aid, "recordTable")->setFocus(Qt::TabFocusReason);
     settle();
     QVERIFY2(focusedObjects().size() == 1, qPrintable(focusedObjects().join(QStringLiteral(", "))));
-    aid.handList->setFocus(Qt::TabFocusReason);
+    control<QListWidget>(aid, "handList")->setFocus(Qt::TabFocusReason);
     settle();
     QVERIFY2(focusedObjects().size() == 1, qPrintable(focusedObjects().join(QStringLiteral(", "))));
     t.key(Qt::Key_F2);

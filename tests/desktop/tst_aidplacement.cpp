@@ -223,12 +223,12 @@ void AidPlacementTest::focusFrameOnItsControl()
         seen.insert(QApplication::focusWidget());
         settle(30);
         QVERIFY2(waitFor([&] { return frameOnFocus().isEmpty(); }), qPrintable(frameOnFocus()));
-        if (QApplication::focusWidget() == window.showMoneyButton) {
+        if (QApplication::focusWidget() == control<QPushButton>(window, "showMoneyButton")) {
             // Toggled off, on and off, and on again for the controls after it: the pieces come
             // and go below it, the aid scrolls.
             for (const bool shown : {true, false, true}) {
                 x_.key(kSpace);
-                QVERIFY2(waitFor([&] { return window.rightMoney->isVisible() == shown; }), "the button did not toggle");
+                QVERIFY2(waitFor([&] { return control<QWidget>(window, "rightMoney")->isVisible() == shown; }), "the button did not toggle");
                 settle(100);
                 QVERIFY2(waitFor([&] { return frameOnFocus().isEmpty(); }), qPrintable(frameOnFocus()));
             }

@@ -87,7 +87,8 @@ using MakeFields = std::function<Fields(SecretKeeper&)>;
 Fields serverDialog(SecretKeeper&)
 {
     auto* dialog = new ServerDialog(classServer(), nullptr);
-    return {std::unique_ptr<QDialog>(dialog), dialog->user, dialog->password};
+    return {std::unique_ptr<QDialog>(dialog), quobel::test::control<QLineEdit>(*dialog, "user"),
+            quobel::test::control<QLineEdit>(*dialog, "password")};
 }
 
 Fields teacherLogin(SecretKeeper& keyring)

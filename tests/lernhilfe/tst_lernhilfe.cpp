@@ -275,51 +275,51 @@ void LernhilfeTest::mistakeIsDiagnosed()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(aid.exerciseLabel->text(), QStringLiteral("Der Kunde muss 9,78 € zahlen und gibt dir 10 €."));
-    QCOMPARE(aid.handSum->text(), QStringLiteral("Die Hand ist leer."));
+    QCOMPARE(control<QLabel>(aid, "exerciseLabel")->text(), QStringLiteral("Der Kunde muss 9,78 € zahlen und gibt dir 10 €."));
+    QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Die Hand ist leer."));
 
     // The learner gives the 2 cents and forgets the 20.
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 Cent")});
-    QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,02 €"));
-    QCOMPARE(aid.comparison->text(), QString());  // not before it is asked for
-    mouseClickAt(&aid, globalPointOf(aid.compareButton));
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 2 Cent")});
+    QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Summe: 0,02 €"));
+    QCOMPARE(control<QLabel>(aid, "comparison")->text(), QString());  // not before it is asked for
+    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "compareButton")));
     settle();
-    QCOMPARE(aid.comparison->text(), QStringLiteral("Es fehlen noch 0,20 €."));
+    QCOMPARE(control<QLabel>(aid, "comparison")->text(), QStringLiteral("Es fehlen noch 0,20 €."));
     QVERIFY(w.f.isActiveWindow() || aid.isActiveWindow());
 
     const auto box = w.check();
     QCOMPARE(box->text, QStringLiteral("Rückgeld ist FALSCH! 0,2 € zu wenig!"));
 
-    const QStringList lines = aid.diagnosis->text().split(QLatin1Char('\n'));
+    const QStringList lines = control<QLabel>(aid, "diagnosis")->text().split(QLatin1Char('\n'));
     QCOMPARE(lines, (QStringList{
                         QStringLiteral("Letzte Prüfung: Der Kunde musste 9,78 € zahlen und gab 10 €; das Rückgeld war 0,22 €."),
                         QStringLiteral("Falsch: 0,20 € zu wenig."),
                         QStringLiteral("So wird es richtig: Lege 1 × 20 Cent dazu."),
                     }));
-    QCOMPARE(aid.recordTable->rowCount(), 1);
-    const QStringList row = rowTexts(aid.recordTable, 0);
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 1);
+    const QStringList row = rowTexts(control<QTableWidget>(aid, "recordTable"), 0);
     QCOMPARE(row.mid(2), (QStringList{QStringLiteral("9,78 €"), QStringLiteral("10 €"),
                                       QStringLiteral("0,02 €: 1 × 2 Cent"), QStringLiteral("0,20 € zu wenig")}));
     QCOMPARE(row[1], QStringLiteral("1"));
 
     // The right money beside the learner's own, on request.
-    QVERIFY(aid.showMoneyButton->isEnabled());
-    QVERIFY(!aid.rightMoney->isVisible());
-    mouseClickAt(&aid, globalPointOf(aid.showMoneyButton));
+    QVERIFY(control<QPushButton>(aid, "showMoneyButton")->isEnabled());
+    QVERIFY(!control<QWidget>(aid, "rightMoney")->isVisible());
+    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "showMoneyButton")));
     settle();
-    QVERIFY(aid.rightMoney->isVisible());
-    QCOMPARE(aid.rightMoneyCaption->text(), QStringLiteral("Richtig (0,22 €):"));
-    QCOMPARE(pieceNames(aid.rightMoneyPieces), (QStringList{QStringLiteral("20 Cent"), QStringLiteral("2 Cent")}));
-    QCOMPARE(aid.handMoneyCaption->text(), QStringLiteral("Deine Hand (0,02 €):"));
-    QCOMPARE(pieceNames(aid.handMoneyPieces), QStringList{QStringLiteral("2 Cent")});
+    QVERIFY(control<QWidget>(aid, "rightMoney")->isVisible());
+    QCOMPARE(control<QLabel>(aid, "rightMoneyCaption")->text(), QStringLiteral("Richtig (0,22 €):"));
+    QCOMPARE(pieceNames(control<QWidget>(aid, "rightMoneyPieces")), (QStringList{QStringLiteral("20 Cent"), QStringLiteral("2 Cent")}));
+    QCOMPARE(control<QLabel>(aid, "handMoneyCaption")->text(), QStringLiteral("Deine Hand (0,02 €):"));
+    QCOMPARE(pieceNames(control<QWidget>(aid, "handMoneyPieces")), QStringList{QStringLiteral("2 Cent")});
     // With the keyboard on the button, toggled off and on: its focus frame stays around it
     // while the pieces come and go below.
     aid.takeFocus();
     QTRY_VERIFY(aid.isActiveWindow());
-    aid.showMoneyButton->setFocus(Qt::TabFocusReason);
+    control<QPushButton>(aid, "showMoneyButton")->setFocus(Qt::TabFocusReason);
     const auto frameOnButton = [&] {
-        const QRect button(aid.showMoneyButton->mapToGlobal(QPoint(0, 0)), aid.showMoneyButton->size());
+        const QRect button(control<QPushButton>(aid, "showMoneyButton")->mapToGlobal(QPoint(0, 0)), control<QPushButton>(aid, "showMoneyButton")->size());
         for (const QFocusFrame* frame : aid.findChildren<QFocusFrame*>()) {
             const QRect drawn(frame->mapToGlobal(QPoint(0, 0)), frame->size());
             if (frame->isVisible() && drawn.contains(button) && button.adjusted(-3, -3, 3, 3).contains(drawn))
@@ -329,16 +329,16 @@ void LernhilfeTest::mistakeIsDiagnosed()
     };
     QTRY_VERIFY(frameOnButton());
     for (int i = 0; i < 2; ++i) {
-        QTest::keyClick(aid.showMoneyButton, Qt::Key_Space);
+        QTest::keyClick(control<QPushButton>(aid, "showMoneyButton"), Qt::Key_Space);
         settle();
         QTRY_VERIFY2(frameOnButton(), i == 0 ? "hidden" : "shown again");
     }
-    QVERIFY(aid.rightMoney->isVisible());
+    QVERIFY(control<QWidget>(aid, "rightMoney")->isVisible());
 
     // The next exercise has started: an empty hand, the comparison off again.
-    QCOMPARE(aid.handList->count(), 0);
-    QVERIFY(!aid.compareButton->isChecked());
-    QCOMPARE(aid.comparison->text(), QString());
+    QCOMPARE(control<QListWidget>(aid, "handList")->count(), 0);
+    QVERIFY(!control<QPushButton>(aid, "compareButton")->isChecked());
+    QCOMPARE(control<QLabel>(aid, "comparison")->text(), QString());
 }
 
 void LernhilfeTest::rightCheckWithMorePiecesThanNeeded()
@@ -352,15 +352,15 @@ void LernhilfeTest::rightCheckWithMorePiecesThanNeeded()
     }
     trainer.BetragInHand = hand;
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("7 × 10 Cent")});
-    QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,70 €"));
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("7 × 10 Cent")});
+    QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Summe: 0,70 €"));
 
     const auto box = w.check();
     QCOMPARE(box->title, QStringLiteral("Information"));
-    QCOMPARE(aid.diagnosis->text().split(QLatin1Char('\n')).last(),
+    QCOMPARE(control<QLabel>(aid, "diagnosis")->text().split(QLatin1Char('\n')).last(),
              QStringLiteral("Richtig! Mit weniger Stücken: 50 Cent + 20 Cent statt 7 × 10 Cent"));
-    QVERIFY(!aid.showMoneyButton->isEnabled());  // only after a mistake
-    QCOMPARE(rowTexts(aid.recordTable, 0).last(), QStringLiteral("Richtig"));
+    QVERIFY(!control<QPushButton>(aid, "showMoneyButton")->isEnabled());  // only after a mistake
+    QCOMPARE(rowTexts(control<QTableWidget>(aid, "recordTable"), 0).last(), QStringLiteral("Richtig"));
 }
 
 void LernhilfeTest::countingUpWithTheKeyboardAlone()
@@ -368,22 +368,22 @@ void LernhilfeTest::countingUpWithTheKeyboardAlone()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(itemTexts(aid.countingSteps), QStringList{QStringLiteral("Start: 9,78 €")});
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")), QStringList{QStringLiteral("Start: 9,78 €")});
 
     // Shift+F2 takes the keyboard to the aid; Tab reaches "Nächster Schritt".
     typeKey(Qt::Key_F2, Qt::ShiftModifier);
     QTRY_VERIFY(aid.isActiveWindow());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(aid.compareButton));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>(aid, "compareButton")));
     typeKey(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(aid.nextStepButton));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>(aid, "nextStepButton")));
     typeKey(Qt::Key_Space);
-    QCOMPARE(itemTexts(aid.countingSteps),
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")),
              (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €")}));
     typeKey(Qt::Key_Space);
-    QCOMPARE(itemTexts(aid.countingSteps),
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")),
              (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €"),
                           QStringLiteral("+ 20 Cent → 10 €"), QStringLiteral("Rückgeld: 0,22 € = 20 Cent + 2 Cent")}));
-    QVERIFY(!aid.nextStepButton->isEnabled());
+    QVERIFY(!control<QPushButton>(aid, "nextStepButton")->isEnabled());
 
     // Shift+F2 again: back to the trainer, whose focus is where it was.
     typeKey(Qt::Key_F2, Qt::ShiftModifier);
@@ -403,11 +403,11 @@ void LernhilfeTest::noChangeDueHasNothingToCount()
     Window w;
     w.setExercise(10.0, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(aid.countingIntro->text(), QStringLiteral("Der Kunde gibt genau 10 €. Es gibt kein Rückgeld."));
-    QVERIFY(!aid.nextStepButton->isEnabled());
-    mouseClickAt(&aid, globalPointOf(aid.compareButton));
+    QCOMPARE(control<QLabel>(aid, "countingIntro")->text(), QStringLiteral("Der Kunde gibt genau 10 €. Es gibt kein Rückgeld."));
+    QVERIFY(!control<QPushButton>(aid, "nextStepButton")->isEnabled());
+    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "compareButton")));
     settle();
-    QCOMPARE(aid.comparison->text(), QStringLiteral("Genau das Rückgeld."));
+    QCOMPARE(control<QLabel>(aid, "comparison")->text(), QStringLiteral("Genau das Rückgeld."));
 }
 
 void LernhilfeTest::newExerciseStartsTheAidAfresh()
@@ -415,22 +415,22 @@ void LernhilfeTest::newExerciseStartsTheAidAfresh()
     Window w;
     w.setExercise(4.2, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    mouseClickAt(&aid, globalPointOf(aid.compareButton));
-    mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
+    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "compareButton")));
+    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "nextStepButton")));
     settle();
-    QCOMPARE(aid.countingSteps->count(), 2);
-    QCOMPARE(aid.comparison->text(), QStringLiteral("Es fehlen noch 5,80 €."));
+    QCOMPARE(control<QListWidget>(aid, "countingSteps")->count(), 2);
+    QCOMPARE(control<QLabel>(aid, "comparison")->text(), QStringLiteral("Es fehlen noch 5,80 €."));
 
     mouseClickAt(&w.f, globalPointOf(w.f.NeuBitBtn));
     settle();
-    QVERIFY(!aid.compareButton->isChecked());
-    QCOMPARE(aid.comparison->text(), QString());
-    QCOMPARE(aid.countingSteps->count(), 1);
+    QVERIFY(!control<QPushButton>(aid, "compareButton")->isChecked());
+    QCOMPARE(control<QLabel>(aid, "comparison")->text(), QString());
+    QCOMPARE(control<QListWidget>(aid, "countingSteps")->count(), 1);
     // Whole euros without cents, as the trainer writes them ("9 €", "9,05 €").
     const long long cents = std::llround(trainer.Rechnungsbetrag * 100);
     const QString due = cents % 100 == 0 ? QString::number(cents / 100)
                                          : QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
-    QCOMPARE(itemTexts(aid.countingSteps).first(), QStringLiteral("Start: ") + due + QStringLiteral(" €"));
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")).first(), QStringLiteral("Start: ") + due + QStringLiteral(" €"));
 }
 
 void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
@@ -438,27 +438,27 @@ void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
+    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "nextStepButton")));
     settle();
     const QStringList counted{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €")};
-    QCOMPARE(itemTexts(aid.countingSteps), counted);
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")), counted);
 
     // The aid is brought up to date at every piece; the counting has not changed and is not
     // made anew (which lays the list out and paints it again).
-    QSignalSpy removed(aid.countingSteps->model(), &QAbstractItemModel::rowsRemoved);
-    QSignalSpy inserted(aid.countingSteps->model(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy reset(aid.countingSteps->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(control<QListWidget>(aid, "countingSteps")->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(control<QListWidget>(aid, "countingSteps")->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(control<QListWidget>(aid, "countingSteps")->model(), &QAbstractItemModel::modelReset);
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 Cent")});
-    QCOMPARE(itemTexts(aid.countingSteps), counted);
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 2 Cent")});
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")), counted);
     QCOMPARE(removed.count(), 0);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(reset.count(), 0);
 
     // The next step still comes, and a changed counting is shown whole.
-    mouseClickAt(&aid, globalPointOf(aid.nextStepButton));
+    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "nextStepButton")));
     settle();
-    QCOMPARE(itemTexts(aid.countingSteps),
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")),
              (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €"),
                           QStringLiteral("+ 20 Cent → 10 €"), QStringLiteral("Rückgeld: 0,22 € = 20 Cent + 2 Cent")}));
 }
@@ -473,14 +473,14 @@ void LernhilfeTest::aLineIsAsTallAsItsTextAfterEveryChange()
     // text before must not cut off the lines that came with the check.
     const auto freshHeight = [&aid] {
         QLabel fresh;
-        fresh.setFont(aid.diagnosis->font());
+        fresh.setFont(control<QLabel>(aid, "diagnosis")->font());
         fresh.setWordWrap(true);
-        fresh.setTextInteractionFlags(aid.diagnosis->textInteractionFlags());
-        fresh.setText(aid.diagnosis->text());
-        return fresh.heightForWidth(aid.diagnosis->width());
+        fresh.setTextInteractionFlags(control<QLabel>(aid, "diagnosis")->textInteractionFlags());
+        fresh.setText(control<QLabel>(aid, "diagnosis")->text());
+        return fresh.heightForWidth(control<QLabel>(aid, "diagnosis")->width());
     };
     const auto isWhole = [&aid](int height) {
-        return aid.diagnosis->heightForWidth(aid.diagnosis->width()) >= height && aid.diagnosis->height() >= height;
+        return control<QLabel>(aid, "diagnosis")->heightForWidth(control<QLabel>(aid, "diagnosis")->width()) >= height && control<QLabel>(aid, "diagnosis")->height() >= height;
     };
     const int oneLine = freshHeight();
     QVERIFY(isWhole(oneLine));
@@ -488,22 +488,22 @@ void LernhilfeTest::aLineIsAsTallAsItsTextAfterEveryChange()
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
     w.check();
     settle();
-    QCOMPARE(aid.diagnosis->text().count(QLatin1Char('\n')), 2);
+    QCOMPARE(control<QLabel>(aid, "diagnosis")->text().count(QLatin1Char('\n')), 2);
     const int threeLines = freshHeight();
     QVERIFY(isWhole(threeLines));
     QVERIFY(threeLines > oneLine);
-    QCOMPARE(aid.diagnosis->heightForWidth(aid.diagnosis->width()), threeLines);
-    const QPoint record = aid.recordTable->mapTo(&aid, QPoint());
+    QCOMPARE(control<QLabel>(aid, "diagnosis")->heightForWidth(control<QLabel>(aid, "diagnosis")->width()), threeLines);
+    const QPoint record = control<QTableWidget>(aid, "recordTable")->mapTo(&aid, QPoint());
 
     // Another learner: the diagnosis is gone; its room stays, so that nothing below it moves
     // (and the window is not laid out and painted anew for it) when the next check brings
     // its lines back.
     w.aid.chooseNewLearner(QStringLiteral("Mia"), &aid);
     settle();
-    QTRY_COMPARE(aid.diagnosis->text(), QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
+    QTRY_COMPARE(control<QLabel>(aid, "diagnosis")->text(), QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
     QVERIFY(isWhole(freshHeight()));
-    QCOMPARE(aid.diagnosis->height(), threeLines);
-    QCOMPARE(aid.recordTable->mapTo(&aid, QPoint()), record);
+    QCOMPARE(control<QLabel>(aid, "diagnosis")->height(), threeLines);
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->mapTo(&aid, QPoint()), record);
 }
 
 void LernhilfeTest::carriedPieceCountsFromThePress()
@@ -522,17 +522,17 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     QVERIFY(handPictures(w.f).isEmpty());
     // Counted from the press on, as the trainer's hand total counts it.
     QCOMPARE(w.f.BetragInHandLabel->caption(), QStringLiteral("0,2 €"));
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 20 Cent")});
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 20 Cent")});
 
     mouseReleaseAt(&w.f, release);
     settle();
     QCOMPARE(handPictures(w.f).size(), 1);
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 20 Cent")});
-    QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,20 €"));
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 20 Cent")});
+    QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Summe: 0,20 €"));
 
     // A second piece of the same kind is counted with the first.
     QVERIFY(dropPiece(w.f, w.f.Cent20, centreOffset(w.f.Cent20), w.f.mapToGlobal(QPoint(300, 560))));
-    QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("2 × 20 Cent")});
+    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("2 × 20 Cent")});
 }
 
 void LernhilfeTest::everyControlHasAnAccessibleName()
@@ -561,7 +561,7 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("ohne Namen"));
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("ohne Namen"));
 
     // A new name, typed into the box the button opens.
     answerNextModal([](QWidget* modal) {
@@ -577,9 +577,9 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
         QTest::keyClicks(edit, QStringLiteral("rgen"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    mouseClickAt(&aid, globalPointOf(aid.newLearnerButton));
+    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "newLearnerButton")));
     settle();
-    QTRY_COMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
+    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Jürgen"));
     QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
 
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
@@ -605,12 +605,12 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     QCOMPARE(QString::fromStdString(quobel::piecesText(r.pieces, quobel::CountStyle::Always)), QStringLiteral("1 × 2 Cent"));
 
     // Back to "ohne Namen": the record shows that learner's day, which has no check.
-    aid.learnerBox->setFocus();
-    QTest::keyClick(aid.learnerBox, Qt::Key_Home);
-    QTest::keyClick(aid.learnerBox, Qt::Key_Return);
+    control<QComboBox>(aid, "learnerBox")->setFocus();
+    QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Home);
+    QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Return);
     settle();
     QCOMPARE(w.aid.learner(), QString());
-    QCOMPARE(aid.recordTable->rowCount(), 0);
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 0);
 }
 
 void LernhilfeTest::handAndRecordShowWithoutScrolling()
@@ -629,29 +629,29 @@ void LernhilfeTest::handAndRecordShowWithoutScrolling()
     trainer.BetragInHand = total;
     LearningAidWindow& aid = w.openWithF2();
     settle();
-    QCOMPARE(aid.handList->count(), 10);
-    const QRect view = aid.handList->viewport()->rect();
-    for (int i = 0; i < aid.handList->count(); ++i)
-        QVERIFY2(view.contains(aid.handList->visualItemRect(aid.handList->item(i))), qPrintable(aid.handList->item(i)->text()));
-    QCOMPARE(aid.handList->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(control<QListWidget>(aid, "handList")->count(), 10);
+    const QRect view = control<QListWidget>(aid, "handList")->viewport()->rect();
+    for (int i = 0; i < control<QListWidget>(aid, "handList")->count(); ++i)
+        QVERIFY2(view.contains(control<QListWidget>(aid, "handList")->visualItemRect(control<QListWidget>(aid, "handList")->item(i))), qPrintable(control<QListWidget>(aid, "handList")->item(i)->text()));
+    QCOMPARE(control<QListWidget>(aid, "handList")->verticalScrollBar()->maximum(), 0);
     // Each line whole: its picture and all of its text ("1 × 50 Cent" beside "1 × 5 €").
-    for (int i = 0; i < aid.handList->count(); ++i) {
-        const QListWidgetItem* item = aid.handList->item(i);
-        QVERIFY2(aid.handList->visualItemRect(item).width()
-                     >= aid.handList->iconSize().width() + aid.handList->fontMetrics().horizontalAdvance(item->text()),
+    for (int i = 0; i < control<QListWidget>(aid, "handList")->count(); ++i) {
+        const QListWidgetItem* item = control<QListWidget>(aid, "handList")->item(i);
+        QVERIFY2(control<QListWidget>(aid, "handList")->visualItemRect(item).width()
+                     >= control<QListWidget>(aid, "handList")->iconSize().width() + control<QListWidget>(aid, "handList")->fontMetrics().horizontalAdvance(item->text()),
                  qPrintable(item->text()));
     }
 
     // The check of that long hand: its row shows every column up to "Ergebnis".
     w.check();
     settle();
-    QCOMPARE(aid.recordTable->rowCount(), 1);
-    QCOMPARE(aid.recordTable->horizontalHeaderItem(5)->text(), QStringLiteral("Ergebnis"));
-    QCOMPARE(aid.recordTable->horizontalScrollBar()->maximum(), 0);
-    const int end = aid.recordTable->columnViewportPosition(5) + aid.recordTable->columnWidth(5);
-    QVERIFY2(end <= aid.recordTable->viewport()->width(), qPrintable(QString::number(end)));
-    const QString result = aid.recordTable->item(0, 5)->text();
-    QVERIFY(aid.recordTable->columnWidth(5) >= aid.recordTable->fontMetrics().horizontalAdvance(result));
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 1);
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->horizontalHeaderItem(5)->text(), QStringLiteral("Ergebnis"));
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->horizontalScrollBar()->maximum(), 0);
+    const int end = control<QTableWidget>(aid, "recordTable")->columnViewportPosition(5) + control<QTableWidget>(aid, "recordTable")->columnWidth(5);
+    QVERIFY2(end <= control<QTableWidget>(aid, "recordTable")->viewport()->width(), qPrintable(QString::number(end)));
+    const QString result = control<QTableWidget>(aid, "recordTable")->item(0, 5)->text();
+    QVERIFY(control<QTableWidget>(aid, "recordTable")->columnWidth(5) >= control<QTableWidget>(aid, "recordTable")->fontMetrics().horizontalAdvance(result));
 }
 
 void LernhilfeTest::everyRecordRowIsAsTallAsItsCells()
@@ -678,7 +678,7 @@ void LernhilfeTest::everyRecordRowIsAsTallAsItsCells()
         w.check();
         settle();
     }
-    QTableWidget* table = aid.recordTable;
+    QTableWidget* table = control<QTableWidget>(aid, "recordTable");
     QCOMPARE(table->rowCount(), kChecks);
     QCOMPARE(rowTexts(table, kChecks - 1).mid(2, 2), (QStringList{QStringLiteral("123,45 €"), QStringLiteral("200 €")}));
     QVERIFY2(table->item(kLongHand, 4)->text().count(QLatin1Char('+')) == 9, qPrintable(table->item(kLongHand, 4)->text()));

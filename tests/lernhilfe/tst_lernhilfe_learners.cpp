@@ -147,7 +147,7 @@ struct Window {
             typeText(target, name);
             QTest::keyClick(target, Qt::Key_Return);
         });
-        click(aid.window()->newLearnerButton);
+        click(control<QPushButton>(*aid.window(), "newLearnerButton"));
     }
 
     // The next entry of "Wer übt?", chosen with the keyboard.
@@ -155,9 +155,9 @@ struct Window {
     {
         LearningAidWindow& w = *aid.window();
         w.activateWindow();
-        w.learnerBox->setFocus();
-        QTest::keyClick(w.learnerBox, Qt::Key_Down);
-        QTest::keyClick(w.learnerBox, Qt::Key_Return);
+        control<QComboBox>(w, "learnerBox")->setFocus();
+        QTest::keyClick(control<QComboBox>(w, "learnerBox"), Qt::Key_Down);
+        QTest::keyClick(control<QComboBox>(w, "learnerBox"), Qt::Key_Return);
         settle();
     }
 
@@ -238,15 +238,15 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
         // Said at the start, before the aid is opened (which says so in its turn).
         QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(QStringLiteral("Es übt Jürgen")));
         LearningAidWindow& aid = w.open();
-        QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
-        QVERIFY2(aid.status->text().startsWith(QStringLiteral("Es übt Jürgen, wie zuletzt an diesem Computer.")),
-                 qPrintable(aid.status->text()));
-        QTRY_COMPARE(aid.recordTable->rowCount(), 1);
+        QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Jürgen"));
+        QVERIFY2(control<QLabel>(aid, "status")->text().startsWith(QStringLiteral("Es übt Jürgen, wie zuletzt an diesem Computer.")),
+                 qPrintable(control<QLabel>(aid, "status")->text()));
+        QTRY_COMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 1);
 
         // "ohne Namen" chosen: the next start is "ohne Namen", with that learner's day.
-        aid.learnerBox->setFocus();
-        QTest::keyClick(aid.learnerBox, Qt::Key_Home);
-        QTest::keyClick(aid.learnerBox, Qt::Key_Return);
+        control<QComboBox>(aid, "learnerBox")->setFocus();
+        QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Home);
+        QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Return);
         settle();
         QCOMPARE(w.aid.learner(), QString());
         w.check(9.78, 10.0, 0, Qt::Key_Return);
@@ -255,9 +255,9 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
     {
         Window w(kept.path());
         LearningAidWindow& aid = w.open();
-        QTRY_COMPARE(aid.recordTable->rowCount(), 1);  // the unnamed check of today
+        QTRY_COMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 1);  // the unnamed check of today
         QCOMPARE(w.aid.learner(), QString());
-        QCOMPARE(aid.status->text(), QString());
+        QCOMPARE(control<QLabel>(aid, "status")->text(), QString());
     }
     {
         // A learner the teacher has deleted is not brought back.
@@ -268,9 +268,9 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
     }
     Window w(kept.path());
     LearningAidWindow& aid = w.open();
-    QTRY_VERIFY(aid.learnerBox->findText(QStringLiteral("Jürgen")) > 0);
+    QTRY_VERIFY(control<QComboBox>(aid, "learnerBox")->findText(QStringLiteral("Jürgen")) > 0);
     QCOMPARE(w.aid.learner(), QString());
-    QCOMPARE(aid.learnerBox->findText(QStringLiteral("Mia")), -1);
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->findText(QStringLiteral("Mia")), -1);
 }
 
 void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword_data()
@@ -299,7 +299,7 @@ void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword()
     if (passwordSet)
         w.setStoredHash(quobel::hashTeacherPassword(kPassword));
     LearningAidWindow& aid = w.open();
-    QTRY_COMPARE(aid.learnerBox->count(), 2);
+    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 2);
 
     // The question names whose records it opens; a wrong password is told.
     QString asked;
@@ -328,7 +328,7 @@ void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword()
             QTest::keyClicks(target, QStringLiteral("Anna"));
             QTest::keyClick(target, Qt::Key_Return);
         });
-        w.click(aid.newLearnerButton);
+        w.click(control<QPushButton>(aid, "newLearnerButton"));
     } else {
         answerNextModal(answerQuestion);
         w.chooseNextInBox();
@@ -345,15 +345,15 @@ void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword()
 
     if (opens) {
         QCOMPARE(w.aid.learner(), QStringLiteral("Anna"));
-        QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Anna"));
-        QTRY_COMPARE(aid.recordTable->rowCount(), 2);
+        QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Anna"));
+        QTRY_COMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 2);
         QCOMPARE(w.aid.mistakeExercises(10).size(), 2u);
         return;
     }
     // Refused: still "ohne Namen", nothing of Anna's on the screen, for a worksheet or in a check.
     QCOMPARE(w.aid.learner(), QString());
-    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("ohne Namen"));
-    QCOMPARE(aid.recordTable->rowCount(), 0);
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("ohne Namen"));
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 0);
     QVERIFY(w.aid.mistakeExercises(10).empty());
     w.check(9.78, 10.0, 0, Qt::Key_Return);
     w.aid.keeper().tried().waitForFinished();
@@ -411,16 +411,16 @@ void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
     w.keep({keptToday(QStringLiteral("Anna"), 930), keptToday(QStringLiteral("Ben"), 450)});
     w.setStoredHash(quobel::hashTeacherPassword(kPassword));
     LearningAidWindow& aid = w.open();
-    QTRY_COMPARE(aid.learnerBox->count(), 3);
+    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 3);
     if (asJuergen) {
         w.typeNewName(QStringLiteral("Jürgen"));
         QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
-        QTRY_COMPARE(aid.learnerBox->count(), 4);
+        QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 4);
     }
     aid.activateWindow();
     QTRY_VERIFY(aid.isActiveWindow());
-    aid.learnerBox->setFocus();
-    QTRY_VERIFY(aid.learnerBox->hasFocus());
+    control<QComboBox>(aid, "learnerBox")->setFocus();
+    QTRY_VERIFY(control<QComboBox>(aid, "learnerBox")->hasFocus());
 
     // Every question is answered, the first with `answer`, any further one cancelled, and counted:
     // a name passed on the way must not ask at all.
@@ -447,9 +447,9 @@ void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
     watch();
     for (const int key : keys) {
         if (key == Qt::Key_B)
-            QTest::keyClicks(aid.learnerBox, QStringLiteral("B"));
+            QTest::keyClicks(control<QComboBox>(aid, "learnerBox"), QStringLiteral("B"));
         else
-            QTest::keyClick(aid.learnerBox, static_cast<Qt::Key>(key));
+            QTest::keyClick(control<QComboBox>(aid, "learnerBox"), static_cast<Qt::Key>(key));
     }
     settle();
     if (!askedFor.isEmpty())
@@ -461,7 +461,7 @@ void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
                      QStringLiteral("Die Übungen von %1 öffnen nur mit dem Passwort der Lehrkraft.").arg(askedFor)),
                  qPrintable(questions->first));
     QCOMPARE(w.aid.learner(), learner);
-    QCOMPARE(aid.learnerBox->currentText(), shown);
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), shown);
     // Escape in the box went back to the name, not on to the window.
     QVERIFY(w.aid.isOpen());
     if (!said.isEmpty())
@@ -476,12 +476,12 @@ void LernhilfeLearnersTest::aPickInTheOpenListChooses()
     w.keep({keptToday(QStringLiteral("Anna"), 930)});
     w.setStoredHash(quobel::hashTeacherPassword(kPassword));
     LearningAidWindow& aid = w.open();
-    QTRY_COMPARE(aid.learnerBox->count(), 2);
+    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 2);
     aid.activateWindow();
     QTRY_VERIFY(aid.isActiveWindow());
     // The list opens at a click on the box, and Anna is clicked in it.
-    mouseClickAt(&aid, globalPointOf(aid.learnerBox));
-    QAbstractItemView* list = aid.learnerBox->view();
+    mouseClickAt(&aid, globalPointOf(control<QComboBox>(aid, "learnerBox")));
+    QAbstractItemView* list = control<QComboBox>(aid, "learnerBox")->view();
     QTRY_VERIFY(list->isVisible());
     const std::shared_ptr<BoxAnswer> question = answerNextModal([](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>();
@@ -500,7 +500,7 @@ void LernhilfeLearnersTest::aPickInTheOpenListChooses()
     QTRY_VERIFY(question->answered);
     question->withdrawn = true;
     QTRY_COMPARE(w.aid.learner(), QStringLiteral("Anna"));
-    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Anna"));
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Anna"));
 }
 
 void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase_data()
@@ -555,7 +555,7 @@ void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase()
             QTest::keyClicks(edit, tried);
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        w.click(aid.teacherButton);
+        w.click(control<QPushButton>(aid, "teacherButton"));
         QTRY_COMPARE(title, QStringLiteral("Für Lehrkräfte"));
         if (tried != kPassword) {
             QTRY_VERIFY(told && told->answered);
@@ -573,7 +573,7 @@ void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase()
     QCOMPARE(stored->isEmpty(), local.isEmpty());
 
     // Another learner's records open with the administrator's password too.
-    QTRY_COMPARE(aid.learnerBox->count(), 2);
+    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 2);
     answerNextModal([](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>();
         QVERIFY(edit);
@@ -593,7 +593,7 @@ void LernhilfeLearnersTest::firstUseSaysWhoSetsThePassword()
         said = labelsOf(modal);
         modal->close();
     });
-    w.click(aid.teacherButton);
+    w.click(control<QPushButton>(aid, "teacherButton"));
     QTRY_VERIFY(!said.isEmpty());
     QVERIFY2(said.startsWith(QStringLiteral("Das Passwort legt die Lehrkraft fest")), qPrintable(said));
 }
@@ -645,10 +645,10 @@ void LernhilfeLearnersTest::withoutNameIsTakenAndListedOnce()
     w.aid.keeper().tried().waitForFinished();
     w.keep({keptToday(QStringLiteral("Anna"), 930)});
     LearningAidWindow& aid = w.open();
-    QTRY_COMPARE(aid.learnerBox->count(), 2);
+    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 2);
     QStringList listed;
-    for (int i = 0; i < aid.learnerBox->count(); ++i)
-        listed << aid.learnerBox->itemText(i);
+    for (int i = 0; i < control<QComboBox>(aid, "learnerBox")->count(); ++i)
+        listed << control<QComboBox>(aid, "learnerBox")->itemText(i);
     QCOMPARE(listed, (QStringList{QStringLiteral("ohne Namen"), QStringLiteral("Anna")}));
 
     // Typed as a new name it is said to be taken, and nothing changes.
@@ -661,14 +661,14 @@ void LernhilfeLearnersTest::withoutNameIsTakenAndListedOnce()
         QTest::keyClicks(target, QStringLiteral("ohne Namen"));
         QTest::keyClick(target, Qt::Key_Return);
     });
-    w.click(aid.newLearnerButton);
+    w.click(control<QPushButton>(aid, "newLearnerButton"));
     QTRY_VERIFY(told && told->answered);
     QVERIFY2(told->text.startsWith(QStringLiteral("Den Namen „ohne Namen“ gibt es schon")), qPrintable(told->text));
     settle();
     QCOMPARE(w.aid.learner(), QStringLiteral("Ben"));
-    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("Ben"));
-    QCOMPARE(aid.learnerBox->findText(QStringLiteral("ohne Namen")), 0);
-    QCOMPARE(aid.learnerBox->count(), 3);
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Ben"));
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->findText(QStringLiteral("ohne Namen")), 0);
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->count(), 3);
 }
 
 void LernhilfeLearnersTest::anotherNameClearsTheDiagnosisWithoutSayingItAgain()
@@ -677,16 +677,16 @@ void LernhilfeLearnersTest::anotherNameClearsTheDiagnosisWithoutSayingItAgain()
     LearningAidWindow& aid = w.open();
     w.typeNewName(QStringLiteral("Anna"));
     w.check(9.78, 10.0, 2, Qt::Key_Return);
-    QVERIFY(aid.diagnosis->text().contains(QStringLiteral("Falsch: 0,20 € zu wenig.")));
+    QVERIFY(control<QLabel>(aid, "diagnosis")->text().contains(QStringLiteral("Falsch: 0,20 € zu wenig.")));
     quobel::Announcer& announcer = quobel::Announcer::of(&w.f);
     QTRY_VERIFY(announcer.lastAnnouncement().contains(QStringLiteral("zu wenig")));
 
     QSignalSpy said(&announcer, &quobel::Announcer::said);
     w.typeNewName(QStringLiteral("Ben"));
     QCOMPARE(w.aid.learner(), QStringLiteral("Ben"));
-    QCOMPARE(aid.diagnosis->text(), QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
-    QVERIFY(!aid.showMoneyButton->isEnabled());
-    QCOMPARE(aid.recordTable->rowCount(), 0);
+    QCOMPARE(control<QLabel>(aid, "diagnosis")->text(), QStringLiteral("Noch keine Prüfung. Prüfe mit „Geld dem Kunden geben“."));
+    QVERIFY(!control<QPushButton>(aid, "showMoneyButton")->isEnabled());
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 0);
     // A line said after the change comes through alone: nothing of Anna's was waiting before it.
     announcer.announce(QStringLiteral("Ende"));
     QTRY_VERIFY(!said.isEmpty() && said.last().first().toString().contains(QStringLiteral("Ende")));
@@ -708,7 +708,7 @@ void LernhilfeLearnersTest::storeProblemLeavesTheStatusLineOnceCleared()
         QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         w.check(9.78, 10.0, 0, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!w.aid.storeProblem().isEmpty(), 20000);
-        QTRY_COMPARE(aid.status->text(), w.aid.storeProblem());
+        QTRY_COMPARE(control<QLabel>(aid, "status")->text(), w.aid.storeProblem());
         // Said as well: a learner who does not see the status line hears it.
         QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(w.aid.storeProblem()));
         QVERIFY(hold.exec(QStringLiteral("COMMIT")));
@@ -717,7 +717,7 @@ void LernhilfeLearnersTest::storeProblemLeavesTheStatusLineOnceCleared()
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     // Written once it is free again: the message goes.
     QTRY_VERIFY_WITH_TIMEOUT(w.aid.storeProblem().isEmpty(), 20000);
-    QTRY_COMPARE(aid.status->text(), QString());
+    QTRY_COMPARE(control<QLabel>(aid, "status")->text(), QString());
     QCOMPARE(w.aid.keeper().waiting(), 0);
 }
 
@@ -735,14 +735,14 @@ void LernhilfeLearnersTest::learnerDeletedByTheTeacherNoLongerPractises()
         QTest::keyClicks(edit, kPassword);
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    w.click(aid.teacherButton);
+    w.click(control<QPushButton>(aid, "teacherButton"));
     QTRY_VERIFY(w.aid.overview());
     // Deleted while the overview is open, as its "Löschen" does.
     QVERIFY(w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.deleteLearner(QStringLiteral("Mia")); }).result().ok());
     w.aid.overview()->close();
     QTRY_COMPARE(w.aid.learner(), QString());
-    QTRY_COMPARE(aid.learnerBox->findText(QStringLiteral("Mia")), -1);
-    QCOMPARE(aid.learnerBox->currentText(), QStringLiteral("ohne Namen"));
+    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->findText(QStringLiteral("Mia")), -1);
+    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("ohne Namen"));
 }
 
 QTEST_MAIN(LernhilfeLearnersTest)

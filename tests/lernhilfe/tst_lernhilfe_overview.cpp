@@ -134,7 +134,7 @@ struct Window {
             return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword));
         }).result();
         answerNextModal(typeAndEnter(kPassword));
-        click(aid.window()->teacherButton);
+        click(control<QPushButton>(*aid.window(), "teacherButton"));
         // The password is asked once the store has given its hash, in the background.
         if (!QTest::qWaitFor([this] { return aid.overview() != nullptr; }, 10000))
             qWarning("the overview did not open");
@@ -146,11 +146,11 @@ struct Window {
 
     void choose(OverviewWindow* o, const QString& name)
     {
-        const QAbstractItemModel* shown = o->table->model();
+        const QAbstractItemModel* shown = control<QTableView>(*o, "classTable")->model();
         const auto found = shown->match(shown->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         if (found.isEmpty())
             return;
-        mouseClickAt(o, globalPointOf(o->table->viewport(), o->table->visualRect(found.first()).center()));
+        mouseClickAt(o, globalPointOf(control<QTableView>(*o, "classTable")->viewport(), control<QTableView>(*o, "classTable")->visualRect(found.first()).center()));
         settle();
     }
 };
@@ -199,7 +199,7 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
         QTest::keyClicks(second, kPassword);
         QTest::keyClick(second, Qt::Key_Return);
     });
-    w.click(aid.teacherButton);
+    w.click(control<QPushButton>(aid, "teacherButton"));
     QTRY_VERIFY(w.aid.overview());
     QTRY_VERIFY(w.aid.overview()->isVisible());
     const QString hash = *w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); }).result();
@@ -214,14 +214,14 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
         warning = answerNextModal(pressKey(Qt::Key_Return));
         typeAndEnter(QStringLiteral("kreide7"))(modal);
     });
-    w.click(aid.teacherButton);
+    w.click(control<QPushButton>(aid, "teacherButton"));
     QTRY_VERIFY(warning && warning->answered);
     QCOMPARE(warning->text, QStringLiteral("Das Passwort stimmt nicht."));
     QVERIFY(!w.aid.overview());
 
     // The right one opens it.
     answerNextModal(typeAndEnter(kPassword));
-    w.click(aid.teacherButton);
+    w.click(control<QPushButton>(aid, "teacherButton"));
     QTRY_VERIFY(w.aid.overview());
 }
 
@@ -230,13 +230,13 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     Window w;
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
-    QCOMPARE(rowCount(o->table), 2);
-    QCOMPARE(rowTexts(o->table, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
+    QCOMPARE(rowCount(control<QTableView>(*o, "classTable")), 2);
+    QCOMPARE(rowTexts(control<QTableView>(*o, "classTable"), 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
                                                  QStringLiteral("3: 100 %"), QStringLiteral("0"), QStringLiteral("0"),
                                                  QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–"),
                                                  QStringLiteral("–")}));
     // Wrong kinds: 50 Cent (20 Cent for 50 + 20 Cent), then 2 €, 1 €, 50 Cent (2 € for 1 € + 50 Cent).
-    QCOMPARE(rowTexts(o->table, 1), (QStringList{QStringLiteral("Jürgen"), QStringLiteral("2"), QStringLiteral("3"),
+    QCOMPARE(rowTexts(control<QTableView>(*o, "classTable"), 1), (QStringList{QStringLiteral("Jürgen"), QStringLiteral("2"), QStringLiteral("3"),
                                                  QStringLiteral("1: 50 %  2: 0 %"), QStringLiteral("1"), QStringLiteral("1"),
                                                  QStringLiteral("50 Cent, 2 €, 1 €"),
                                                  // Two of three wrong, all at prices ending in 0 cents.
@@ -245,19 +245,19 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     w.choose(o, QStringLiteral("Jürgen"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Jürgen"));
     // By kind, the weakest first: one of three right at round prices, one of two with a 20-cent piece.
-    QCOMPARE(o->kindsLine->text().section(QLatin1Char('\n'), 1),
+    QCOMPARE(control<QLabel>(*o, "kindsLine")->text().section(QLatin1Char('\n'), 1),
              QStringLiteral("Preise, die auf 5 oder 0 Cent enden: 33 % (3)\nRückgeld mit 2 Cent, 20 Cent, 2 €, 20 € oder 200 €: 50 % (2)"));
-    QCOMPARE(o->chart->accessibleName(),
+    QCOMPARE(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName(),
              QStringLiteral("Fortschritt von Jürgen vom 17.04.2024 bis 17.05.2024: am ersten Tag 50 % richtig (2 Prüfungen), "
                             "am letzten Tag 0 % richtig (1 Prüfung)"));
     // The chart follows the span: from 14.05. on, the first day is the 15.05.
-    o->fromDate->setFocus();
-    o->fromDate->setDate(QDate(2024, 5, 14));
-    QCOMPARE(o->chart->accessibleName(),
+    control<QDateEdit>(*o, "fromDate")->setFocus();
+    control<QDateEdit>(*o, "fromDate")->setDate(QDate(2024, 5, 14));
+    QCOMPARE(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName(),
              QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 17.05.2024: am ersten Tag 0 % richtig (1 Prüfung), "
                             "am letzten Tag 0 % richtig (1 Prüfung)"));
-    o->toDate->setDate(QDate(2024, 5, 14));
-    QCOMPARE(o->chart->accessibleName(), QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 14.05.2024: keine Prüfung"));
+    control<QDateEdit>(*o, "toDate")->setDate(QDate(2024, 5, 14));
+    QCOMPARE(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName(), QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 14.05.2024: keine Prüfung"));
 }
 
 void LernhilfeOverviewTest::headingClickOrdersTableAndCsv_data()
@@ -305,12 +305,12 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
     Window w(checks);
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
-    QTRY_COMPARE(rowCount(o->table), 5);
+    QTRY_COMPARE(rowCount(control<QTableView>(*o, "classTable")), 5);
     w.choose(o, QStringLiteral("Ömer"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
 
     // A click on the heading, as the teacher makes it.
-    QHeaderView* header = o->table->horizontalHeader();
+    QHeaderView* header = control<QTableView>(*o, "classTable")->horizontalHeader();
     const int column = OverviewWindow::headings().indexOf(heading);
     QVERIFY(column >= 0);
     for (int click = 0; click < clicks; ++click) {
@@ -319,23 +319,23 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
         settle();
     }
     QStringList shown;
-    for (int row = 0; row < rowCount(o->table); ++row)
-        shown << cellText(o->table, row, 0);
+    for (int row = 0; row < rowCount(control<QTableView>(*o, "classTable")); ++row)
+        shown << cellText(control<QTableView>(*o, "classTable"), row, 0);
     QCOMPARE(shown, names);
     // The chosen learner stays chosen wherever the row went, and the chart stays theirs.
     QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
-    QVERIFY2(o->chart->accessibleName().startsWith(QStringLiteral("Fortschritt von Ömer ")), qPrintable(o->chart->accessibleName()));
+    QVERIFY2(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName().startsWith(QStringLiteral("Fortschritt von Ömer ")), qPrintable(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName()));
 
     // The file has the rows in the order on the screen, each with its own figures.
     w.answer = w.dir.filePath(QStringLiteral("klasse.csv"));
-    w.click(o->csvButton);
+    w.click(control<QPushButton>(*o, "csvButton"));
     QTRY_VERIFY(QFileInfo::exists(w.answer));
     QFile file(w.answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), names.size() + 1);
     for (int row = 0; row < names.size(); ++row)
-        QCOMPARE(lines[row + 1], rowTexts(o->table, row).join(QLatin1Char(';')));
+        QCOMPARE(lines[row + 1], rowTexts(control<QTableView>(*o, "classTable"), row).join(QLatin1Char(';')));
     QStringList written;
     for (int row = 0; row < names.size(); ++row)
         written << lines[row + 1].section(QLatin1Char(';'), 0, 0);
@@ -411,37 +411,37 @@ void LernhilfeOverviewTest::focusedCellIsSaidInTheOrderShown()
     Window w;
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(o->table);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(control<QTableView>(*o, "classTable"));
     QVERIFY(table);
     QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Klasse"));
     QVERIFY(table->tableInterface());
     QCOMPARE(table->tableInterface()->columnDescription(2), QStringLiteral("Übungen"));
 
     // Most exercises first: Jürgen (3) above Anna (1).
-    QHeaderView* header = o->table->horizontalHeader();
+    QHeaderView* header = control<QTableView>(*o, "classTable")->horizontalHeader();
     const int exercises = OverviewWindow::headings().indexOf(QStringLiteral("Übungen"));
     for (int click = 0; click < 2; ++click) {
         const QPoint at(header->sectionViewportPosition(exercises) + header->sectionSize(exercises) / 2, header->height() / 2);
         mouseClickAt(o, globalPointOf(header->viewport(), at));
         settle();
     }
-    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Jürgen"));
+    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Jürgen"));
 
     o->activateWindow();
-    o->table->setFocus();
-    QTRY_VERIFY(o->table->hasFocus());
+    control<QTableView>(*o, "classTable")->setFocus();
+    QTRY_VERIFY(control<QTableView>(*o, "classTable")->hasFocus());
     // The keyboard on the first row, then along it to the exercises and down to the next
     // learner: the cell a screen reader asks for is the one the keyboard is on, in the order shown.
     const auto said = [table] {
         QAccessibleInterface* cell = table->focusChild();
         return cell ? cell->text(QAccessible::Name) : QString();
     };
-    QTest::keyClick(o->table, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(control<QTableView>(*o, "classTable"), Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(said(), QStringLiteral("Jürgen"));
-    QTest::keyClick(o->table, Qt::Key_Right);
-    QTest::keyClick(o->table, Qt::Key_Right);
+    QTest::keyClick(control<QTableView>(*o, "classTable"), Qt::Key_Right);
+    QTest::keyClick(control<QTableView>(*o, "classTable"), Qt::Key_Right);
     QCOMPARE(said(), QStringLiteral("3"));
-    QTest::keyClick(o->table, Qt::Key_Down);
+    QTest::keyClick(control<QTableView>(*o, "classTable"), Qt::Key_Down);
     QCOMPARE(said(), QStringLiteral("1"));
     QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Anna"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Anna"));
@@ -502,7 +502,7 @@ void LernhilfeOverviewTest::classAsCsvKeepsUmlauts()
     Window w(checks);
     OverviewWindow* o = w.openWithPassword();
     w.answer = w.dir.filePath(QStringLiteral("klasse.csv"));
-    w.click(o->csvButton);
+    w.click(control<QPushButton>(*o, "csvButton"));
     QTRY_VERIFY(QFileInfo::exists(w.answer));
     QFile file(w.answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -527,9 +527,9 @@ void LernhilfeOverviewTest::learnersRecordAsPdfOverASpan()
     Window w(many);
     OverviewWindow* o = w.openWithPassword();
     w.choose(o, QStringLiteral("Jürgen"));
-    o->fromDate->setDate(QDate(2024, 5, 1));
+    control<QDateEdit>(*o, "fromDate")->setDate(QDate(2024, 5, 1));
     w.answer = w.dir.filePath(QStringLiteral("juergen.pdf"));
-    w.click(o->pdfButton);
+    w.click(control<QPushButton>(*o, "pdfButton"));
     QTRY_VERIFY(QFileInfo::exists(w.answer));
     const QStringList pages = pdfPages(w.answer);
     QVERIFY(pages.size() >= 2);
@@ -571,7 +571,7 @@ void LernhilfeOverviewTest::recordOverSeveralDaysHasTheDates()
     OverviewWindow* o = w.openWithPassword();
     w.choose(o, learner);
     w.answer = w.dir.filePath(QStringLiteral("protokoll.pdf"));
-    w.click(o->pdfButton);
+    w.click(control<QPushButton>(*o, "pdfButton"));
     QTRY_VERIFY(QFileInfo::exists(w.answer));
     const QString text = pdfPages(w.answer).join(QLatin1Char('\n')).simplified();
     qsizetype from = 0;
@@ -596,32 +596,32 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         typeAndEnter(QStringLiteral("Anna B."))(modal);
     });
-    w.click(o->renameButton);
+    w.click(control<QPushButton>(*o, "renameButton"));
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), (QStringList{QStringLiteral("Anna B."), QStringLiteral("Jürgen")}));
-    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna B."));
+    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Anna B."));
 
     // Merged into the only other name, which the list offers first.
     w.choose(o, QStringLiteral("Anna B."));
     answerNextModal(pressKey(Qt::Key_Return));
-    w.click(o->mergeButton);
+    w.click(control<QPushButton>(*o, "mergeButton"));
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
-    QCOMPARE(rowCount(o->table), 1);
-    QCOMPARE(cellText(o->table, 0, 2), QStringLiteral("4"));
+    QCOMPARE(rowCount(control<QTableView>(*o, "classTable")), 1);
+    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 2), QStringLiteral("4"));
 
     // Deleting asks first; "Nein" (also Enter, the default) keeps everything.
     w.choose(o, QStringLiteral("Jürgen"));
     auto question = answerNextModal(pressKey(Qt::Key_Return));
-    w.click(o->deleteButton);
+    w.click(control<QPushButton>(*o, "deleteButton"));
     QVERIFY(question->answered);
     QVERIFY2(question->text.startsWith(QStringLiteral("Soll „Jürgen“ mit allen 4 Übungen gelöscht werden?")),
              qPrintable(question->text));
     QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
     answerNextModal(clickButton(QStringLiteral("&Ja, löschen")));
-    w.click(o->deleteButton);
+    w.click(control<QPushButton>(*o, "deleteButton"));
     QTRY_VERIFY(!o->isWaiting());
-    QCOMPARE(rowCount(o->table), 0);
+    QCOMPARE(rowCount(control<QTableView>(*o, "classTable")), 0);
     QCOMPARE(names(), QStringList());
     QCOMPARE(w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.checkCount(); }).result(), 0);
 }
@@ -646,7 +646,7 @@ void LernhilfeOverviewTest::deleteQuestionCountsTheExercises()
     w.choose(o, learner);
     QCOMPARE(o->chosenLearner(), learner);
     const auto asked = answerNextModal(pressKey(Qt::Key_Escape));
-    w.click(o->deleteButton);
+    w.click(control<QPushButton>(*o, "deleteButton"));
     QVERIFY(asked->answered);
     QCOMPARE(asked->text, question + QStringLiteral(" Das kann nicht rückgängig gemacht werden."));
 }
@@ -675,29 +675,29 @@ void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
         QTest::keyClick(modal->focusWidget(), Qt::Key_A, Qt::ControlModifier);
         typeAndEnter(QStringLiteral("Anna B."))(modal);
     });
-    w.click(o->renameButton);
+    w.click(control<QPushButton>(*o, "renameButton"));
     // Back in the event loop at once: the rename waits for the database, and so do the
     // buttons that read or change the class; a second click does nothing.
     QVERIFY(o->isWaiting());
-    QVERIFY(!o->renameButton->isEnabled());
-    QVERIFY(!o->deleteButton->isEnabled());
-    QVERIFY(!o->pdfButton->isEnabled());
-    QVERIFY(!o->csvButton->isEnabled());
+    QVERIFY(!control<QPushButton>(*o, "renameButton")->isEnabled());
+    QVERIFY(!control<QPushButton>(*o, "deleteButton")->isEnabled());
+    QVERIFY(!control<QPushButton>(*o, "pdfButton")->isEnabled());
+    QVERIFY(!control<QPushButton>(*o, "csvButton")->isEnabled());
     // A click that got through would show its box inside the click, where the watch answers it.
     const auto second = answerNextModal(pressKey(Qt::Key_Escape));
-    w.click(o->renameButton);
-    w.click(o->deleteButton);
+    w.click(control<QPushButton>(*o, "renameButton"));
+    w.click(control<QPushButton>(*o, "deleteButton"));
     second->withdrawn = true;
     QVERIFY(!second->answered);
-    QVERIFY(o->closeButton->isEnabled());
-    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna"));
+    QVERIFY(control<QPushButton>(*o, "closeButton")->isEnabled());
+    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Anna"));
 
     hold->release();
     QTRY_VERIFY(!o->isWaiting());
-    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Anna B."));
-    QCOMPARE(o->status->text(), QStringLiteral("„Anna“ heißt jetzt „Anna B.“."));
-    QVERIFY(o->renameButton->isEnabled());
-    QVERIFY(o->csvButton->isEnabled());
+    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Anna B."));
+    QCOMPARE(control<QLabel>(*o, "overviewStatus")->text(), QStringLiteral("„Anna“ heißt jetzt „Anna B.“."));
+    QVERIFY(control<QPushButton>(*o, "renameButton")->isEnabled());
+    QVERIFY(control<QPushButton>(*o, "csvButton")->isEnabled());
 }
 
 void LernhilfeOverviewTest::saveDialogsProposeAFolderThatExists()
@@ -713,8 +713,8 @@ void LernhilfeOverviewTest::saveDialogsProposeAFolderThatExists()
     };
     OverviewWindow* o = w.openWithPassword();
     w.choose(o, QStringLiteral("Jürgen"));
-    w.click(o->pdfButton);
-    w.click(o->csvButton);
+    w.click(control<QPushButton>(*o, "pdfButton"));
+    w.click(control<QPushButton>(*o, "csvButton"));
     QCOMPARE(suggested, (QStringList{QDir(home.path()).filePath(QStringLiteral("Protokoll-Jürgen.pdf")),
                                      QDir(home.path()).filePath(QStringLiteral("Klasse.csv"))}));
 }
@@ -737,16 +737,16 @@ void LernhilfeOverviewTest::escapeOrCloseButtonClosesTheOverview()
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
     QTRY_VERIFY(o->isVisible());
-    QCOMPARE(o->closeButton->text(), QStringLiteral("Schließen"));
-    auto* control = o->findChild<QWidget*>(keyboardOn);
-    QVERIFY(control);
+    QCOMPARE(control<QPushButton>(*o, "closeButton")->text(), QStringLiteral("Schließen"));
+    auto* focused = o->findChild<QWidget*>(keyboardOn);
+    QVERIFY(focused);
     o->activateWindow();
-    control->setFocus();
-    QTRY_VERIFY(control->hasFocus());
+    focused->setFocus();
+    QTRY_VERIFY(focused->hasFocus());
     if (escape)
-        QTest::keyClick(control, Qt::Key_Escape);
+        QTest::keyClick(focused, Qt::Key_Escape);
     else
-        w.click(o->closeButton);
+        w.click(control<QPushButton>(*o, "closeButton"));
     QTRY_VERIFY(!w.aid.overview());
     // The aid goes on.
     QVERIFY(w.aid.isOpen());
@@ -795,8 +795,8 @@ void LernhilfeOverviewTest::serverSettingsKeepThePasswordInTheKeyringOnly()
         type("password", password);
         QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
     });
-    w.click(o->serverButton);
-    QVERIFY2(o->status->text().startsWith(QStringLiteral("Gespeichert.")), qPrintable(o->status->text()));
+    w.click(control<QPushButton>(*o, "serverButton"));
+    QVERIFY2(control<QLabel>(*o, "overviewStatus")->text().startsWith(QStringLiteral("Gespeichert.")), qPrintable(control<QLabel>(*o, "overviewStatus")->text()));
 
     QCOMPARE(kept.secrets.value(QStringLiteral("postgresql://klasse4b@schulserver/quobel")), password);
     QFile file(QDir(settingsDir.path()).filePath(QStringLiteral("Quobel/Lernhilfe.conf")));
@@ -835,7 +835,7 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
         TMainForm& f = *forms.main;
         LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
         answerNextModal(typeAndEnter(QStringLiteral("Mia")));
-        mouseClickAt(aid.window(), globalPointOf(aid.window()->newLearnerButton));
+        mouseClickAt(aid.window(), globalPointOf(control<QPushButton>(*aid.window(), "newLearnerButton")));
         settle();
         QCOMPARE(aid.learner(), QStringLiteral("Mia"));
         for (int check = 0; check < 2; ++check) {
@@ -853,17 +853,17 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     QVERIFY(start(forms));
     TMainForm& f = *forms.main;
     LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
-    QTRY_COMPARE(aid.window()->learnerBox->findText(QStringLiteral("Mia")), 1);
+    QTRY_COMPARE(control<QComboBox>(*aid.window(), "learnerBox")->findText(QStringLiteral("Mia")), 1);
     aid.keeper().ask([](quobel::PracticeStore& s) { return s.setTeacherPasswordHash(quobel::hashTeacherPassword(kPassword)); }).result();
     answerNextModal(typeAndEnter(kPassword));
-    mouseClickAt(aid.window(), globalPointOf(aid.window()->teacherButton));
+    mouseClickAt(aid.window(), globalPointOf(control<QPushButton>(*aid.window(), "teacherButton")));
     QTRY_VERIFY(aid.overview());
     OverviewWindow* o = aid.overview();
     QVERIFY(o);
-    QTRY_COMPARE(rowCount(o->table), 1);
-    QCOMPARE(cellText(o->table, 0, 0), QStringLiteral("Mia"));
-    QCOMPARE(cellText(o->table, 0, 2), QStringLiteral("2"));
-    QCOMPARE(cellText(o->table, 0, 5), QStringLiteral("2"));  // both too little
+    QTRY_COMPARE(rowCount(control<QTableView>(*o, "classTable")), 1);
+    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Mia"));
+    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 2), QStringLiteral("2"));
+    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 5), QStringLiteral("2"));  // both too little
 }
 
 QTEST_MAIN(LernhilfeOverviewTest)

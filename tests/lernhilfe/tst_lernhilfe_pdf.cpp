@@ -137,7 +137,7 @@ void LernhilfePdfTest::recordAsPdf()
             2.63);
     w.check(66.8, 70.0, {QStringLiteral("img7_5E")}, 5.0);
     LearningAidWindow& aid = w.open();
-    QCOMPARE(aid.recordTable->rowCount(), 3);
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 3);
 
     // The file dialog itself adds ".pdf" to a name without it, so that its own question
     // before overwriting covers the file really written.
@@ -160,14 +160,14 @@ void LernhilfePdfTest::recordAsPdf()
         QTest::keyClicks(name, QStringLiteral("protokoll"));
         QTest::keyClick(name, Qt::Key_Return);
     });
-    w.click(aid.saveRecordButton);
+    w.click(control<QPushButton>(aid, "saveRecordButton"));
     QVERIFY(dialog->answered);
     QCOMPARE(suffix, QStringLiteral("pdf"));
     const QString path = w.dir.filePath(QStringLiteral("protokoll.pdf"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5).startsWith("%PDF-"));
-    QCOMPARE(aid.status->text(), QStringLiteral("Das Protokoll ist gespeichert: ") + QDir::toNativeSeparators(path));
+    QCOMPARE(control<QLabel>(aid, "status")->text(), QStringLiteral("Das Protokoll ist gespeichert: ") + QDir::toNativeSeparators(path));
 
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), 1);
@@ -196,17 +196,17 @@ void LernhilfePdfTest::worksheetAsPdf()
     QFETCH(int, leastExercisePages);
     Window w;
     LearningAidWindow& aid = w.open();
-    QCOMPARE(aid.worksheetCount->value(), 12);  // the default
+    QCOMPARE(control<QSpinBox>(aid, "worksheetCount")->value(), 12);  // the default
 
-    aid.worksheetCount->setFocus();
-    aid.worksheetCount->selectAll();
-    QTest::keyClicks(aid.worksheetCount, QString::number(count));
-    aid.worksheetLevel->setCurrentIndex(level - 1);
-    QCOMPARE(aid.worksheetCount->value(), count);
+    control<QSpinBox>(aid, "worksheetCount")->setFocus();
+    control<QSpinBox>(aid, "worksheetCount")->selectAll();
+    QTest::keyClicks(control<QSpinBox>(aid, "worksheetCount"), QString::number(count));
+    control<QComboBox>(aid, "worksheetLevel")->setCurrentIndex(level - 1);
+    QCOMPARE(control<QSpinBox>(aid, "worksheetCount")->value(), count);
 
     w.answer = w.dir.filePath(QStringLiteral("blatt.pdf"));
     const std::uint32_t trainerState = trainer.random.state();
-    w.click(aid.saveWorksheetButton);
+    w.click(control<QPushButton>(aid, "saveWorksheetButton"));
     QCOMPARE(trainer.random.state(), trainerState);
 
     const QStringList pages = pdfPages(w.answer);
@@ -275,12 +275,12 @@ void LernhilfePdfTest::failingWriteIsToldAndLosesNothing()
     w.check(9.78, 10.0, {QStringLiteral("img1_2C")}, 0.02);
     LearningAidWindow& aid = w.open();
     QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("ordner")));
-    const QString diagnosis = aid.diagnosis->text();
+    const QString diagnosis = control<QLabel>(aid, "diagnosis")->text();
     const QStringList before = QDir(w.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     w.answer = w.dir.filePath(name);
     const auto box = answerNextModal(pressKey(Qt::Key_Return));
-    w.click(aid.saveRecordButton);
+    w.click(control<QPushButton>(aid, "saveRecordButton"));
 
     QVERIFY(box->answered);
     QCOMPARE(box->title, QStringLiteral("Lernhilfe"));
@@ -291,13 +291,13 @@ void LernhilfePdfTest::failingWriteIsToldAndLosesNothing()
     QVERIFY(QDir(w.dir.filePath(QStringLiteral("ordner"))).isEmpty());
     // What was on the screen is still there.
     QVERIFY(aid.isVisible());
-    QCOMPARE(aid.recordTable->rowCount(), 1);
-    QCOMPARE(aid.diagnosis->text(), diagnosis);
-    QCOMPARE(aid.status->text(), QStringLiteral("Das Protokoll wurde nicht gespeichert."));
+    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 1);
+    QCOMPARE(control<QLabel>(aid, "diagnosis")->text(), diagnosis);
+    QCOMPARE(control<QLabel>(aid, "status")->text(), QStringLiteral("Das Protokoll wurde nicht gespeichert."));
 
     // Another name, and it is saved.
     w.answer = w.dir.filePath(QStringLiteral("protokoll.pdf"));
-    w.click(aid.saveRecordButton);
+    w.click(control<QPushButton>(aid, "saveRecordButton"));
     QVERIFY(QFileInfo(w.answer).size() > 0);
 }
 
@@ -306,10 +306,10 @@ void LernhilfePdfTest::cancelledDialogWritesNothing()
     Window w;
     LearningAidWindow& aid = w.open();
     w.answer.clear();
-    w.click(aid.saveWorksheetButton);
-    w.click(aid.saveRecordButton);
+    w.click(control<QPushButton>(aid, "saveWorksheetButton"));
+    w.click(control<QPushButton>(aid, "saveRecordButton"));
     QCOMPARE(w.asked, 2);
-    QCOMPARE(aid.status->text(), QString());
+    QCOMPARE(control<QLabel>(aid, "status")->text(), QString());
     QVERIFY(QDir(w.dir.path()).isEmpty());
 }
 
@@ -382,12 +382,12 @@ void LernhilfePdfTest::largePrintHasTallRowsAndBigText()
     LearningAidWindow& aid = w.open();
     std::map<bool, RowsMeasured> measured;
     for (bool large : {false, true}) {
-        if (aid.largePrint->isChecked() != large)
-            mouseClickAt(&aid, globalPointOf(aid.largePrint));
+        if (control<QCheckBox>(aid, "largePrint")->isChecked() != large)
+            mouseClickAt(&aid, globalPointOf(control<QCheckBox>(aid, "largePrint")));
         settle();
-        QCOMPARE(aid.largePrint->isChecked(), large);
+        QCOMPARE(control<QCheckBox>(aid, "largePrint")->isChecked(), large);
         w.answer = w.dir.filePath(large ? QStringLiteral("gross.pdf") : QStringLiteral("normal.pdf"));
-        w.click(aid.saveWorksheetButton);
+        w.click(control<QPushButton>(aid, "saveWorksheetButton"));
         const auto pages = wordsOf(w.answer);
         QVERIFY(!pages.empty());
         measured[large] = measureRows(pages.front());
@@ -416,9 +416,9 @@ void LernhilfePdfTest::worksheetFromTheLearnersMistakes()
     w.check(66.8, 70.0, {QStringLiteral("img7_5E")}, 5.0);
     w.aid.keeper().tried().waitForFinished();
     LearningAidWindow& aid = w.open();
-    aid.worksheetSource->setCurrentIndex(1);
+    control<QComboBox>(aid, "worksheetSource")->setCurrentIndex(1);
     w.answer = w.dir.filePath(QStringLiteral("fehler.pdf"));
-    w.click(aid.saveWorksheetButton);
+    w.click(control<QPushButton>(aid, "saveWorksheetButton"));
     const QString text = pdfPages(w.answer).join(QLatin1Char('\n')).simplified();
     QVERIFY2(text.contains(QStringLiteral("aus den Fehlern von ohne Namen")), qPrintable(text.left(300)));
     QVERIFY(text.contains(QStringLiteral("12,34 €")));
@@ -456,10 +456,10 @@ void LernhilfePdfTest::mistakesOfSeveralLevelsHeadTheWorksheet()
     LearningAidWindow& aid = w.open();
     // Kept behind the aid's back: the aid reads them in the background once its window opens.
     QTRY_COMPARE(w.aid.mistakeExercises(10).size(), std::size_t(levels.size()));
-    aid.worksheetLevel->setCurrentIndex(0);  // the level chosen for random sheets plays no part
-    aid.worksheetSource->setCurrentIndex(1);
+    control<QComboBox>(aid, "worksheetLevel")->setCurrentIndex(0);  // the level chosen for random sheets plays no part
+    control<QComboBox>(aid, "worksheetSource")->setCurrentIndex(1);
     w.answer = w.dir.filePath(QStringLiteral("fehler.pdf"));
-    w.click(aid.saveWorksheetButton);
+    w.click(control<QPushButton>(aid, "saveWorksheetButton"));
     const QStringList pages = pdfPages(w.answer);
     QVERIFY(!pages.isEmpty());
     const QString first = pages.first().simplified();
@@ -474,7 +474,7 @@ void LernhilfePdfTest::playMoneyAtRealSize()
     Window w;
     LearningAidWindow& aid = w.open();
     w.answer = w.dir.filePath(QStringLiteral("spielgeld.pdf"));
-    w.click(aid.savePlayMoneyButton);
+    w.click(control<QPushButton>(aid, "savePlayMoneyButton"));
     const QStringList pages = pdfPages(w.answer);
     QVERIFY(pages.size() >= 2);
     QCOMPARE(pages.join(QLatin1Char('\n')).count(QStringLiteral("SPECIMEN")), 7);  // on every note
@@ -649,9 +649,9 @@ void LernhilfePdfTest::saveDialogsProposeAFolderThatExists()
         return QString();
     };
     LearningAidWindow& aid = w.open();
-    w.click(aid.saveRecordButton);
-    w.click(aid.saveWorksheetButton);
-    w.click(aid.savePlayMoneyButton);
+    w.click(control<QPushButton>(aid, "saveRecordButton"));
+    w.click(control<QPushButton>(aid, "saveWorksheetButton"));
+    w.click(control<QPushButton>(aid, "savePlayMoneyButton"));
     QCOMPARE(suggested.size(), 3);
     const QString folder = QDir::cleanPath(homeDir.filePath(proposed));
     for (const QString& path : suggested) {

@@ -79,7 +79,7 @@ struct Window {
             qFatal("F2 did not open the aid");
         return *aid.window();
     }
-    PracticePanel& panel() { return *aid.window()->practicePanel; }
+    PracticePanel& panel() { return *control<quobel::PracticePanel>(*aid.window(), "practicePanel"); }
 
     void backToTrainer()
     {
@@ -114,7 +114,7 @@ struct Window {
     void typeNewName(const QString& name)
     {
         answerNextModal(typeAndEnter(name));
-        click(aid.window()->newLearnerButton);
+        click(control<QPushButton>(*aid.window(), "newLearnerButton"));
         QTRY_COMPARE(aid.learner(), name);
     }
 
@@ -172,27 +172,27 @@ void LernhilfePracticeTest::modesArePerLearnerAndRemembered()
         w.setTeacherPassword();
         w.open();
         w.typeNewName(QStringLiteral("Anna"));
-        QVERIFY(!w.panel().hardOnesBox->isChecked());
+        QVERIFY(!control<QCheckBox>(w.panel(), "hardOnesBox")->isChecked());
         // By keys: Shift+F2 into the aid, Alt+S for "Üben, was schwer ist".
         w.keysToTheAid();
         w.keyInTheAid(Qt::Key_S, Qt::AltModifier);
-        QTRY_VERIFY(w.panel().hardOnesBox->isChecked());
-        QVERIFY(checkedToAScreenReader(w.panel().hardOnesBox));
+        QTRY_VERIFY(control<QCheckBox>(w.panel(), "hardOnesBox")->isChecked());
+        QVERIFY(checkedToAScreenReader(control<QCheckBox>(w.panel(), "hardOnesBox")));
         QVERIFY(w.aid.modes().hardOnes && !w.aid.modes().customerRoundsUp);
         QTRY_VERIFY2(w.said().startsWith(QStringLiteral("Üben, was schwer ist: an.")), qPrintable(w.said()));
 
         // "ohne Namen" has modes of its own: none yet, then the customer who rounds up, by mouse.
         LearningAidWindow& aid = *w.aid.window();
-        aid.learnerBox->setFocus();
-        QTest::keyClick(aid.learnerBox, Qt::Key_Home);
-        QTest::keyClick(aid.learnerBox, Qt::Key_Return);
+        control<QComboBox>(aid, "learnerBox")->setFocus();
+        QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Home);
+        QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Return);
         settle();
         QCOMPARE(w.aid.learner(), QString());
-        QVERIFY(!w.panel().hardOnesBox->isChecked());
-        QVERIFY(!w.panel().roundsUpBox->isChecked());
+        QVERIFY(!control<QCheckBox>(w.panel(), "hardOnesBox")->isChecked());
+        QVERIFY(!control<QCheckBox>(w.panel(), "roundsUpBox")->isChecked());
         QVERIFY(!w.aid.modes().any());
-        w.click(w.panel().roundsUpBox);
-        QVERIFY(w.panel().roundsUpBox->isChecked());
+        w.click(control<QCheckBox>(w.panel(), "roundsUpBox"));
+        QVERIFY(control<QCheckBox>(w.panel(), "roundsUpBox")->isChecked());
         QVERIFY(w.aid.modes().customerRoundsUp && !w.aid.modes().hardOnes);
         QTRY_VERIFY2(w.said().startsWith(QStringLiteral("Der Kunde rundet auf: an.")), qPrintable(w.said()));
     }
@@ -200,32 +200,32 @@ void LernhilfePracticeTest::modesArePerLearnerAndRemembered()
         // Started again on the same computer: "ohne Namen", chosen last, with its mode.
         Window w(kept.path());
         w.open();
-        QTRY_VERIFY(w.panel().roundsUpBox->isChecked());
-        QVERIFY(!w.panel().hardOnesBox->isChecked());
+        QTRY_VERIFY(control<QCheckBox>(w.panel(), "roundsUpBox")->isChecked());
+        QVERIFY(!control<QCheckBox>(w.panel(), "hardOnesBox")->isChecked());
         QCOMPARE(w.aid.learner(), QString());
         // Anna, behind the teacher's password: her own mode.
         LearningAidWindow& aid = *w.aid.window();
         answerNextModal(typeAndEnter(kPassword));
-        aid.learnerBox->setFocus();
-        QTest::keyClick(aid.learnerBox, Qt::Key_Down);
-        QTest::keyClick(aid.learnerBox, Qt::Key_Return);
+        control<QComboBox>(aid, "learnerBox")->setFocus();
+        QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Down);
+        QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Return);
         QTRY_COMPARE(w.aid.learner(), QStringLiteral("Anna"));
-        QTRY_VERIFY(w.panel().hardOnesBox->isChecked());
-        QVERIFY(!w.panel().roundsUpBox->isChecked());
+        QTRY_VERIFY(control<QCheckBox>(w.panel(), "hardOnesBox")->isChecked());
+        QVERIFY(!control<QCheckBox>(w.panel(), "roundsUpBox")->isChecked());
         QVERIFY(w.aid.modes().hardOnes && !w.aid.modes().customerRoundsUp);
         // Switched off by keys, it stays off for her.
         w.keysToTheAid();
         w.keyInTheAid(Qt::Key_S, Qt::AltModifier);
         QTRY_VERIFY(!w.aid.modes().hardOnes);
-        QVERIFY(!w.panel().hardOnesBox->isChecked());
-        QVERIFY(!checkedToAScreenReader(w.panel().hardOnesBox));
+        QVERIFY(!control<QCheckBox>(w.panel(), "hardOnesBox")->isChecked());
+        QVERIFY(!checkedToAScreenReader(control<QCheckBox>(w.panel(), "hardOnesBox")));
         QTRY_VERIFY2(w.said().startsWith(QStringLiteral("Üben, was schwer ist: aus.")), qPrintable(w.said()));
     }
     {
         Window w(kept.path());
         QTRY_COMPARE(w.aid.learner(), QStringLiteral("Anna"));
         w.open();
-        QVERIFY(!w.panel().hardOnesBox->isChecked());
+        QVERIFY(!control<QCheckBox>(w.panel(), "hardOnesBox")->isChecked());
         QVERIFY(!w.aid.modes().any());
     }
 }
@@ -267,17 +267,17 @@ void LernhilfePracticeTest::aidSaysWhatIsPractisedAndMastered()
     QTest::keyClick(w.f.focusWidget() ? w.f.focusWidget() : &w.f, Qt::Key_F2);
     QTRY_VERIFY(!w.aid.isOpen());
     w.open();
-    PracticePanel& panel = w.panel();
-    QTRY_VERIFY2(panel.mastered->text().startsWith(QStringLiteral("Das kannst du schon: Rückgeld mit Scheinen und Münzen")),
-                 qPrintable(panel.mastered->text()));
-    QVERIFY(panel.mastered->isVisible());
-    QCOMPARE(panel.mastered->accessibleName(), panel.mastered->text());
+    const LearningAidWindow& window = *w.aid.window();
+    QTRY_VERIFY2(control<QLabel>(window, "mastered")->text().startsWith(QStringLiteral("Das kannst du schon: Rückgeld mit Scheinen und Münzen")),
+                 qPrintable(control<QLabel>(window, "mastered")->text()));
+    QVERIFY(control<QLabel>(window, "mastered")->isVisible());
+    QCOMPARE(control<QLabel>(window, "mastered")->accessibleName(), control<QLabel>(window, "mastered")->text());
     // What is practised is said once the mode is on, and with it.
-    QVERIFY(panel.practising->text().isEmpty());
+    QVERIFY(control<QLabel>(window, "practising")->text().isEmpty());
     w.keysToTheAid();
     w.keyInTheAid(Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(panel.practising->text(), QStringLiteral("Heute üben wir: Rückgeld über einen vollen Euro"));
-    QVERIFY(panel.practising->isVisible());
+    QTRY_COMPARE(control<QLabel>(window, "practising")->text(), QStringLiteral("Heute üben wir: Rückgeld über einen vollen Euro"));
+    QVERIFY(control<QLabel>(window, "practising")->isVisible());
     QTRY_COMPARE(w.said(), QStringLiteral("Üben, was schwer ist: an. Heute üben wir: Rückgeld über einen vollen Euro"));
 }
 
@@ -326,15 +326,15 @@ void LernhilfePracticeTest::timedRoundIsKeptAndShownInTheOverview()
         w.keysToTheAid();
         w.keyInTheAid(Qt::Key_R, Qt::AltModifier);
         QTRY_VERIFY(w.aid.inTimedRound());
-        QCOMPARE(w.panel().roundLine->text(), QStringLiteral("Runde auf Zeit: Aufgabe 1 von 10."));
+        QCOMPARE(control<QLabel>(*w.aid.window(), "roundLine")->text(), QStringLiteral("Runde auf Zeit: Aufgabe 1 von 10."));
         for (int i = 0; i < quobel::kRoundExercises; ++i) {
             // Seven right, three wrong.
             w.answer(i % 3 != 1);
             if (i + 1 < quobel::kRoundExercises)
-                QCOMPARE(w.panel().roundLine->text(), QStringLiteral("Runde auf Zeit: Aufgabe %1 von 10.").arg(i + 2));
+                QCOMPARE(control<QLabel>(*w.aid.window(), "roundLine")->text(), QStringLiteral("Runde auf Zeit: Aufgabe %1 von 10.").arg(i + 2));
         }
         QVERIFY(!w.aid.inTimedRound());
-        summary = w.panel().roundLine->text();
+        summary = control<QLabel>(*w.aid.window(), "roundLine")->text();
         QVERIFY2(summary.startsWith(QStringLiteral("Letzte Runde: 10 Aufgaben in ")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral(", 7 richtig (70 %)")), qPrintable(summary));
         // Each exercise's time below, the wrong ones marked: the 2nd, 5th and 8th.
@@ -353,20 +353,20 @@ void LernhilfePracticeTest::timedRoundIsKeptAndShownInTheOverview()
         Window w(kept.path());
         QTRY_COMPARE(w.aid.learner(), QStringLiteral("Tom"));
         w.open();
-        QTRY_COMPARE(w.panel().roundLine->text(), summary);
+        QTRY_COMPARE(control<QLabel>(*w.aid.window(), "roundLine")->text(), summary);
         // And in the teacher's overview.
         answerNextModal(typeAndEnter(kPassword));
-        w.click(w.aid.window()->teacherButton);
+        w.click(control<QPushButton>(*w.aid.window(), "teacherButton"));
         QTRY_VERIFY_WITH_TIMEOUT(w.aid.overview(), 10000);
         quobel::OverviewWindow* o = w.aid.overview();
-        QTRY_VERIFY_WITH_TIMEOUT(!o->isWaiting() && o->table->model()->rowCount() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!o->isWaiting() && control<QTableView>(*o, "classTable")->model()->rowCount() > 0, 10000);
         const int column = quobel::OverviewWindow::headings().indexOf(QStringLiteral("Runden auf Zeit"));
         QVERIFY(column > 0);
         int row = 0;
-        while (row < o->table->model()->rowCount() && o->table->model()->index(row, 0).data().toString() != QStringLiteral("Tom"))
+        while (row < control<QTableView>(*o, "classTable")->model()->rowCount() && control<QTableView>(*o, "classTable")->model()->index(row, 0).data().toString() != QStringLiteral("Tom"))
             ++row;
-        QVERIFY(row < o->table->model()->rowCount());
-        QCOMPARE(o->table->model()->index(row, column).data().toString(),
+        QVERIFY(row < control<QTableView>(*o, "classTable")->model()->rowCount());
+        QCOMPARE(control<QTableView>(*o, "classTable")->model()->index(row, column).data().toString(),
                  QStringLiteral("1 Runde: ") + summary.section(QLatin1Char('\n'), 0, 0).mid(QStringLiteral("Letzte Runde: ").size()));
     }
 }

@@ -68,8 +68,8 @@ Played play(Aid use)
     }
     if (use == Aid::ModesOnAndOff) {
         // Both modes on and off again before the first exercise is answered.
-        quobel::PracticePanel& panel = *aid.window()->practicePanel;
-        for (QWidget* box : {static_cast<QWidget*>(panel.hardOnesBox), static_cast<QWidget*>(panel.roundsUpBox)})
+        quobel::PracticePanel& panel = *control<quobel::PracticePanel>(*aid.window(), "practicePanel");
+        for (QWidget* box : {static_cast<QWidget*>(control<QCheckBox>(panel, "hardOnesBox")), static_cast<QWidget*>(control<QCheckBox>(panel, "roundsUpBox"))})
             for (const bool on : {true, false}) {
                 mouseClickAt(aid.window(), globalPointOf(box));
                 settle();
@@ -83,11 +83,11 @@ Played play(Aid use)
         if (use == Aid::OpenWithWorksheets && i % 3 == 0) {
             // Later in the day, as a teacher would make them between exercises.
             platform.millisecondsOfDay = kStartTime + 60000 * (i + 1);
-            mouseClickAt(aid.window(), globalPointOf(aid.window()->saveWorksheetButton));
+            mouseClickAt(aid.window(), globalPointOf(control<QPushButton>(*aid.window(), "saveWorksheetButton")));
             settle();
         }
         if (use != Aid::Closed) {
-            mouseClickAt(aid.window(), globalPointOf(aid.window()->nextStepButton));
+            mouseClickAt(aid.window(), globalPointOf(control<QPushButton>(*aid.window(), "nextStepButton")));
             settle();
         }
         // A coin: its drop moves the pointer by an offset drawn from the trainer's generator.
@@ -101,7 +101,7 @@ Played play(Aid use)
     played.state = trainer.random.state();
     if (use != Aid::Closed) {
         settle();
-        played.recordRows = aid.window()->recordTable->rowCount();
+        played.recordRows = control<QTableWidget>(*aid.window(), "recordTable")->rowCount();
     }
     if (use == Aid::OpenWithWorksheets)
         for (int n = 1; n <= played.worksheets; ++n)

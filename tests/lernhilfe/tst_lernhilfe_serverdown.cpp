@@ -143,10 +143,10 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
             QTest::keyClicks(target, name);
             QTest::keyClick(target, Qt::Key_Return);
         });
-        mouseClickAt(&window, globalPointOf(window.newLearnerButton));
+        mouseClickAt(&window, globalPointOf(control<QPushButton>(window, "newLearnerButton")));
         settle();
         QCOMPARE(aid.learner(), name);
-        QCOMPARE(window.learnerBox->currentText(), name);
+        QCOMPARE(control<QComboBox>(window, "learnerBox")->currentText(), name);
 
         trainer.Rechnungsbetrag = 9.78;
         trainer.KundeGibtBetrag = 10.0;
@@ -154,12 +154,12 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
         mouseClickAt(&f, globalPointOf(f.PruefenBtn));
         settle();
         QCOMPARE(aid.records().size(), 1u);
-        QTRY_COMPARE(window.recordTable->rowCount(), 1);
+        QTRY_COMPARE(control<QTableWidget>(window, "recordTable")->rowCount(), 1);
 
         // Back to "ohne Namen" with the keyboard.
-        window.learnerBox->setFocus();
-        QTest::keyClick(window.learnerBox, Qt::Key_Home);
-        QTest::keyClick(window.learnerBox, Qt::Key_Return);
+        control<QComboBox>(window, "learnerBox")->setFocus();
+        QTest::keyClick(control<QComboBox>(window, "learnerBox"), Qt::Key_Home);
+        QTest::keyClick(control<QComboBox>(window, "learnerBox"), Qt::Key_Return);
         settle();
         QCOMPARE(aid.learner(), QString());
     }
@@ -220,7 +220,7 @@ void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClo
         QTest::keyClicks(target, QStringLiteral("Anna"));
         QTest::keyClick(target, Qt::Key_Return);
     });
-    mouseClickAt(&window, globalPointOf(window.newLearnerButton));
+    mouseClickAt(&window, globalPointOf(control<QPushButton>(window, "newLearnerButton")));
     settle();
     QCOMPARE(aid.learner(), QStringLiteral("Anna"));
     aid.keeper().tried().waitForFinished();
@@ -238,7 +238,7 @@ void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClo
     aid.keeper().tried().waitForFinished();
     settle();
     QCOMPARE(aid.records().size(), 1u);
-    QCOMPARE(window.recordTable->rowCount(), 1);
+    QCOMPARE(control<QTableWidget>(window, "recordTable")->rowCount(), 1);
     QCOMPARE(aid.mistakeExercises(10).size(), 1u);  // this run's too little only
 }
 
@@ -258,12 +258,12 @@ void LernhilfeServerDownTest::namesComeOnceTheServerIsBack()
     quobel::LearningAidWindow& window = *aid.window();
     aid.keeper().tried().waitForFinished();
     settle();
-    QCOMPARE(window.learnerBox->count(), 1);
+    QCOMPARE(control<QComboBox>(window, "learnerBox")->count(), 1);
 
     // Back: the names come by themselves, without a check that would have to be saved first.
     QVERIFY(server_.restart());
-    QTRY_COMPARE_WITH_TIMEOUT(window.learnerBox->count(), 2, 30000);
-    QCOMPARE(window.learnerBox->itemText(1), QStringLiteral("Anna"));
+    QTRY_COMPARE_WITH_TIMEOUT(control<QComboBox>(window, "learnerBox")->count(), 2, 30000);
+    QCOMPARE(control<QComboBox>(window, "learnerBox")->itemText(1), QStringLiteral("Anna"));
 }
 
 QTEST_MAIN(LernhilfeServerDownTest)

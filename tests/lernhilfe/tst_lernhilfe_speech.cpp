@@ -236,10 +236,10 @@ void LernhilfeSpeechTest::eachKeyIsHeardOnceAndWhole()
     LearningAidWindow& aid = w.openWithF2();
     if (before == Before::Anna) {
         w.aid.chooseNewLearner(QStringLiteral("Anna"), &aid);
-        QTRY_COMPARE(aid.learnerBox->currentText(), QStringLiteral("Anna"));
+        QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Anna"));
     }
     if (compare) {
-        aid.compareButton->setChecked(true);
+        control<QPushButton>(aid, "compareButton")->setChecked(true);
         settle();
     }
     if (!focus.isEmpty()) {
@@ -276,7 +276,7 @@ void LernhilfeSpeechTest::theNextExerciseIsNotComparedWithTheLastChange()
 {
     Window w;
     LearningAidWindow& aid = w.openWithF2();
-    aid.compareButton->setChecked(true);
+    control<QPushButton>(aid, "compareButton")->setChecked(true);
     settle();
     Announcer& announcer = Announcer::of(&w.f);
     QSignalSpy said(&announcer, &Announcer::said);
@@ -287,7 +287,7 @@ void LernhilfeSpeechTest::theNextExerciseIsNotComparedWithTheLastChange()
     settle(50);
     const QString last = announcer.lastAnnouncement();
     QVERIFY2(!last.contains(QStringLiteral("Es fehlen")) && !last.contains(QStringLiteral("zu viel")), qPrintable(last));
-    QVERIFY(!aid.compareButton->isChecked());
+    QVERIFY(!control<QPushButton>(aid, "compareButton")->isChecked());
 }
 
 void LernhilfeSpeechTest::comboBoxesAreReadWithTheirChoice_data()
@@ -333,19 +333,19 @@ void LernhilfeSpeechTest::aListIsReadByItsItemAsItGetsTheKeyboard()
     focused.clear();
     // A list tells a screen reader of its item's focus as its current item changes while it has
     // the keyboard (Qt does so only while a screen reader listens, which it does not offscreen).
-    for (QListWidget* list : {aid.handList, aid.countingSteps})
+    for (QListWidget* list : {control<QListWidget>(aid, "handList"), control<QListWidget>(aid, "countingSteps")})
         connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list, [list](const QModelIndex& current) {
             if (list->hasFocus() && current.isValid())
                 focused << current.data(Qt::AccessibleTextRole).toString();
         });
     // Through the last "Nächster Schritt": the button goes, the keyboard with it to the hand.
-    aid.nextStepButton->setFocus(Qt::TabFocusReason);
+    control<QPushButton>(aid, "nextStepButton")->setFocus(Qt::TabFocusReason);
     settle();
-    for (int step = 0; step < 3 && aid.nextStepButton->isEnabled(); ++step)
+    for (int step = 0; step < 3 && control<QPushButton>(aid, "nextStepButton")->isEnabled(); ++step)
         typeKey(Qt::Key_Space);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(aid.handList));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QListWidget>(aid, "handList")));
     settle(100);
-    qWarning() << "DEBUG" << focused << aid.handList->currentRow() << aid.handList->count() << QAccessible::isActive();
+    qWarning() << "DEBUG" << focused << control<QListWidget>(aid, "handList")->currentRow() << control<QListWidget>(aid, "handList")->count() << QAccessible::isActive();
     QTRY_VERIFY2(!focused.isEmpty() && focused.last() == QStringLiteral("1 mal 20 Cent"), qPrintable(focused.join(" | ")));
     // Tab on to the steps: their first line, in words.
     focused.clear();
@@ -377,7 +377,7 @@ void LernhilfeSpeechTest::focusFrameStaysOnItsControlAfterTheRightMoneyIsShown()
         }
         return QStringLiteral("%1: no frame").arg(focus->objectName());
     };
-    aid.showMoneyButton->setFocus(Qt::TabFocusReason);
+    control<QPushButton>(aid, "showMoneyButton")->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(frameOnFocus(), QString());
     // Toggled on and off by the keyboard, then on along the tab order in both directions.
     for (const QKeyCombination key : {QKeyCombination(Qt::Key_Space), QKeyCombination(Qt::Key_Space),

@@ -292,11 +292,11 @@ void ServerDialogTest::administratorsSettingsHold()
     QCOMPARE(at.rootCertificate, QStringLiteral("/etc/quobel/schule-ca.pem"));
 
     ServerDialog dialog(at, nullptr);
-    QCOMPARE(dialog.host->text(), QStringLiteral("server.schule.example"));
-    QVERIFY(!dialog.host->isEnabled());
-    QVERIFY(!dialog.useServer->isEnabled());
-    QVERIFY(!dialog.rootCertificate->isEnabled());
-    QVERIFY(dialog.user->isEnabled());
+    QCOMPARE(control<QLineEdit>(dialog, "host")->text(), QStringLiteral("server.schule.example"));
+    QVERIFY(!control<QLineEdit>(dialog, "host")->isEnabled());
+    QVERIFY(!control<QCheckBox>(dialog, "useServer")->isEnabled());
+    QVERIFY(!control<QLineEdit>(dialog, "rootCertificate")->isEnabled());
+    QVERIFY(control<QLineEdit>(dialog, "user")->isEnabled());
 }
 
 void ServerDialogTest::testingTheConnectionSaysTheCause_data()
@@ -330,14 +330,14 @@ void ServerDialogTest::testingTheConnectionSaysTheCause()
     ServerDialog dialog(now, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::keyClicks(dialog.password, typed);
+    QTest::keyClicks(control<QLineEdit>(dialog, "password"), typed);
     QSignalSpy tested(&dialog, &ServerDialog::tested);
-    QTest::mouseClick(dialog.testButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, "testConnection"), Qt::LeftButton);
     // The dialog goes on answering while the server is tried.
-    QVERIFY(!dialog.testButton->isEnabled());
+    QVERIFY(!control<QPushButton>(dialog, "testConnection")->isEnabled());
     QVERIFY(tested.wait(30000));
-    QVERIFY2(dialog.testResult->text().contains(told), qPrintable(dialog.testResult->text()));
-    QVERIFY(dialog.testButton->isEnabled());
+    QVERIFY2(control<QLabel>(dialog, "testResult")->text().contains(told), qPrintable(control<QLabel>(dialog, "testResult")->text()));
+    QVERIFY(control<QPushButton>(dialog, "testConnection")->isEnabled());
 }
 
 void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
@@ -393,10 +393,10 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     QVERIFY(overview);
     QVERIFY(teacherKeeper(aid));
     // Ben's record too, which anna's own login cannot read.
-    QTRY_COMPARE_WITH_TIMEOUT(overview->table->model()->rowCount(), 2, 10000);
-    QCOMPARE(overview->table->model()->index(0, 0).data().toString(), QStringLiteral("Anna"));
-    QCOMPARE(overview->table->model()->index(1, 0).data().toString(), QStringLiteral("Ben"));
-    QCOMPARE(overview->table->model()->index(1, 2).data().toString(), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(control<QTableView>(*overview, "classTable")->model()->rowCount(), 2, 10000);
+    QCOMPARE(control<QTableView>(*overview, "classTable")->model()->index(0, 0).data().toString(), QStringLiteral("Anna"));
+    QCOMPARE(control<QTableView>(*overview, "classTable")->model()->index(1, 0).data().toString(), QStringLiteral("Ben"));
+    QCOMPARE(control<QTableView>(*overview, "classTable")->model()->index(1, 2).data().toString(), QStringLiteral("2"));
     // The teacher's login ends with the overview.
     overview->close();
     QTRY_VERIFY(!teacherKeeper(aid));

@@ -411,7 +411,7 @@ void VorlesenTest::theLearningAidsStepsAndDiagnosis()
 
     // A step of counting up, with the sum it reaches in words.
     engine.said.clear();
-    window->nextStepButton->setFocus(Qt::TabFocusReason);
+    control<QPushButton>(*window, "nextStepButton")->setFocus(Qt::TabFocusReason);
     t.key(Qt::Key_Return);
     QTRY_COMPARE(engine.said.size(), 1);
     QVERIFY2(engine.said[0].startsWith(QStringLiteral("Plus ")), qPrintable(engine.said[0]));
