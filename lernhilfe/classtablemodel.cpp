@@ -166,12 +166,23 @@ bool ClassOrder::lessThan(const QModelIndex& left, const QModelIndex& right) con
         if (leftWithout || rightWithout)
             return leftWithout != rightWithout && (leftWithout == (sortOrder() == Qt::AscendingOrder));
     }
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return german_.compare(a.toString(), b.toString()) < 0;
-    const QVariantList x = a.toList();
-    const QVariantList y = b.toList();
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                        [](const QVariant& p, const QVariant& q) { return p.toDouble() < q.toDouble(); });
+    int compared = 0;
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
+        compared = german_.compare(a.toString(), b.toString());
+    } else {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        const auto less = [](const QVariant& p, const QVariant& q) { return p.toDouble() < q.toDouble(); };
+        compared = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), less)   ? -1
+                   : std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end(), less) ? 1
+                                                                                                : 0;
+    }
+    if (compared != 0)
+        return compared < 0;
+    // Equals in the names' order either way round, whatever order the rows were in before: the
+    // proxy's sort keeps equals where the last order put them, and the keys go through the
+    // columns one after the other.
+    return sortOrder() == Qt::AscendingOrder ? left.row() < right.row() : left.row() > right.row();
 }
 
 } // namespace quobel

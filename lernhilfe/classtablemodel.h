@@ -65,10 +65,11 @@ private:
     std::vector<QStringList> cells_;  // the texts shown, row by row
 };
 
-// The order of the rows the teacher chose by clicking a heading. Names go in German order
-// (Ä with A, case aside), with "ohne Namen" above them whichever way round, as "Wer übt?"
-// lists it first: it is no name to be put among the names. Rows that are equal in the
-// column keep the model's order, which is the names'.
+// The order of the rows the teacher chose by a heading or "Sortieren nach:". Names go in
+// German order (Ä with A, case aside), with "ohne Namen" above them whichever way round, as
+// "Wer übt?" lists it first: it is no name to be put among the names. Rows that are equal in
+// the column keep the model's order, which is the names', whichever way round and whatever
+// order came before.
 class ClassOrder : public QSortFilterProxyModel {
     Q_OBJECT
 

@@ -11,6 +11,7 @@
 #include "lernhilfe/pdfexport.h"
 #include "lernhilfe/savefolder.h"
 #include "lernhilfe/serverdialog.h"
+#include "lernhilfe/sortchoice.h"
 #include "lernhilfe/storethread.h"
 #include "lernhilfe/teacherlogin.h"
 
@@ -50,7 +51,9 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
 
     auto* layout = new QVBoxLayout(this);
     figures_ = new ClassTableModel(this);
+    figures_->setObjectName(QStringLiteral("classFigures"));
     order_ = new ClassOrder(this);
+    order_->setObjectName(QStringLiteral("classOrder"));
     order_->setSourceModel(figures_);
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("classTable"));
@@ -68,6 +71,15 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     describe(table_, QStringLiteral("Klasse"), QStringLiteral("Eine Zeile für jedes Kind"));
     layout->addWidget(table_, 3);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &OverviewWindow::showChosen);
+    // Under the table, the next stop of the keyboard after it: the order without the mouse.
+    auto* sortRow = new QHBoxLayout;
+    auto* sortLabel = new QLabel(QStringLiteral("&Sortieren nach:"), this);
+    sortChoice_ = new SortChoice(*table_, aid_.announcer(), this);
+    sortLabel->setBuddy(sortChoice_);
+    sortRow->addWidget(sortLabel);
+    sortRow->addWidget(sortChoice_);
+    sortRow->addStretch(1);
+    layout->addLayout(sortRow);
 
     chart_ = new ProgressChart(this);
     layout->addWidget(chart_, 2);

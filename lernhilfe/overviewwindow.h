@@ -1,10 +1,11 @@
 #pragma once
 // The teacher's overview of the class: a row of figures for every learner in the order the
-// teacher clicks, a chart of the chosen learner's progress, their record as a PDF over a span
-// of days, the whole class as a CSV file, and renaming, merging and deleting learners. Opened
-// by the learning aid behind the teacher's password. The window lays these out and runs their
-// actions; the class is its model's (classtablemodel.h), the file classcsv.h's, the chart
-// progresschartwidget.h's.
+// teacher chooses by a heading or by "Sortieren nach:", a chart of the chosen learner's
+// progress, their record as a PDF over a span of days, the whole class as a CSV file, and
+// renaming, merging and deleting learners. Opened by the learning aid behind the teacher's
+// password. The window lays these out and runs their actions; the class is its model's
+// (classtablemodel.h), the file classcsv.h's, the chart progresschartwidget.h's, the order by
+// keyboard sortchoice.h's.
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ namespace quobel {
 class ClassOrder;
 class ClassTableModel;
 class LearningAid;
+class SortChoice;
 class StoreThread;
 
 class OverviewWindow : public QWidget {
@@ -67,6 +69,7 @@ private:
     QTableView* table_;
     ClassTableModel* figures_;
     ClassOrder* order_;
+    SortChoice* sortChoice_;
     ProgressChart* chart_;
     QLabel* kindsLine_;
     QDateEdit* fromDate_;

@@ -1,9 +1,10 @@
-// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, their order by a click on a column heading (numbers as numbers, names in German order, "ohne Namen" first) which the CSV file and a screen reader (the table named, the cell the keyboard is on) follow, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
+// Guards the teacher's overview: the password (set at first use, asked after, wrong refused, kept as a hash only), the figures of a known class, their order by a click on a column heading or by keys in "Sortieren nach:", said as it changes (numbers as numbers, names in German order, "ohne Namen" first) which the CSV file and a screen reader (the table named, the cell the keyboard is on) follow, the CSV file and its guard against formulas, one learner's record as a PDF over a span of days with the dates, renaming, merging and deleting with a question first, all answered through the event loop while the window stays responsive, the folder its save dialogs propose, and closing it with Escape or "Schließen".
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
 #include "lernhilfe/learningaidwindow.h"
 #include "lernhilfe/classcsv.h"
+#include "components/announcer.h"
 #include "lernhilfe/classtablemodel.h"
 #include "lernhilfe/overviewwindow.h"
 #include "lernhilfe/storethread.h"
@@ -14,7 +15,9 @@
 #include "pdftext.h"
 #include "support/uitest.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QSemaphore>
 #include <QComboBox>
@@ -86,6 +89,35 @@ QStringList rowTexts(const QTableView* table, int row)
 int rowCount(const QTableView* table)
 {
     return table->model()->rowCount();
+}
+
+// The first column from the top.
+QStringList namesShown(const QTableView* table)
+{
+    QStringList names;
+    for (int row = 0; row < rowCount(table); ++row)
+        names << cellText(table, row, 0);
+    return names;
+}
+
+// A class whose numbers sort otherwise as text ("10" before "2") and whose names sort
+// otherwise by their codes ("Zoe" before "ben", "Ömer" after them all). Exercises: Anna 10,
+// ben 2, Ömer 9 (two of them too little), Zoe 1, without a name 3.
+std::vector<quobel::StoredCheck> classOfFive()
+{
+    std::vector<quobel::StoredCheck> checks;
+    const auto add = [&checks](const QString& name, int right, int tooLittle) {
+        for (int i = 0; i < right; ++i)
+            checks.push_back(stored(name, QDate(2024, 5, 16), 1, 930, 1000, {{c50, 1}, {c20, 1}}, quobel::Verdict::Right));
+        for (int i = 0; i < tooLittle; ++i)
+            checks.push_back(stored(name, QDate(2024, 5, 16), 1, 930, 1000, {{c20, 1}}, quobel::Verdict::TooLittle));
+    };
+    add(QStringLiteral("Anna"), 10, 0);
+    add(QStringLiteral("ben"), 2, 0);
+    add(QStringLiteral("Ömer"), 7, 2);
+    add(QStringLiteral("Zoe"), 1, 0);
+    add(QString(), 3, 0);
+    return checks;
 }
 
 // Types into the line that has the keyboard in a box, then presses Enter there.
@@ -165,6 +197,8 @@ private slots:
     void figuresOfAKnownClass();
     void headingClickOrdersTableAndCsv_data();
     void headingClickOrdersTableAndCsv();
+    void keysChooseTheOrderAndItIsSaid_data();
+    void keysChooseTheOrderAndItIsSaid();
     void everyColumnOrdersByItsFigures_data();
     void everyColumnOrdersByItsFigures();
     void focusedCellIsSaidInTheOrderShown();
@@ -262,8 +296,7 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
 
 void LernhilfeOverviewTest::headingClickOrdersTableAndCsv_data()
 {
-    // A class whose numbers sort otherwise as text ("10" before "2") and whose names sort
-    // otherwise by their codes ("Zoe" before "ben", "Ömer" after them all).
+    // The class of five.
     QTest::addColumn<QString>("heading");
     QTest::addColumn<int>("clicks");
     QTest::addColumn<QStringList>("names");  // the rows from the top
@@ -289,20 +322,7 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
     QFETCH(QString, heading);
     QFETCH(int, clicks);
     QFETCH(QStringList, names);
-    // Exercises: Anna 10, ben 2, Ömer 9 (two of them too little), Zoe 1, without a name 3.
-    std::vector<quobel::StoredCheck> checks;
-    const auto add = [&checks](const QString& name, int right, int tooLittle) {
-        for (int i = 0; i < right; ++i)
-            checks.push_back(stored(name, QDate(2024, 5, 16), 1, 930, 1000, {{c50, 1}, {c20, 1}}, quobel::Verdict::Right));
-        for (int i = 0; i < tooLittle; ++i)
-            checks.push_back(stored(name, QDate(2024, 5, 16), 1, 930, 1000, {{c20, 1}}, quobel::Verdict::TooLittle));
-    };
-    add(QStringLiteral("Anna"), 10, 0);
-    add(QStringLiteral("ben"), 2, 0);
-    add(QStringLiteral("Ömer"), 7, 2);
-    add(QStringLiteral("Zoe"), 1, 0);
-    add(QString(), 3, 0);
-    Window w(checks);
+    Window w(classOfFive());
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
     QTRY_COMPARE(rowCount(control<QTableView>(*o, "classTable")), 5);
@@ -318,10 +338,7 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
         mouseClickAt(o, globalPointOf(header->viewport(), at));
         settle();
     }
-    QStringList shown;
-    for (int row = 0; row < rowCount(control<QTableView>(*o, "classTable")); ++row)
-        shown << cellText(control<QTableView>(*o, "classTable"), row, 0);
-    QCOMPARE(shown, names);
+    QCOMPARE(namesShown(control<QTableView>(*o, "classTable")), names);
     // The chosen learner stays chosen wherever the row went, and the chart stays theirs.
     QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
     QVERIFY2(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName().startsWith(QStringLiteral("Fortschritt von Ömer ")), qPrintable(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName()));
@@ -340,6 +357,100 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
     for (int row = 0; row < names.size(); ++row)
         written << lines[row + 1].section(QLatin1Char(';'), 0, 0);
     QCOMPARE(written, names);
+}
+
+void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid_data()
+{
+    // The class of five, in German order of the names until a heading is clicked or a key
+    // pressed in "Sortieren nach:"; the keyboard comes there by Tab from the table.
+    QTest::addColumn<QString>("clicked");   // a heading clicked first, or none
+    QTest::addColumn<QList<int>>("keys");   // then pressed in the box, each on what has the keyboard
+    QTest::addColumn<QStringList>("names"); // the rows from the top
+    QTest::addColumn<QString>("said");
+    const QString without = QStringLiteral("ohne Namen");
+    const QString anna = QStringLiteral("Anna"), ben = QStringLiteral("ben"), oemer = QStringLiteral("Ömer"),
+                  zoe = QStringLiteral("Zoe");
+    QTest::newRow("Enter: the names the other way round, \"ohne Namen\" still first")
+        << QString() << QList<int>{Qt::Key_Return} << QStringList{without, zoe, oemer, ben, anna}
+        << QStringLiteral("Sortiert nach Name, absteigend");
+    QTest::newRow("Enter twice: German order again")
+        << QString() << QList<int>{Qt::Key_Return, Qt::Key_Return} << QStringList{without, anna, ben, oemer, zoe}
+        << QStringLiteral("Sortiert nach Name, aufsteigend");
+    QTest::newRow("down to Übungen: fewest first, as the names went")
+        << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down} << QStringList{zoe, ben, without, oemer, anna}
+        << QStringLiteral("Sortiert nach Übungen, aufsteigend");
+    QTest::newRow("Übungen, then Enter: most first")
+        << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QStringList{anna, oemer, without, ben, zoe}
+        << QStringLiteral("Sortiert nach Übungen, absteigend");
+    QTest::newRow("down to Zu wenig: equals in the names' order")
+        << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+        << QStringList{without, anna, ben, zoe, oemer} << QStringLiteral("Sortiert nach Zu wenig, aufsteigend");
+    QTest::newRow("the same column picked again in the open list: turned round")
+        << QString() << QList<int>{Qt::Key_F4, Qt::Key_Return} << QStringList{without, zoe, oemer, ben, anna}
+        << QStringLiteral("Sortiert nach Name, absteigend");
+    QTest::newRow("another column picked in the open list")
+        << QString() << QList<int>{Qt::Key_F4, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+        << QStringList{zoe, ben, without, oemer, anna} << QStringLiteral("Sortiert nach Übungen, aufsteigend");
+    QTest::newRow("a click on Übungen is said too") << QStringLiteral("Übungen") << QList<int>{}
+                                                     << QStringList{zoe, ben, without, oemer, anna}
+                                                     << QStringLiteral("Sortiert nach Übungen, aufsteigend");
+    QTest::newRow("a click on Übungen, then Enter in the box: most first")
+        << QStringLiteral("Übungen") << QList<int>{Qt::Key_Return} << QStringList{anna, oemer, without, ben, zoe}
+        << QStringLiteral("Sortiert nach Übungen, absteigend");
+}
+
+void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, names);
+    QFETCH(QString, said);
+    Window w(classOfFive());
+    OverviewWindow* o = w.openWithPassword();
+    QVERIFY(o);
+    auto* table = control<QTableView>(*o, "classTable");
+    QTRY_COMPARE(rowCount(table), 5);
+    const QString without = QStringLiteral("ohne Namen");
+    QCOMPARE(namesShown(table), (QStringList{without, QStringLiteral("Anna"), QStringLiteral("ben"), QStringLiteral("Ömer"),
+                                             QStringLiteral("Zoe")}));
+    w.choose(o, QStringLiteral("Ömer"));
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
+    QHeaderView* header = table->horizontalHeader();
+    if (!clicked.isEmpty()) {
+        const int column = OverviewWindow::headings().indexOf(clicked);
+        QVERIFY(column >= 0);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        mouseClickAt(o, globalPointOf(header->viewport(), at));
+        settle();
+    }
+
+    // From the table, where the keyboard is when the overview opens, one Tab on.
+    o->activateWindow();
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Tab);
+    auto* box = control<QComboBox>(*o, "sortChoice");
+    QTRY_VERIFY(box->hasFocus());
+    for (const int key : keys) {
+        // With the list open, the key goes to the list, as the keyboard does.
+        QWidget* target = box->view()->isVisible() ? box->view() : QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(key));
+        settle();
+    }
+    QVERIFY(!box->view()->isVisible());
+    QCOMPARE(namesShown(table), names);
+    QTRY_COMPARE(quobel::Announcer::of(&w.f).lastAnnouncement(), said);
+    // The box, the heading's mark and a screen reader on the box say the same order.
+    const QString heading = said.section(QLatin1Char(' '), 2).section(QLatin1Char(','), 0, 0);
+    const bool ascending = said.endsWith(QStringLiteral("aufsteigend"));
+    QCOMPARE(box->currentText(), heading);
+    QCOMPARE(header->sortIndicatorSection(), OverviewWindow::headings().indexOf(heading));
+    QCOMPARE(header->sortIndicatorOrder(), ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    QCOMPARE(box->accessibleName(), QStringLiteral("Sortieren nach %1, %2").arg(heading, ascending ? QStringLiteral("aufsteigend")
+                                                                                                    : QStringLiteral("absteigend")));
+    // The chosen learner stays chosen wherever the row went.
+    QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
 }
 
 void LernhilfeOverviewTest::everyColumnOrdersByItsFigures_data()
