@@ -39,12 +39,6 @@ public:
     // The login is being tried.
     bool signingIn() const { return attempt_ != nullptr; }
 
-    QLineEdit* user;
-    QLineEdit* password;
-    QLabel* message;
-    QPushButton* serverButton;
-    QPushButton* signInButton;
-
 signals:
     // A login was tried; the message is empty when it worked.
     void tried(const QString& message);
@@ -55,6 +49,11 @@ private:
     // Leaves a login still being tried to end by itself: its keeper goes once it has answered.
     void abandonAttempt();
 
+    QLineEdit* user;
+    QLineEdit* password;
+    QLabel* message;
+    QPushButton* serverButton;
+    QPushButton* signInButton;
     StoreLocation server_;
     SecretKeeper& secrets_;
     StoreThread* keeper_ = nullptr;

@@ -94,7 +94,8 @@ Fields serverDialog(SecretKeeper&)
 Fields teacherLogin(SecretKeeper& keyring)
 {
     auto* dialog = new TeacherLoginDialog(classServer(), keyring, nullptr);
-    return {std::unique_ptr<QDialog>(dialog), dialog->user, dialog->password};
+    return {std::unique_ptr<QDialog>(dialog), quobel::test::control<QLineEdit>(*dialog, "user"),
+            quobel::test::control<QLineEdit>(*dialog, "password")};
 }
 
 // The new teacher's password, asked for twice, as the aid asks for it.

@@ -508,13 +508,13 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
     typeInto(&dialog, "user", QStringLiteral("weber"));
     typeInto(&dialog, "password", kTeacherLogin);
     QSignalSpy tried(&dialog, &TeacherLoginDialog::tried);
-    QTest::keyClick(dialog.password, Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>(dialog, "password"), Qt::Key_Return);
 
     // The dialog is back at once, busy; the server has the connection and says nothing.
     QVERIFY(dialog.signingIn());
-    QCOMPARE(dialog.message->text(), QStringLiteral("Anmelden …"));
-    QVERIFY(!dialog.signInButton->isEnabled());
-    QVERIFY(!dialog.password->isEnabled());
+    QCOMPARE(control<QLabel>(dialog, "message")->text(), QStringLiteral("Anmelden …"));
+    QVERIFY(!control<QPushButton>(dialog, "signIn")->isEnabled());
+    QVERIFY(!control<QLineEdit>(dialog, "password")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
     QPointer<StoreThread> attempt = dialog.findChild<StoreThread*>();
     QVERIFY(attempt);
@@ -532,12 +532,12 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
         QVERIFY(tried.wait(30000));
         QVERIFY2(tried.constFirst().constFirst().toString().contains(QStringLiteral("„127.0.0.1“ ist nicht erreichbar")),
                  qPrintable(tried.constFirst().constFirst().toString()));
-        QCOMPARE(dialog.message->text(), tried.constFirst().constFirst().toString());
+        QCOMPARE(control<QLabel>(dialog, "message")->text(), tried.constFirst().constFirst().toString());
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.signingIn());
-        QVERIFY(dialog.password->isEnabled());
+        QVERIFY(control<QLineEdit>(dialog, "password")->isEnabled());
         QTRY_VERIFY(!attempt);
-        QTest::keyClick(dialog.password, Qt::Key_Return);
+        QTest::keyClick(control<QLineEdit>(dialog, "password"), Qt::Key_Return);
         QVERIFY(dialog.signingIn());
         QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
         attempt = dialog.findChild<StoreThread*>();
