@@ -228,7 +228,8 @@ void AidPlacementTest::focusFrameOnItsControl()
             // and go below it, the aid scrolls.
             for (const bool shown : {true, false, true}) {
                 x_.key(kSpace);
-                QVERIFY2(waitFor([&] { return control<QWidget>(window, "rightMoney")->isVisible() == shown; }), "the button did not toggle");
+                QVERIFY2(waitFor([&] { return control<QWidget>(window, "rightMoney")->isVisible() == shown; }),
+                         "the button did not toggle");
                 settle(100);
                 QVERIFY2(waitFor([&] { return frameOnFocus().isEmpty(); }), qPrintable(frameOnFocus()));
             }

@@ -275,6 +275,8 @@ void LernhilfeTest::mistakeIsDiagnosed()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
+    auto* rightMoney = control<QWidget>(aid, "rightMoney");
+    auto* showMoneyButton = control<QPushButton>(aid, "showMoneyButton");
     QCOMPARE(control<QLabel>(aid, "exerciseLabel")->text(), QStringLiteral("Der Kunde muss 9,78 € zahlen und gibt dir 10 €."));
     QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Die Hand ist leer."));
 
@@ -304,22 +306,23 @@ void LernhilfeTest::mistakeIsDiagnosed()
     QCOMPARE(row[1], QStringLiteral("1"));
 
     // The right money beside the learner's own, on request.
-    QVERIFY(control<QPushButton>(aid, "showMoneyButton")->isEnabled());
-    QVERIFY(!control<QWidget>(aid, "rightMoney")->isVisible());
-    mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "showMoneyButton")));
+    QVERIFY(showMoneyButton->isEnabled());
+    QVERIFY(!rightMoney->isVisible());
+    mouseClickAt(&aid, globalPointOf(showMoneyButton));
     settle();
-    QVERIFY(control<QWidget>(aid, "rightMoney")->isVisible());
+    QVERIFY(rightMoney->isVisible());
     QCOMPARE(control<QLabel>(aid, "rightMoneyCaption")->text(), QStringLiteral("Richtig (0,22 €):"));
-    QCOMPARE(pieceNames(control<QWidget>(aid, "rightMoneyPieces")), (QStringList{QStringLiteral("20 Cent"), QStringLiteral("2 Cent")}));
+    QCOMPARE(pieceNames(control<QWidget>(aid, "rightMoneyPieces")),
+             (QStringList{QStringLiteral("20 Cent"), QStringLiteral("2 Cent")}));
     QCOMPARE(control<QLabel>(aid, "handMoneyCaption")->text(), QStringLiteral("Deine Hand (0,02 €):"));
     QCOMPARE(pieceNames(control<QWidget>(aid, "handMoneyPieces")), QStringList{QStringLiteral("2 Cent")});
     // With the keyboard on the button, toggled off and on: its focus frame stays around it
     // while the pieces come and go below.
     aid.takeFocus();
     QTRY_VERIFY(aid.isActiveWindow());
-    control<QPushButton>(aid, "showMoneyButton")->setFocus(Qt::TabFocusReason);
+    showMoneyButton->setFocus(Qt::TabFocusReason);
     const auto frameOnButton = [&] {
-        const QRect button(control<QPushButton>(aid, "showMoneyButton")->mapToGlobal(QPoint(0, 0)), control<QPushButton>(aid, "showMoneyButton")->size());
+        const QRect button(showMoneyButton->mapToGlobal(QPoint(0, 0)), showMoneyButton->size());
         for (const QFocusFrame* frame : aid.findChildren<QFocusFrame*>()) {
             const QRect drawn(frame->mapToGlobal(QPoint(0, 0)), frame->size());
             if (frame->isVisible() && drawn.contains(button) && button.adjusted(-3, -3, 3, 3).contains(drawn))
@@ -329,11 +332,11 @@ void LernhilfeTest::mistakeIsDiagnosed()
     };
     QTRY_VERIFY(frameOnButton());
     for (int i = 0; i < 2; ++i) {
-        QTest::keyClick(control<QPushButton>(aid, "showMoneyButton"), Qt::Key_Space);
+        QTest::keyClick(showMoneyButton, Qt::Key_Space);
         settle();
         QTRY_VERIFY2(frameOnButton(), i == 0 ? "hidden" : "shown again");
     }
-    QVERIFY(control<QWidget>(aid, "rightMoney")->isVisible());
+    QVERIFY(rightMoney->isVisible());
 
     // The next exercise has started: an empty hand, the comparison off again.
     QCOMPARE(control<QListWidget>(aid, "handList")->count(), 0);
@@ -368,7 +371,8 @@ void LernhilfeTest::countingUpWithTheKeyboardAlone()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")), QStringList{QStringLiteral("Start: 9,78 €")});
+    auto* countingSteps = control<QListWidget>(aid, "countingSteps");
+    QCOMPARE(itemTexts(countingSteps), QStringList{QStringLiteral("Start: 9,78 €")});
 
     // Shift+F2 takes the keyboard to the aid; Tab reaches "Nächster Schritt".
     typeKey(Qt::Key_F2, Qt::ShiftModifier);
@@ -377,10 +381,10 @@ void LernhilfeTest::countingUpWithTheKeyboardAlone()
     typeKey(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>(aid, "nextStepButton")));
     typeKey(Qt::Key_Space);
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")),
+    QCOMPARE(itemTexts(countingSteps),
              (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €")}));
     typeKey(Qt::Key_Space);
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")),
+    QCOMPARE(itemTexts(countingSteps),
              (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €"),
                           QStringLiteral("+ 20 Cent → 10 €"), QStringLiteral("Rückgeld: 0,22 € = 20 Cent + 2 Cent")}));
     QVERIFY(!control<QPushButton>(aid, "nextStepButton")->isEnabled());
@@ -415,22 +419,23 @@ void LernhilfeTest::newExerciseStartsTheAidAfresh()
     Window w;
     w.setExercise(4.2, 10.0);
     LearningAidWindow& aid = w.openWithF2();
+    auto* countingSteps = control<QListWidget>(aid, "countingSteps");
     mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "compareButton")));
     mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "nextStepButton")));
     settle();
-    QCOMPARE(control<QListWidget>(aid, "countingSteps")->count(), 2);
+    QCOMPARE(countingSteps->count(), 2);
     QCOMPARE(control<QLabel>(aid, "comparison")->text(), QStringLiteral("Es fehlen noch 5,80 €."));
 
     mouseClickAt(&w.f, globalPointOf(w.f.NeuBitBtn));
     settle();
     QVERIFY(!control<QPushButton>(aid, "compareButton")->isChecked());
     QCOMPARE(control<QLabel>(aid, "comparison")->text(), QString());
-    QCOMPARE(control<QListWidget>(aid, "countingSteps")->count(), 1);
+    QCOMPARE(countingSteps->count(), 1);
     // Whole euros without cents, as the trainer writes them ("9 €", "9,05 €").
     const long long cents = std::llround(trainer.Rechnungsbetrag * 100);
     const QString due = cents % 100 == 0 ? QString::number(cents / 100)
                                          : QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")).first(), QStringLiteral("Start: ") + due + QStringLiteral(" €"));
+    QCOMPARE(itemTexts(countingSteps).first(), QStringLiteral("Start: ") + due + QStringLiteral(" €"));
 }
 
 void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
@@ -438,19 +443,20 @@ void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
+    auto* countingSteps = control<QListWidget>(aid, "countingSteps");
     mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "nextStepButton")));
     settle();
     const QStringList counted{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €")};
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")), counted);
+    QCOMPARE(itemTexts(countingSteps), counted);
 
     // The aid is brought up to date at every piece; the counting has not changed and is not
     // made anew (which lays the list out and paints it again).
-    QSignalSpy removed(control<QListWidget>(aid, "countingSteps")->model(), &QAbstractItemModel::rowsRemoved);
-    QSignalSpy inserted(control<QListWidget>(aid, "countingSteps")->model(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy reset(control<QListWidget>(aid, "countingSteps")->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(countingSteps->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(countingSteps->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(countingSteps->model(), &QAbstractItemModel::modelReset);
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
     QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 2 Cent")});
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")), counted);
+    QCOMPARE(itemTexts(countingSteps), counted);
     QCOMPARE(removed.count(), 0);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(reset.count(), 0);
@@ -458,7 +464,7 @@ void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
     // The next step still comes, and a changed counting is shown whole.
     mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "nextStepButton")));
     settle();
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "countingSteps")),
+    QCOMPARE(itemTexts(countingSteps),
              (QStringList{QStringLiteral("Start: 9,78 €"), QStringLiteral("+ 2 Cent → 9,80 €"),
                           QStringLiteral("+ 20 Cent → 10 €"), QStringLiteral("Rückgeld: 0,22 € = 20 Cent + 2 Cent")}));
 }
@@ -480,7 +486,8 @@ void LernhilfeTest::aLineIsAsTallAsItsTextAfterEveryChange()
         return fresh.heightForWidth(control<QLabel>(aid, "diagnosis")->width());
     };
     const auto isWhole = [&aid](int height) {
-        return control<QLabel>(aid, "diagnosis")->heightForWidth(control<QLabel>(aid, "diagnosis")->width()) >= height && control<QLabel>(aid, "diagnosis")->height() >= height;
+        const QLabel* diagnosis = control<QLabel>(aid, "diagnosis");
+        return diagnosis->heightForWidth(diagnosis->width()) >= height && diagnosis->height() >= height;
     };
     const int oneLine = freshHeight();
     QVERIFY(isWhole(oneLine));
@@ -511,6 +518,7 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     Window w;
     w.setExercise(9.5, 10.0);
     LearningAidWindow& aid = w.openWithF2();
+    auto* handList = control<QListWidget>(aid, "handList");
     FastPauses fast(w.f);
 
     const QPoint press = globalPointOf(w.f.Cent20);
@@ -522,17 +530,17 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     QVERIFY(handPictures(w.f).isEmpty());
     // Counted from the press on, as the trainer's hand total counts it.
     QCOMPARE(w.f.BetragInHandLabel->caption(), QStringLiteral("0,2 €"));
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 20 Cent")});
+    QCOMPARE(itemTexts(handList), QStringList{QStringLiteral("1 × 20 Cent")});
 
     mouseReleaseAt(&w.f, release);
     settle();
     QCOMPARE(handPictures(w.f).size(), 1);
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 20 Cent")});
+    QCOMPARE(itemTexts(handList), QStringList{QStringLiteral("1 × 20 Cent")});
     QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Summe: 0,20 €"));
 
     // A second piece of the same kind is counted with the first.
     QVERIFY(dropPiece(w.f, w.f.Cent20, centreOffset(w.f.Cent20), w.f.mapToGlobal(QPoint(300, 560))));
-    QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("2 × 20 Cent")});
+    QCOMPARE(itemTexts(handList), QStringList{QStringLiteral("2 × 20 Cent")});
 }
 
 void LernhilfeTest::everyControlHasAnAccessibleName()
@@ -561,7 +569,8 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     Window w;
     w.setExercise(9.78, 10.0);
     LearningAidWindow& aid = w.openWithF2();
-    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("ohne Namen"));
+    auto* learnerBox = control<QComboBox>(aid, "learnerBox");
+    QCOMPARE(learnerBox->currentText(), QStringLiteral("ohne Namen"));
 
     // A new name, typed into the box the button opens.
     answerNextModal([](QWidget* modal) {
@@ -579,7 +588,7 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     });
     mouseClickAt(&aid, globalPointOf(control<QPushButton>(aid, "newLearnerButton")));
     settle();
-    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Jürgen"));
+    QTRY_COMPARE(learnerBox->currentText(), QStringLiteral("Jürgen"));
     QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
 
     QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
@@ -605,9 +614,9 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     QCOMPARE(QString::fromStdString(quobel::piecesText(r.pieces, quobel::CountStyle::Always)), QStringLiteral("1 × 2 Cent"));
 
     // Back to "ohne Namen": the record shows that learner's day, which has no check.
-    control<QComboBox>(aid, "learnerBox")->setFocus();
-    QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Home);
-    QTest::keyClick(control<QComboBox>(aid, "learnerBox"), Qt::Key_Return);
+    learnerBox->setFocus();
+    QTest::keyClick(learnerBox, Qt::Key_Home);
+    QTest::keyClick(learnerBox, Qt::Key_Return);
     settle();
     QCOMPARE(w.aid.learner(), QString());
     QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 0);
@@ -628,30 +637,32 @@ void LernhilfeTest::handAndRecordShowWithoutScrolling()
     }
     trainer.BetragInHand = total;
     LearningAidWindow& aid = w.openWithF2();
+    auto* recordTable = control<QTableWidget>(aid, "recordTable");
+    auto* handList = control<QListWidget>(aid, "handList");
     settle();
-    QCOMPARE(control<QListWidget>(aid, "handList")->count(), 10);
-    const QRect view = control<QListWidget>(aid, "handList")->viewport()->rect();
-    for (int i = 0; i < control<QListWidget>(aid, "handList")->count(); ++i)
-        QVERIFY2(view.contains(control<QListWidget>(aid, "handList")->visualItemRect(control<QListWidget>(aid, "handList")->item(i))), qPrintable(control<QListWidget>(aid, "handList")->item(i)->text()));
-    QCOMPARE(control<QListWidget>(aid, "handList")->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(handList->count(), 10);
+    const QRect view = handList->viewport()->rect();
+    for (int i = 0; i < handList->count(); ++i)
+        QVERIFY2(view.contains(handList->visualItemRect(handList->item(i))), qPrintable(handList->item(i)->text()));
+    QCOMPARE(handList->verticalScrollBar()->maximum(), 0);
     // Each line whole: its picture and all of its text ("1 × 50 Cent" beside "1 × 5 €").
-    for (int i = 0; i < control<QListWidget>(aid, "handList")->count(); ++i) {
-        const QListWidgetItem* item = control<QListWidget>(aid, "handList")->item(i);
-        QVERIFY2(control<QListWidget>(aid, "handList")->visualItemRect(item).width()
-                     >= control<QListWidget>(aid, "handList")->iconSize().width() + control<QListWidget>(aid, "handList")->fontMetrics().horizontalAdvance(item->text()),
+    for (int i = 0; i < handList->count(); ++i) {
+        const QListWidgetItem* item = handList->item(i);
+        QVERIFY2(handList->visualItemRect(item).width()
+                     >= handList->iconSize().width() + handList->fontMetrics().horizontalAdvance(item->text()),
                  qPrintable(item->text()));
     }
 
     // The check of that long hand: its row shows every column up to "Ergebnis".
     w.check();
     settle();
-    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 1);
-    QCOMPARE(control<QTableWidget>(aid, "recordTable")->horizontalHeaderItem(5)->text(), QStringLiteral("Ergebnis"));
-    QCOMPARE(control<QTableWidget>(aid, "recordTable")->horizontalScrollBar()->maximum(), 0);
-    const int end = control<QTableWidget>(aid, "recordTable")->columnViewportPosition(5) + control<QTableWidget>(aid, "recordTable")->columnWidth(5);
-    QVERIFY2(end <= control<QTableWidget>(aid, "recordTable")->viewport()->width(), qPrintable(QString::number(end)));
-    const QString result = control<QTableWidget>(aid, "recordTable")->item(0, 5)->text();
-    QVERIFY(control<QTableWidget>(aid, "recordTable")->columnWidth(5) >= control<QTableWidget>(aid, "recordTable")->fontMetrics().horizontalAdvance(result));
+    QCOMPARE(recordTable->rowCount(), 1);
+    QCOMPARE(recordTable->horizontalHeaderItem(5)->text(), QStringLiteral("Ergebnis"));
+    QCOMPARE(recordTable->horizontalScrollBar()->maximum(), 0);
+    const int end = recordTable->columnViewportPosition(5) + recordTable->columnWidth(5);
+    QVERIFY2(end <= recordTable->viewport()->width(), qPrintable(QString::number(end)));
+    const QString result = recordTable->item(0, 5)->text();
+    QVERIFY(recordTable->columnWidth(5) >= recordTable->fontMetrics().horizontalAdvance(result));
 }
 
 void LernhilfeTest::everyRecordRowIsAsTallAsItsCells()

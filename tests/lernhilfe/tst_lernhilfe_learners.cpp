@@ -299,7 +299,8 @@ void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword()
     if (passwordSet)
         w.setStoredHash(quobel::hashTeacherPassword(kPassword));
     LearningAidWindow& aid = w.open();
-    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 2);
+    auto* learnerBox = control<QComboBox>(aid, "learnerBox");
+    QTRY_COMPARE(learnerBox->count(), 2);
 
     // The question names whose records it opens; a wrong password is told.
     QString asked;
@@ -345,14 +346,14 @@ void LernhilfeLearnersTest::anotherLearnersRecordsNeedTheTeachersPassword()
 
     if (opens) {
         QCOMPARE(w.aid.learner(), QStringLiteral("Anna"));
-        QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Anna"));
+        QCOMPARE(learnerBox->currentText(), QStringLiteral("Anna"));
         QTRY_COMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 2);
         QCOMPARE(w.aid.mistakeExercises(10).size(), 2u);
         return;
     }
     // Refused: still "ohne Namen", nothing of Anna's on the screen, for a worksheet or in a check.
     QCOMPARE(w.aid.learner(), QString());
-    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("ohne Namen"));
+    QCOMPARE(learnerBox->currentText(), QStringLiteral("ohne Namen"));
     QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 0);
     QVERIFY(w.aid.mistakeExercises(10).empty());
     w.check(9.78, 10.0, 0, Qt::Key_Return);
@@ -411,16 +412,17 @@ void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
     w.keep({keptToday(QStringLiteral("Anna"), 930), keptToday(QStringLiteral("Ben"), 450)});
     w.setStoredHash(quobel::hashTeacherPassword(kPassword));
     LearningAidWindow& aid = w.open();
-    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 3);
+    auto* learnerBox = control<QComboBox>(aid, "learnerBox");
+    QTRY_COMPARE(learnerBox->count(), 3);
     if (asJuergen) {
         w.typeNewName(QStringLiteral("Jürgen"));
         QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
-        QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 4);
+        QTRY_COMPARE(learnerBox->count(), 4);
     }
     aid.activateWindow();
     QTRY_VERIFY(aid.isActiveWindow());
-    control<QComboBox>(aid, "learnerBox")->setFocus();
-    QTRY_VERIFY(control<QComboBox>(aid, "learnerBox")->hasFocus());
+    learnerBox->setFocus();
+    QTRY_VERIFY(learnerBox->hasFocus());
 
     // Every question is answered, the first with `answer`, any further one cancelled, and counted:
     // a name passed on the way must not ask at all.
@@ -447,9 +449,9 @@ void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
     watch();
     for (const int key : keys) {
         if (key == Qt::Key_B)
-            QTest::keyClicks(control<QComboBox>(aid, "learnerBox"), QStringLiteral("B"));
+            QTest::keyClicks(learnerBox, QStringLiteral("B"));
         else
-            QTest::keyClick(control<QComboBox>(aid, "learnerBox"), static_cast<Qt::Key>(key));
+            QTest::keyClick(learnerBox, static_cast<Qt::Key>(key));
     }
     settle();
     if (!askedFor.isEmpty())
@@ -461,7 +463,7 @@ void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
                      QStringLiteral("Die Übungen von %1 öffnen nur mit dem Passwort der Lehrkraft.").arg(askedFor)),
                  qPrintable(questions->first));
     QCOMPARE(w.aid.learner(), learner);
-    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), shown);
+    QCOMPARE(learnerBox->currentText(), shown);
     // Escape in the box went back to the name, not on to the window.
     QVERIFY(w.aid.isOpen());
     if (!said.isEmpty())
@@ -476,12 +478,13 @@ void LernhilfeLearnersTest::aPickInTheOpenListChooses()
     w.keep({keptToday(QStringLiteral("Anna"), 930)});
     w.setStoredHash(quobel::hashTeacherPassword(kPassword));
     LearningAidWindow& aid = w.open();
-    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 2);
+    auto* learnerBox = control<QComboBox>(aid, "learnerBox");
+    QTRY_COMPARE(learnerBox->count(), 2);
     aid.activateWindow();
     QTRY_VERIFY(aid.isActiveWindow());
     // The list opens at a click on the box, and Anna is clicked in it.
-    mouseClickAt(&aid, globalPointOf(control<QComboBox>(aid, "learnerBox")));
-    QAbstractItemView* list = control<QComboBox>(aid, "learnerBox")->view();
+    mouseClickAt(&aid, globalPointOf(learnerBox));
+    QAbstractItemView* list = learnerBox->view();
     QTRY_VERIFY(list->isVisible());
     const std::shared_ptr<BoxAnswer> question = answerNextModal([](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>();
@@ -500,7 +503,7 @@ void LernhilfeLearnersTest::aPickInTheOpenListChooses()
     QTRY_VERIFY(question->answered);
     question->withdrawn = true;
     QTRY_COMPARE(w.aid.learner(), QStringLiteral("Anna"));
-    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Anna"));
+    QCOMPARE(learnerBox->currentText(), QStringLiteral("Anna"));
 }
 
 void LernhilfeLearnersTest::administratorsHashHoldsOverTheDatabase_data()
@@ -645,10 +648,11 @@ void LernhilfeLearnersTest::withoutNameIsTakenAndListedOnce()
     w.aid.keeper().tried().waitForFinished();
     w.keep({keptToday(QStringLiteral("Anna"), 930)});
     LearningAidWindow& aid = w.open();
-    QTRY_COMPARE(control<QComboBox>(aid, "learnerBox")->count(), 2);
+    auto* learnerBox = control<QComboBox>(aid, "learnerBox");
+    QTRY_COMPARE(learnerBox->count(), 2);
     QStringList listed;
-    for (int i = 0; i < control<QComboBox>(aid, "learnerBox")->count(); ++i)
-        listed << control<QComboBox>(aid, "learnerBox")->itemText(i);
+    for (int i = 0; i < learnerBox->count(); ++i)
+        listed << learnerBox->itemText(i);
     QCOMPARE(listed, (QStringList{QStringLiteral("ohne Namen"), QStringLiteral("Anna")}));
 
     // Typed as a new name it is said to be taken, and nothing changes.
@@ -666,9 +670,9 @@ void LernhilfeLearnersTest::withoutNameIsTakenAndListedOnce()
     QVERIFY2(told->text.startsWith(QStringLiteral("Den Namen „ohne Namen“ gibt es schon")), qPrintable(told->text));
     settle();
     QCOMPARE(w.aid.learner(), QStringLiteral("Ben"));
-    QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Ben"));
-    QCOMPARE(control<QComboBox>(aid, "learnerBox")->findText(QStringLiteral("ohne Namen")), 0);
-    QCOMPARE(control<QComboBox>(aid, "learnerBox")->count(), 3);
+    QCOMPARE(learnerBox->currentText(), QStringLiteral("Ben"));
+    QCOMPARE(learnerBox->findText(QStringLiteral("ohne Namen")), 0);
+    QCOMPARE(learnerBox->count(), 3);
 }
 
 void LernhilfeLearnersTest::anotherNameClearsTheDiagnosisWithoutSayingItAgain()

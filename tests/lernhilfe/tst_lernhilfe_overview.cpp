@@ -178,11 +178,12 @@ struct Window {
 
     void choose(OverviewWindow* o, const QString& name)
     {
-        const QAbstractItemModel* shown = control<QTableView>(*o, "classTable")->model();
+        auto* table = control<QTableView>(*o, "classTable");
+        const QAbstractItemModel* shown = table->model();
         const auto found = shown->match(shown->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         if (found.isEmpty())
             return;
-        mouseClickAt(o, globalPointOf(control<QTableView>(*o, "classTable")->viewport(), control<QTableView>(*o, "classTable")->visualRect(found.first()).center()));
+        mouseClickAt(o, globalPointOf(table->viewport(), table->visualRect(found.first()).center()));
         settle();
     }
 };
@@ -223,6 +224,7 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
 {
     Window w;
     quobel::LearningAidWindow& aid = *w.aid.window();
+    auto* teacherButton = control<QPushButton>(aid, "teacherButton");
     // First use: the password is set, twice the same.
     answerNextModal([](QWidget* modal) {
         auto* first = modal->findChild<QLineEdit*>(QStringLiteral("password"));
@@ -233,7 +235,7 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
         QTest::keyClicks(second, kPassword);
         QTest::keyClick(second, Qt::Key_Return);
     });
-    w.click(control<QPushButton>(aid, "teacherButton"));
+    w.click(teacherButton);
     QTRY_VERIFY(w.aid.overview());
     QTRY_VERIFY(w.aid.overview()->isVisible());
     const QString hash = *w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.teacherPasswordHash(); }).result();
@@ -248,14 +250,14 @@ void LernhilfeOverviewTest::passwordSetAtFirstUseThenAsked()
         warning = answerNextModal(pressKey(Qt::Key_Return));
         typeAndEnter(QStringLiteral("kreide7"))(modal);
     });
-    w.click(control<QPushButton>(aid, "teacherButton"));
+    w.click(teacherButton);
     QTRY_VERIFY(warning && warning->answered);
     QCOMPARE(warning->text, QStringLiteral("Das Passwort stimmt nicht."));
     QVERIFY(!w.aid.overview());
 
     // The right one opens it.
     answerNextModal(typeAndEnter(kPassword));
-    w.click(control<QPushButton>(aid, "teacherButton"));
+    w.click(teacherButton);
     QTRY_VERIFY(w.aid.overview());
 }
 
@@ -264,13 +266,15 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     Window w;
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
-    QCOMPARE(rowCount(control<QTableView>(*o, "classTable")), 2);
-    QCOMPARE(rowTexts(control<QTableView>(*o, "classTable"), 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
+    auto* progressChart = control<quobel::ProgressChart>(*o, "progressChart");
+    auto* classTable = control<QTableView>(*o, "classTable");
+    QCOMPARE(rowCount(classTable), 2);
+    QCOMPARE(rowTexts(classTable, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("1"), QStringLiteral("1"),
                                                  QStringLiteral("3: 100 %"), QStringLiteral("0"), QStringLiteral("0"),
                                                  QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–"),
                                                  QStringLiteral("–")}));
     // Wrong kinds: 50 Cent (20 Cent for 50 + 20 Cent), then 2 €, 1 €, 50 Cent (2 € for 1 € + 50 Cent).
-    QCOMPARE(rowTexts(control<QTableView>(*o, "classTable"), 1), (QStringList{QStringLiteral("Jürgen"), QStringLiteral("2"), QStringLiteral("3"),
+    QCOMPARE(rowTexts(classTable, 1), (QStringList{QStringLiteral("Jürgen"), QStringLiteral("2"), QStringLiteral("3"),
                                                  QStringLiteral("1: 50 %  2: 0 %"), QStringLiteral("1"), QStringLiteral("1"),
                                                  QStringLiteral("50 Cent, 2 €, 1 €"),
                                                  // Two of three wrong, all at prices ending in 0 cents.
@@ -281,17 +285,17 @@ void LernhilfeOverviewTest::figuresOfAKnownClass()
     // By kind, the weakest first: one of three right at round prices, one of two with a 20-cent piece.
     QCOMPARE(control<QLabel>(*o, "kindsLine")->text().section(QLatin1Char('\n'), 1),
              QStringLiteral("Preise, die auf 5 oder 0 Cent enden: 33 % (3)\nRückgeld mit 2 Cent, 20 Cent, 2 €, 20 € oder 200 €: 50 % (2)"));
-    QCOMPARE(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName(),
+    QCOMPARE(progressChart->accessibleName(),
              QStringLiteral("Fortschritt von Jürgen vom 17.04.2024 bis 17.05.2024: am ersten Tag 50 % richtig (2 Prüfungen), "
                             "am letzten Tag 0 % richtig (1 Prüfung)"));
     // The chart follows the span: from 14.05. on, the first day is the 15.05.
     control<QDateEdit>(*o, "fromDate")->setFocus();
     control<QDateEdit>(*o, "fromDate")->setDate(QDate(2024, 5, 14));
-    QCOMPARE(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName(),
+    QCOMPARE(progressChart->accessibleName(),
              QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 17.05.2024: am ersten Tag 0 % richtig (1 Prüfung), "
                             "am letzten Tag 0 % richtig (1 Prüfung)"));
     control<QDateEdit>(*o, "toDate")->setDate(QDate(2024, 5, 14));
-    QCOMPARE(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName(), QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 14.05.2024: keine Prüfung"));
+    QCOMPARE(progressChart->accessibleName(), QStringLiteral("Fortschritt von Jürgen vom 14.05.2024 bis 14.05.2024: keine Prüfung"));
 }
 
 void LernhilfeOverviewTest::headingClickOrdersTableAndCsv_data()
@@ -325,12 +329,14 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
     Window w(classOfFive());
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
-    QTRY_COMPARE(rowCount(control<QTableView>(*o, "classTable")), 5);
+    auto* progressChart = control<quobel::ProgressChart>(*o, "progressChart");
+    auto* classTable = control<QTableView>(*o, "classTable");
+    QTRY_COMPARE(rowCount(classTable), 5);
     w.choose(o, QStringLiteral("Ömer"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
 
     // A click on the heading, as the teacher makes it.
-    QHeaderView* header = control<QTableView>(*o, "classTable")->horizontalHeader();
+    QHeaderView* header = classTable->horizontalHeader();
     const int column = OverviewWindow::headings().indexOf(heading);
     QVERIFY(column >= 0);
     for (int click = 0; click < clicks; ++click) {
@@ -338,10 +344,10 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
         mouseClickAt(o, globalPointOf(header->viewport(), at));
         settle();
     }
-    QCOMPARE(namesShown(control<QTableView>(*o, "classTable")), names);
+    QCOMPARE(namesShown(classTable), names);
     // The chosen learner stays chosen wherever the row went, and the chart stays theirs.
     QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
-    QVERIFY2(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName().startsWith(QStringLiteral("Fortschritt von Ömer ")), qPrintable(control<quobel::ProgressChart>(*o, "progressChart")->accessibleName()));
+    QVERIFY2(progressChart->accessibleName().startsWith(QStringLiteral("Fortschritt von Ömer ")), qPrintable(progressChart->accessibleName()));
 
     // The file has the rows in the order on the screen, each with its own figures.
     w.answer = w.dir.filePath(QStringLiteral("klasse.csv"));
@@ -352,7 +358,7 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
     const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), names.size() + 1);
     for (int row = 0; row < names.size(); ++row)
-        QCOMPARE(lines[row + 1], rowTexts(control<QTableView>(*o, "classTable"), row).join(QLatin1Char(';')));
+        QCOMPARE(lines[row + 1], rowTexts(classTable, row).join(QLatin1Char(';')));
     QStringList written;
     for (int row = 0; row < names.size(); ++row)
         written << lines[row + 1].section(QLatin1Char(';'), 0, 0);
@@ -522,37 +528,38 @@ void LernhilfeOverviewTest::focusedCellIsSaidInTheOrderShown()
     Window w;
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(control<QTableView>(*o, "classTable"));
+    auto* classTable = control<QTableView>(*o, "classTable");
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(classTable);
     QVERIFY(table);
     QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Klasse"));
     QVERIFY(table->tableInterface());
     QCOMPARE(table->tableInterface()->columnDescription(2), QStringLiteral("Übungen"));
 
     // Most exercises first: Jürgen (3) above Anna (1).
-    QHeaderView* header = control<QTableView>(*o, "classTable")->horizontalHeader();
+    QHeaderView* header = classTable->horizontalHeader();
     const int exercises = OverviewWindow::headings().indexOf(QStringLiteral("Übungen"));
     for (int click = 0; click < 2; ++click) {
         const QPoint at(header->sectionViewportPosition(exercises) + header->sectionSize(exercises) / 2, header->height() / 2);
         mouseClickAt(o, globalPointOf(header->viewport(), at));
         settle();
     }
-    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Jürgen"));
+    QCOMPARE(cellText(classTable, 0, 0), QStringLiteral("Jürgen"));
 
     o->activateWindow();
-    control<QTableView>(*o, "classTable")->setFocus();
-    QTRY_VERIFY(control<QTableView>(*o, "classTable")->hasFocus());
+    classTable->setFocus();
+    QTRY_VERIFY(classTable->hasFocus());
     // The keyboard on the first row, then along it to the exercises and down to the next
     // learner: the cell a screen reader asks for is the one the keyboard is on, in the order shown.
     const auto said = [table] {
         QAccessibleInterface* cell = table->focusChild();
         return cell ? cell->text(QAccessible::Name) : QString();
     };
-    QTest::keyClick(control<QTableView>(*o, "classTable"), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(classTable, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(said(), QStringLiteral("Jürgen"));
-    QTest::keyClick(control<QTableView>(*o, "classTable"), Qt::Key_Right);
-    QTest::keyClick(control<QTableView>(*o, "classTable"), Qt::Key_Right);
+    QTest::keyClick(classTable, Qt::Key_Right);
+    QTest::keyClick(classTable, Qt::Key_Right);
     QCOMPARE(said(), QStringLiteral("3"));
-    QTest::keyClick(control<QTableView>(*o, "classTable"), Qt::Key_Down);
+    QTest::keyClick(classTable, Qt::Key_Down);
     QCOMPARE(said(), QStringLiteral("1"));
     QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Anna"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Anna"));
@@ -699,6 +706,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
 {
     Window w;
     OverviewWindow* o = w.openWithPassword();
+    auto* classTable = control<QTableView>(*o, "classTable");
     const auto names = [&w] { return *w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.learners(); }).result(); };
 
     w.choose(o, QStringLiteral("Anna"));
@@ -710,7 +718,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     w.click(control<QPushButton>(*o, "renameButton"));
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), (QStringList{QStringLiteral("Anna B."), QStringLiteral("Jürgen")}));
-    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Anna B."));
+    QCOMPARE(cellText(classTable, 0, 0), QStringLiteral("Anna B."));
 
     // Merged into the only other name, which the list offers first.
     w.choose(o, QStringLiteral("Anna B."));
@@ -718,8 +726,8 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     w.click(control<QPushButton>(*o, "mergeButton"));
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(names(), QStringList{QStringLiteral("Jürgen")});
-    QCOMPARE(rowCount(control<QTableView>(*o, "classTable")), 1);
-    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 2), QStringLiteral("4"));
+    QCOMPARE(rowCount(classTable), 1);
+    QCOMPARE(cellText(classTable, 0, 2), QStringLiteral("4"));
 
     // Deleting asks first; "Nein" (also Enter, the default) keeps everything.
     w.choose(o, QStringLiteral("Jürgen"));
@@ -732,7 +740,7 @@ void LernhilfeOverviewTest::renameMergeAndDeleteAfterAQuestion()
     answerNextModal(clickButton(QStringLiteral("&Ja, löschen")));
     w.click(control<QPushButton>(*o, "deleteButton"));
     QTRY_VERIFY(!o->isWaiting());
-    QCOMPARE(rowCount(control<QTableView>(*o, "classTable")), 0);
+    QCOMPARE(rowCount(classTable), 0);
     QCOMPARE(names(), QStringList());
     QCOMPARE(w.aid.keeper().ask([](quobel::PracticeStore& s) { return s.checkCount(); }).result(), 0);
 }
@@ -767,6 +775,7 @@ void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
     Window w;
     OverviewWindow* o = w.openWithPassword();
     QVERIFY(o);
+    auto* renameButton = control<QPushButton>(*o, "renameButton");
     // The keeper the overview reads through (its own, if it has one) is held by a long piece
     // of work, as a server that does not answer holds it. The hold ends by itself after a
     // while, so that a window that waits for it shows as a failure here, not as a hang.
@@ -786,17 +795,17 @@ void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
         QTest::keyClick(modal->focusWidget(), Qt::Key_A, Qt::ControlModifier);
         typeAndEnter(QStringLiteral("Anna B."))(modal);
     });
-    w.click(control<QPushButton>(*o, "renameButton"));
+    w.click(renameButton);
     // Back in the event loop at once: the rename waits for the database, and so do the
     // buttons that read or change the class; a second click does nothing.
     QVERIFY(o->isWaiting());
-    QVERIFY(!control<QPushButton>(*o, "renameButton")->isEnabled());
+    QVERIFY(!renameButton->isEnabled());
     QVERIFY(!control<QPushButton>(*o, "deleteButton")->isEnabled());
     QVERIFY(!control<QPushButton>(*o, "pdfButton")->isEnabled());
     QVERIFY(!control<QPushButton>(*o, "csvButton")->isEnabled());
     // A click that got through would show its box inside the click, where the watch answers it.
     const auto second = answerNextModal(pressKey(Qt::Key_Escape));
-    w.click(control<QPushButton>(*o, "renameButton"));
+    w.click(renameButton);
     w.click(control<QPushButton>(*o, "deleteButton"));
     second->withdrawn = true;
     QVERIFY(!second->answered);
@@ -807,7 +816,7 @@ void LernhilfeOverviewTest::actionsAnswerWhileTheDatabaseIsBusy()
     QTRY_VERIFY(!o->isWaiting());
     QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Anna B."));
     QCOMPARE(control<QLabel>(*o, "overviewStatus")->text(), QStringLiteral("„Anna“ heißt jetzt „Anna B.“."));
-    QVERIFY(control<QPushButton>(*o, "renameButton")->isEnabled());
+    QVERIFY(renameButton->isEnabled());
     QVERIFY(control<QPushButton>(*o, "csvButton")->isEnabled());
 }
 
@@ -888,6 +897,7 @@ void LernhilfeOverviewTest::serverSettingsKeepThePasswordInTheKeyringOnly()
     MemoryKeyring& kept = *keyring;
     w.aid.secrets = std::move(keyring);
     OverviewWindow* o = w.openWithPassword();
+    auto* overviewStatus = control<QLabel>(*o, "overviewStatus");
 
     const QString password = QStringLiteral("Tafelschwamm!9");
     answerNextModal([&password](QWidget* modal) {
@@ -907,7 +917,7 @@ void LernhilfeOverviewTest::serverSettingsKeepThePasswordInTheKeyringOnly()
         QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("password")), Qt::Key_Return);
     });
     w.click(control<QPushButton>(*o, "serverButton"));
-    QVERIFY2(control<QLabel>(*o, "overviewStatus")->text().startsWith(QStringLiteral("Gespeichert.")), qPrintable(control<QLabel>(*o, "overviewStatus")->text()));
+    QVERIFY2(overviewStatus->text().startsWith(QStringLiteral("Gespeichert.")), qPrintable(overviewStatus->text()));
 
     QCOMPARE(kept.secrets.value(QStringLiteral("postgresql://klasse4b@schulserver/quobel")), password);
     QFile file(QDir(settingsDir.path()).filePath(QStringLiteral("Quobel/Lernhilfe.conf")));
@@ -971,10 +981,11 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
     QTRY_VERIFY(aid.overview());
     OverviewWindow* o = aid.overview();
     QVERIFY(o);
-    QTRY_COMPARE(rowCount(control<QTableView>(*o, "classTable")), 1);
-    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 0), QStringLiteral("Mia"));
-    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 2), QStringLiteral("2"));
-    QCOMPARE(cellText(control<QTableView>(*o, "classTable"), 0, 5), QStringLiteral("2"));  // both too little
+    auto* classTable = control<QTableView>(*o, "classTable");
+    QTRY_COMPARE(rowCount(classTable), 1);
+    QCOMPARE(cellText(classTable, 0, 0), QStringLiteral("Mia"));
+    QCOMPARE(cellText(classTable, 0, 2), QStringLiteral("2"));
+    QCOMPARE(cellText(classTable, 0, 5), QStringLiteral("2"));  // both too little
 }
 
 QTEST_MAIN(LernhilfeOverviewTest)

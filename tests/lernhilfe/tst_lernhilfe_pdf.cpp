@@ -196,13 +196,14 @@ void LernhilfePdfTest::worksheetAsPdf()
     QFETCH(int, leastExercisePages);
     Window w;
     LearningAidWindow& aid = w.open();
-    QCOMPARE(control<QSpinBox>(aid, "worksheetCount")->value(), 12);  // the default
+    auto* worksheetCount = control<QSpinBox>(aid, "worksheetCount");
+    QCOMPARE(worksheetCount->value(), 12);  // the default
 
-    control<QSpinBox>(aid, "worksheetCount")->setFocus();
-    control<QSpinBox>(aid, "worksheetCount")->selectAll();
-    QTest::keyClicks(control<QSpinBox>(aid, "worksheetCount"), QString::number(count));
+    worksheetCount->setFocus();
+    worksheetCount->selectAll();
+    QTest::keyClicks(worksheetCount, QString::number(count));
     control<QComboBox>(aid, "worksheetLevel")->setCurrentIndex(level - 1);
-    QCOMPARE(control<QSpinBox>(aid, "worksheetCount")->value(), count);
+    QCOMPARE(worksheetCount->value(), count);
 
     w.answer = w.dir.filePath(QStringLiteral("blatt.pdf"));
     const std::uint32_t trainerState = trainer.random.state();
@@ -380,12 +381,13 @@ void LernhilfePdfTest::largePrintHasTallRowsAndBigText()
 {
     Window w;
     LearningAidWindow& aid = w.open();
+    auto* largePrint = control<QCheckBox>(aid, "largePrint");
     std::map<bool, RowsMeasured> measured;
     for (bool large : {false, true}) {
-        if (control<QCheckBox>(aid, "largePrint")->isChecked() != large)
-            mouseClickAt(&aid, globalPointOf(control<QCheckBox>(aid, "largePrint")));
+        if (largePrint->isChecked() != large)
+            mouseClickAt(&aid, globalPointOf(largePrint));
         settle();
-        QCOMPARE(control<QCheckBox>(aid, "largePrint")->isChecked(), large);
+        QCOMPARE(largePrint->isChecked(), large);
         w.answer = w.dir.filePath(large ? QStringLiteral("gross.pdf") : QStringLiteral("normal.pdf"));
         w.click(control<QPushButton>(aid, "saveWorksheetButton"));
         const auto pages = wordsOf(w.answer);

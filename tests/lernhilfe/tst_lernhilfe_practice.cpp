@@ -268,16 +268,18 @@ void LernhilfePracticeTest::aidSaysWhatIsPractisedAndMastered()
     QTRY_VERIFY(!w.aid.isOpen());
     w.open();
     const LearningAidWindow& window = *w.aid.window();
-    QTRY_VERIFY2(control<QLabel>(window, "mastered")->text().startsWith(QStringLiteral("Das kannst du schon: Rückgeld mit Scheinen und Münzen")),
-                 qPrintable(control<QLabel>(window, "mastered")->text()));
-    QVERIFY(control<QLabel>(window, "mastered")->isVisible());
-    QCOMPARE(control<QLabel>(window, "mastered")->accessibleName(), control<QLabel>(window, "mastered")->text());
+    auto* practising = control<QLabel>(window, "practising");
+    auto* mastered = control<QLabel>(window, "mastered");
+    QTRY_VERIFY2(mastered->text().startsWith(QStringLiteral("Das kannst du schon: Rückgeld mit Scheinen und Münzen")),
+                 qPrintable(mastered->text()));
+    QVERIFY(mastered->isVisible());
+    QCOMPARE(mastered->accessibleName(), mastered->text());
     // What is practised is said once the mode is on, and with it.
-    QVERIFY(control<QLabel>(window, "practising")->text().isEmpty());
+    QVERIFY(practising->text().isEmpty());
     w.keysToTheAid();
     w.keyInTheAid(Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(control<QLabel>(window, "practising")->text(), QStringLiteral("Heute üben wir: Rückgeld über einen vollen Euro"));
-    QVERIFY(control<QLabel>(window, "practising")->isVisible());
+    QTRY_COMPARE(practising->text(), QStringLiteral("Heute üben wir: Rückgeld über einen vollen Euro"));
+    QVERIFY(practising->isVisible());
     QTRY_COMPARE(w.said(), QStringLiteral("Üben, was schwer ist: an. Heute üben wir: Rückgeld über einen vollen Euro"));
 }
 
@@ -331,7 +333,8 @@ void LernhilfePracticeTest::timedRoundIsKeptAndShownInTheOverview()
             // Seven right, three wrong.
             w.answer(i % 3 != 1);
             if (i + 1 < quobel::kRoundExercises)
-                QCOMPARE(control<QLabel>(*w.aid.window(), "roundLine")->text(), QStringLiteral("Runde auf Zeit: Aufgabe %1 von 10.").arg(i + 2));
+                QCOMPARE(control<QLabel>(*w.aid.window(), "roundLine")->text(),
+                         QStringLiteral("Runde auf Zeit: Aufgabe %1 von 10.").arg(i + 2));
         }
         QVERIFY(!w.aid.inTimedRound());
         summary = control<QLabel>(*w.aid.window(), "roundLine")->text();
@@ -359,14 +362,15 @@ void LernhilfePracticeTest::timedRoundIsKeptAndShownInTheOverview()
         w.click(control<QPushButton>(*w.aid.window(), "teacherButton"));
         QTRY_VERIFY_WITH_TIMEOUT(w.aid.overview(), 10000);
         quobel::OverviewWindow* o = w.aid.overview();
-        QTRY_VERIFY_WITH_TIMEOUT(!o->isWaiting() && control<QTableView>(*o, "classTable")->model()->rowCount() > 0, 10000);
+        const QAbstractItemModel* shown = control<QTableView>(*o, "classTable")->model();
+        QTRY_VERIFY_WITH_TIMEOUT(!o->isWaiting() && shown->rowCount() > 0, 10000);
         const int column = quobel::OverviewWindow::headings().indexOf(QStringLiteral("Runden auf Zeit"));
         QVERIFY(column > 0);
         int row = 0;
-        while (row < control<QTableView>(*o, "classTable")->model()->rowCount() && control<QTableView>(*o, "classTable")->model()->index(row, 0).data().toString() != QStringLiteral("Tom"))
+        while (row < shown->rowCount() && shown->index(row, 0).data().toString() != QStringLiteral("Tom"))
             ++row;
-        QVERIFY(row < control<QTableView>(*o, "classTable")->model()->rowCount());
-        QCOMPARE(control<QTableView>(*o, "classTable")->model()->index(row, column).data().toString(),
+        QVERIFY(row < shown->rowCount());
+        QCOMPARE(shown->index(row, column).data().toString(),
                  QStringLiteral("1 Runde: ") + summary.section(QLatin1Char('\n'), 0, 0).mid(QStringLiteral("Letzte Runde: ").size()));
     }
 }

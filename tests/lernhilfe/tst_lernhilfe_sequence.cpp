@@ -69,7 +69,7 @@ Played play(Aid use)
     if (use == Aid::ModesOnAndOff) {
         // Both modes on and off again before the first exercise is answered.
         quobel::PracticePanel& panel = *control<quobel::PracticePanel>(*aid.window(), "practicePanel");
-        for (QWidget* box : {static_cast<QWidget*>(control<QCheckBox>(panel, "hardOnesBox")), static_cast<QWidget*>(control<QCheckBox>(panel, "roundsUpBox"))})
+        for (QCheckBox* box : {control<QCheckBox>(panel, "hardOnesBox"), control<QCheckBox>(panel, "roundsUpBox")})
             for (const bool on : {true, false}) {
                 mouseClickAt(aid.window(), globalPointOf(box));
                 settle();

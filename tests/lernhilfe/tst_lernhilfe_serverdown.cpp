@@ -100,6 +100,7 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
     LearningAid& aid = *windows.aid;
     QVERIFY(windows.showWithTheAidOpen());
     quobel::LearningAidWindow& window = *aid.window();
+    auto* learnerBox = control<QComboBox>(window, "learnerBox");
     aid.keeper().setRetryInterval(100);
 
     // The server goes, and the keeper's thread is held in a read as a server that does not
@@ -146,7 +147,7 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
         mouseClickAt(&window, globalPointOf(control<QPushButton>(window, "newLearnerButton")));
         settle();
         QCOMPARE(aid.learner(), name);
-        QCOMPARE(control<QComboBox>(window, "learnerBox")->currentText(), name);
+        QCOMPARE(learnerBox->currentText(), name);
 
         trainer.Rechnungsbetrag = 9.78;
         trainer.KundeGibtBetrag = 10.0;
@@ -157,9 +158,9 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
         QTRY_COMPARE(control<QTableWidget>(window, "recordTable")->rowCount(), 1);
 
         // Back to "ohne Namen" with the keyboard.
-        control<QComboBox>(window, "learnerBox")->setFocus();
-        QTest::keyClick(control<QComboBox>(window, "learnerBox"), Qt::Key_Home);
-        QTest::keyClick(control<QComboBox>(window, "learnerBox"), Qt::Key_Return);
+        learnerBox->setFocus();
+        QTest::keyClick(learnerBox, Qt::Key_Home);
+        QTest::keyClick(learnerBox, Qt::Key_Return);
         settle();
         QCOMPARE(aid.learner(), QString());
     }
@@ -256,14 +257,15 @@ void LernhilfeServerDownTest::namesComeOnceTheServerIsBack()
     LearningAid& aid = *windows.aid;
     QVERIFY(windows.showWithTheAidOpen());
     quobel::LearningAidWindow& window = *aid.window();
+    auto* learnerBox = control<QComboBox>(window, "learnerBox");
     aid.keeper().tried().waitForFinished();
     settle();
-    QCOMPARE(control<QComboBox>(window, "learnerBox")->count(), 1);
+    QCOMPARE(learnerBox->count(), 1);
 
     // Back: the names come by themselves, without a check that would have to be saved first.
     QVERIFY(server_.restart());
-    QTRY_COMPARE_WITH_TIMEOUT(control<QComboBox>(window, "learnerBox")->count(), 2, 30000);
-    QCOMPARE(control<QComboBox>(window, "learnerBox")->itemText(1), QStringLiteral("Anna"));
+    QTRY_COMPARE_WITH_TIMEOUT(learnerBox->count(), 2, 30000);
+    QCOMPARE(learnerBox->itemText(1), QStringLiteral("Anna"));
 }
 
 QTEST_MAIN(LernhilfeServerDownTest)

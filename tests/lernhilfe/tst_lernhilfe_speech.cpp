@@ -327,13 +327,14 @@ void LernhilfeSpeechTest::aListIsReadByItsItemAsItGetsTheKeyboard()
     typeKey(Qt::CTRL | Qt::Key_2);
     typeKey(Qt::CTRL | Qt::Key_5);
     LearningAidWindow& aid = w.openWithF2();
+    auto* handList = control<QListWidget>(aid, "handList");
     aid.takeFocus();
     QTRY_VERIFY(aid.isActiveWindow());
 
     focused.clear();
     // A list tells a screen reader of its item's focus as its current item changes while it has
     // the keyboard (Qt does so only while a screen reader listens, which it does not offscreen).
-    for (QListWidget* list : {control<QListWidget>(aid, "handList"), control<QListWidget>(aid, "countingSteps")})
+    for (QListWidget* list : {handList, control<QListWidget>(aid, "countingSteps")})
         connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list, [list](const QModelIndex& current) {
             if (list->hasFocus() && current.isValid())
                 focused << current.data(Qt::AccessibleTextRole).toString();
@@ -343,9 +344,9 @@ void LernhilfeSpeechTest::aListIsReadByItsItemAsItGetsTheKeyboard()
     settle();
     for (int step = 0; step < 3 && control<QPushButton>(aid, "nextStepButton")->isEnabled(); ++step)
         typeKey(Qt::Key_Space);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QListWidget>(aid, "handList")));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(handList));
     settle(100);
-    qWarning() << "DEBUG" << focused << control<QListWidget>(aid, "handList")->currentRow() << control<QListWidget>(aid, "handList")->count() << QAccessible::isActive();
+    qWarning() << "DEBUG" << focused << handList->currentRow() << handList->count() << QAccessible::isActive();
     QTRY_VERIFY2(!focused.isEmpty() && focused.last() == QStringLiteral("1 mal 20 Cent"), qPrintable(focused.join(" | ")));
     // Tab on to the steps: their first line, in words.
     focused.clear();

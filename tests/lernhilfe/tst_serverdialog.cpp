@@ -328,16 +328,18 @@ void ServerDialogTest::testingTheConnectionSaysTheCause()
     if (!serverThere)
         now.port = freePort();
     ServerDialog dialog(now, nullptr);
+    auto* testResult = control<QLabel>(dialog, "testResult");
+    auto* testConnection = control<QPushButton>(dialog, "testConnection");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::keyClicks(control<QLineEdit>(dialog, "password"), typed);
     QSignalSpy tested(&dialog, &ServerDialog::tested);
-    QTest::mouseClick(control<QPushButton>(dialog, "testConnection"), Qt::LeftButton);
+    QTest::mouseClick(testConnection, Qt::LeftButton);
     // The dialog goes on answering while the server is tried.
-    QVERIFY(!control<QPushButton>(dialog, "testConnection")->isEnabled());
+    QVERIFY(!testConnection->isEnabled());
     QVERIFY(tested.wait(30000));
-    QVERIFY2(control<QLabel>(dialog, "testResult")->text().contains(told), qPrintable(control<QLabel>(dialog, "testResult")->text()));
-    QVERIFY(control<QPushButton>(dialog, "testConnection")->isEnabled());
+    QVERIFY2(testResult->text().contains(told), qPrintable(testResult->text()));
+    QVERIFY(testConnection->isEnabled());
 }
 
 void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
@@ -391,12 +393,13 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     QVERIFY2(told[1].contains(QStringLiteral("Passwort stimmen nicht")), qPrintable(told[1]));
     OverviewWindow* overview = aid.overview();
     QVERIFY(overview);
+    auto* classTable = control<QTableView>(*overview, "classTable");
     QVERIFY(teacherKeeper(aid));
     // Ben's record too, which anna's own login cannot read.
-    QTRY_COMPARE_WITH_TIMEOUT(control<QTableView>(*overview, "classTable")->model()->rowCount(), 2, 10000);
-    QCOMPARE(control<QTableView>(*overview, "classTable")->model()->index(0, 0).data().toString(), QStringLiteral("Anna"));
-    QCOMPARE(control<QTableView>(*overview, "classTable")->model()->index(1, 0).data().toString(), QStringLiteral("Ben"));
-    QCOMPARE(control<QTableView>(*overview, "classTable")->model()->index(1, 2).data().toString(), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(classTable->model()->rowCount(), 2, 10000);
+    QCOMPARE(classTable->model()->index(0, 0).data().toString(), QStringLiteral("Anna"));
+    QCOMPARE(classTable->model()->index(1, 0).data().toString(), QStringLiteral("Ben"));
+    QCOMPARE(classTable->model()->index(1, 2).data().toString(), QStringLiteral("2"));
     // The teacher's login ends with the overview.
     overview->close();
     QTRY_VERIFY(!teacherKeeper(aid));
@@ -503,18 +506,19 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
     at.busyTimeoutMs = 60000;
     MemoryKeyring keyring;
     TeacherLoginDialog dialog(at, keyring, nullptr);
+    auto* password = control<QLineEdit>(dialog, "password");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     typeInto(&dialog, "user", QStringLiteral("weber"));
     typeInto(&dialog, "password", kTeacherLogin);
     QSignalSpy tried(&dialog, &TeacherLoginDialog::tried);
-    QTest::keyClick(control<QLineEdit>(dialog, "password"), Qt::Key_Return);
+    QTest::keyClick(password, Qt::Key_Return);
 
     // The dialog is back at once, busy; the server has the connection and says nothing.
     QVERIFY(dialog.signingIn());
     QCOMPARE(control<QLabel>(dialog, "message")->text(), QStringLiteral("Anmelden …"));
     QVERIFY(!control<QPushButton>(dialog, "signIn")->isEnabled());
-    QVERIFY(!control<QLineEdit>(dialog, "password")->isEnabled());
+    QVERIFY(!password->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
     QPointer<StoreThread> attempt = dialog.findChild<StoreThread*>();
     QVERIFY(attempt);
@@ -535,9 +539,9 @@ void ServerDialogTest::signInAnswersWhileTheServerIsSilent()
         QCOMPARE(control<QLabel>(dialog, "message")->text(), tried.constFirst().constFirst().toString());
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.signingIn());
-        QVERIFY(control<QLineEdit>(dialog, "password")->isEnabled());
+        QVERIFY(password->isEnabled());
         QTRY_VERIFY(!attempt);
-        QTest::keyClick(control<QLineEdit>(dialog, "password"), Qt::Key_Return);
+        QTest::keyClick(password, Qt::Key_Return);
         QVERIFY(dialog.signingIn());
         QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
         attempt = dialog.findChild<StoreThread*>();
