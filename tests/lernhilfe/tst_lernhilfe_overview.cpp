@@ -421,6 +421,11 @@ void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid()
                                              QStringLiteral("Zoe")}));
     w.choose(o, QStringLiteral("Ömer"));
     QCOMPARE(o->chosenLearner(), QStringLiteral("Ömer"));
+    // Reading the class again keeps the order and says nothing of it.
+    o->reload();
+    QTRY_VERIFY(!o->isWaiting());
+    QVERIFY2(!quobel::Announcer::of(&w.f).lastAnnouncement().startsWith(QStringLiteral("Sortiert")),
+             qPrintable(quobel::Announcer::of(&w.f).lastAnnouncement()));
     QHeaderView* header = table->horizontalHeader();
     if (!clicked.isEmpty()) {
         const int column = OverviewWindow::headings().indexOf(clicked);
@@ -846,6 +851,7 @@ void LernhilfeOverviewTest::escapeOrCloseButtonClosesTheOverview_data()
     QTest::newRow("Escape in the table") << QStringLiteral("classTable") << true;
     QTest::newRow("Escape in a date") << QStringLiteral("fromDate") << true;
     QTest::newRow("Escape on a button") << QStringLiteral("csvButton") << true;
+    QTest::newRow("Escape in the order's box") << QStringLiteral("sortChoice") << true;
     QTest::newRow("Schließen") << QStringLiteral("classTable") << false;
 }
 
