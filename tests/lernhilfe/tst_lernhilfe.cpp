@@ -1,4 +1,4 @@
-// Guards the window "Lernhilfe": F2 and the context menus, the focus, the hand counted, counting up, the diagnosis after a check.
+// Guards the window "Lernhilfe": F2 and the context menus, the focus and the way Tab goes across its panels, the hand counted, counting up, the diagnosis after a check.
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
@@ -149,6 +149,7 @@ private slots:
     void mistakeIsDiagnosed();
     void rightCheckWithMorePiecesThanNeeded();
     void countingUpWithTheKeyboardAlone();
+    void tabGoesAcrossThePanelsInReadingOrder();
     void noChangeDueHasNothingToCount();
     void newExerciseStartsTheAidAfresh();
     void aPieceMovedLeavesTheCountingAsItIs();
@@ -400,6 +401,42 @@ void LernhilfeTest::countingUpWithTheKeyboardAlone()
     typeKey(Qt::Key_Escape);
     QVERIFY(!aid.isVisible());
     QTRY_VERIFY(w.f.isActiveWindow());
+}
+
+void LernhilfeTest::tabGoesAcrossThePanelsInReadingOrder()
+{
+    Window w;
+    w.setExercise(9.78, 10.0);
+    LearningAidWindow& aid = w.openWithF2();
+    typeKey(Qt::Key_F2, Qt::ShiftModifier);
+    QTRY_VERIFY(aid.isActiveWindow());
+    // The buttons of the hand and of the counting before their lists, "Zeig mir das richtige
+    // Geld" (passed over until a mistake) before the record; after the practice row the
+    // scrolling column itself, and round to who practises.
+    const QStringList order{QStringLiteral("compareButton"),       QStringLiteral("nextStepButton"),
+                            QStringLiteral("handList"),            QStringLiteral("countingSteps"),
+                            QStringLiteral("recordTable"),         QStringLiteral("saveRecordButton"),
+                            QStringLiteral("worksheetCount"),      QStringLiteral("worksheetLevel"),
+                            QStringLiteral("largePrint"),          QStringLiteral("worksheetSource"),
+                            QStringLiteral("saveWorksheetButton"), QStringLiteral("savePlayMoneyButton"),
+                            QStringLiteral("teacherButton"),       QStringLiteral("hardOnesBox"),
+                            QStringLiteral("roundsUpBox"),         QStringLiteral("timedRoundButton"),
+                            QStringLiteral("scroll"),              QStringLiteral("learnerBox"),
+                            QStringLiteral("newLearnerButton")};
+    const auto goThrough = [](Qt::KeyboardModifiers modifiers) {
+        QStringList reached{QApplication::focusWidget()->objectName()};
+        for (int step = 0; step < 40; ++step) {
+            typeKey(Qt::Key_Tab, modifiers);
+            if (QApplication::focusWidget()->objectName() == reached.first())
+                break;
+            reached << QApplication::focusWidget()->objectName();
+        }
+        return reached;
+    };
+    QCOMPARE(goThrough(Qt::NoModifier), order);
+    QStringList back = order;
+    std::reverse(back.begin() + 1, back.end());
+    QCOMPARE(goThrough(Qt::ShiftModifier), back);
 }
 
 void LernhilfeTest::noChangeDueHasNothingToCount()
