@@ -186,11 +186,16 @@ void nameWithChoice(QComboBox* box)
             label->setAccessibleName(name);
 }
 
+void sayEndsOfList(QComboBox* box)
+{
+    new ComboEnds(box);
+}
+
 void nameWithChoice(QComboBox* box, const QString& caption, bool saidHere)
 {
     box->setProperty(kCaptionProperty, caption);
     nameWithChoice(box);
-    new ComboEnds(box);
+    sayEndsOfList(box);
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { nameWithChoice(box); });
     if (!saidHere)
         return;

@@ -130,6 +130,9 @@ QString heard(const QString& line);
 void nameWithChoice(QComboBox* box, const QString& caption, bool saidHere = true);
 // The name again, after the box's entries were made anew.
 void nameWithChoice(QComboBox* box);
+// Up on the first entry of a closed box, Down on its last: the box's name said, and that it is
+// the first or the last entry, where the box itself does nothing.
+void sayEndsOfList(QComboBox* box);
 
 // The text a row of the hand or a step says to a screen reader as well as on the screen.
 QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& text);

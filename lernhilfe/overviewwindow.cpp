@@ -74,8 +74,7 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     // Under the table, the next stop of the keyboard after it: the order without the mouse.
     auto* sortRow = new QHBoxLayout;
     auto* sortLabel = new QLabel(QStringLiteral("&Sortieren nach:"), this);
-    sortChoice_ = new SortChoice(*table_, aid_.announcer(), this);
-    sortLabel->setBuddy(sortChoice_);
+    sortChoice_ = new SortChoice(*table_, *sortLabel, aid_.announcer(), this);
     sortRow->addWidget(sortLabel);
     sortRow->addWidget(sortChoice_);
     sortRow->addStretch(1);

@@ -1,6 +1,7 @@
 #include "lernhilfe/sortchoice.h"
 
 #include "components/announcer.h"
+#include "lernhilfe/aidwidgets.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,16 +21,18 @@ QString directionText(Qt::SortOrder order)
 
 } // namespace
 
-SortChoice::SortChoice(QTableView& table, Announcer& announcer, QWidget* parent)
-    : QComboBox(parent), table_(table), announcer_(announcer)
+SortChoice::SortChoice(QTableView& table, QLabel& label, Announcer& announcer, QWidget* parent)
+    : QComboBox(parent), table_(table), label_(label), announcer_(announcer)
 {
     setObjectName(QStringLiteral("sortChoice"));
+    label_.setBuddy(this);
     const QAbstractItemModel& model = *table_.model();
     for (int column = 0; column < model.columnCount(); ++column)
         addItem(model.headerData(column, Qt::Horizontal).toString());
-    setAccessibleDescription(QStringLiteral("Die Spalte, nach der die Tabelle sortiert ist; dieselbe noch einmal gewählt "
-                                            "dreht die Reihenfolge um, auch mit der Eingabetaste"));
+    setAccessibleDescription(QStringLiteral("Die Spalte, nach der die Tabelle sortiert ist. Dieselbe Spalte noch einmal "
+                                            "gewählt oder die Eingabetaste dreht die Reihenfolge um."));
     showOrder();
+    sayEndsOfList(this);
     // A key that shows another column chooses it, as a pick in the open list does; the list
     // tells a pick of the same column by `activated` alone.
     connect(this, &QComboBox::activated, this, &SortChoice::choose);
@@ -60,13 +63,12 @@ void SortChoice::showOrder()
 {
     const QHeaderView& header = *table_.horizontalHeader();
     setCurrentIndex(header.sortIndicatorSection());
-    // The direction too, which the box does not show: a screen reader says it with the box.
+    // The direction too, which the box does not show; a screen reader says the box by its
+    // label's name.
     const QString name =
         QStringLiteral("%1 %2, %3").arg(kCaption, currentText(), directionText(header.sortIndicatorOrder()));
     setAccessibleName(name);
-    for (QLabel* label : parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (label->buddy() == this)
-            label->setAccessibleName(name);
+    label_.setAccessibleName(name);
 }
 
 void SortChoice::keyPressEvent(QKeyEvent* event)

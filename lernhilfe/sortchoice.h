@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QString>
 
+class QLabel;
 class QTableView;
 
 namespace quobel {
@@ -18,8 +19,9 @@ class SortChoice : public QComboBox {
     Q_OBJECT
 
 public:
-    // Names the columns of `table`'s model, which are not to change, and orders the table.
-    SortChoice(QTableView& table, Announcer& announcer, QWidget* parent);
+    // Names the columns of `table`'s model, which are not to change, and orders the table;
+    // `label` ("&Sortieren nach:") is its buddy and is named with it.
+    SortChoice(QTableView& table, QLabel& label, Announcer& announcer, QWidget* parent);
 
     // "Sortiert nach Name, aufsteigend".
     static QString orderLine(const QString& heading, Qt::SortOrder order);
@@ -33,6 +35,7 @@ private:
     void showOrder();
 
     QTableView& table_;
+    QLabel& label_;
     Announcer& announcer_;
 };
 

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # Guards what a teacher hears opening the class overview with Orca and the keys alone: from the
-# learning aid's "Für Lehrkräfte …" through the password dialog into the overview, and back to
-# the aid with Escape; once when the password is set for the first time, once when it is asked
-# for. Reading aloud is on and must keep quiet beside Orca. Runs inside desktop.sh --orca with a
-# speech-dispatcher of its own, like tst_orca.py, whose harness it shares.
+# learning aid's "Für Lehrkräfte …" through the password dialog into the overview, its order
+# changed by keys in "Sortieren nach", and back to the aid with Escape; once when the password
+# is set for the first time, once when it is asked for. Reading aloud is on and must keep quiet
+# beside Orca. Runs inside desktop.sh --orca with a speech-dispatcher of its own, like
+# tst_orca.py, whose harness it shares.
 #   tst_orca_overview.py <quobel program>
 
 import re
@@ -54,8 +55,22 @@ def overview(orca):
     type_text(PASSWORD)
     key("Return")
     orca.expect(OVERVIEW, "the overview's window again")
+    orders_by_keys(orca)
     closes_with_escape(orca)
     never_told_the_password(orca)
+
+
+def orders_by_keys(orca):
+    """One Tab from the table: "Sortieren nach", with the order it shows; a key in it orders the
+    table by the next column, Enter turns the order round, and each new order is heard."""
+    orca.expect(r"^Tabelle mit \d+ Zeilen \d+ Spalten\.", "the overview's table, which has the keyboard")
+    key("Tab")
+    orca.expect(r"^Sortieren nach Name, aufsteigend\b.*Kombinationsfeld", "the box that orders the table")
+    key("Down")
+    orca.expect(r"Sortiert nach Tage, aufsteigend", "the order by the next column")
+    key("Return")
+    orca.expect(r"Sortiert nach Tage, absteigend", "the order turned round")
+    key("shift+Tab")
 
 
 def never_told_the_password(orca):
