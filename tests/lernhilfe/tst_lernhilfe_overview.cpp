@@ -368,7 +368,8 @@ void LernhilfeOverviewTest::headingClickOrdersTableAndCsv()
 void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid_data()
 {
     // The class of five, in German order of the names until a heading is clicked or a key
-    // pressed in "Sortieren nach:"; the keyboard comes there by Tab from the table.
+    // pressed in "Sortieren nach:"; the keyboard comes there by Tab from the table, or by Alt+S.
+    QTest::addColumn<bool>("altS");
     QTest::addColumn<QString>("clicked");   // a heading clicked first, or none
     QTest::addColumn<QList<int>>("keys");   // then pressed in the box, each on what has the keyboard
     QTest::addColumn<QStringList>("names"); // the rows from the top
@@ -377,36 +378,40 @@ void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid_data()
     const QString anna = QStringLiteral("Anna"), ben = QStringLiteral("ben"), oemer = QStringLiteral("Ömer"),
                   zoe = QStringLiteral("Zoe");
     QTest::newRow("Enter: the names the other way round, \"ohne Namen\" still first")
-        << QString() << QList<int>{Qt::Key_Return} << QStringList{without, zoe, oemer, ben, anna}
+        << false << QString() << QList<int>{Qt::Key_Return} << QStringList{without, zoe, oemer, ben, anna}
         << QStringLiteral("Sortiert nach Name, absteigend");
     QTest::newRow("Enter twice: German order again")
-        << QString() << QList<int>{Qt::Key_Return, Qt::Key_Return} << QStringList{without, anna, ben, oemer, zoe}
-        << QStringLiteral("Sortiert nach Name, aufsteigend");
+        << false << QString() << QList<int>{Qt::Key_Return, Qt::Key_Return}
+        << QStringList{without, anna, ben, oemer, zoe} << QStringLiteral("Sortiert nach Name, aufsteigend");
     QTest::newRow("down to Übungen: fewest first, as the names went")
-        << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down} << QStringList{zoe, ben, without, oemer, anna}
+        << false << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down} << QStringList{zoe, ben, without, oemer, anna}
         << QStringLiteral("Sortiert nach Übungen, aufsteigend");
     QTest::newRow("Übungen, then Enter: most first")
-        << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QStringList{anna, oemer, without, ben, zoe}
-        << QStringLiteral("Sortiert nach Übungen, absteigend");
+        << false << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+        << QStringList{anna, oemer, without, ben, zoe} << QStringLiteral("Sortiert nach Übungen, absteigend");
     QTest::newRow("down to Zu wenig: equals in the names' order")
-        << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+        << false << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
         << QStringList{without, anna, ben, zoe, oemer} << QStringLiteral("Sortiert nach Zu wenig, aufsteigend");
     QTest::newRow("the same column picked again in the open list: turned round")
-        << QString() << QList<int>{Qt::Key_F4, Qt::Key_Return} << QStringList{without, zoe, oemer, ben, anna}
+        << false << QString() << QList<int>{Qt::Key_F4, Qt::Key_Return} << QStringList{without, zoe, oemer, ben, anna}
         << QStringLiteral("Sortiert nach Name, absteigend");
     QTest::newRow("another column picked in the open list")
-        << QString() << QList<int>{Qt::Key_F4, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+        << false << QString() << QList<int>{Qt::Key_F4, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
         << QStringList{zoe, ben, without, oemer, anna} << QStringLiteral("Sortiert nach Übungen, aufsteigend");
-    QTest::newRow("a click on Übungen is said too") << QStringLiteral("Übungen") << QList<int>{}
-                                                     << QStringList{zoe, ben, without, oemer, anna}
-                                                     << QStringLiteral("Sortiert nach Übungen, aufsteigend");
+    QTest::newRow("a click on Übungen is said too")
+        << false << QStringLiteral("Übungen") << QList<int>{} << QStringList{zoe, ben, without, oemer, anna}
+        << QStringLiteral("Sortiert nach Übungen, aufsteigend");
     QTest::newRow("a click on Übungen, then Enter in the box: most first")
-        << QStringLiteral("Übungen") << QList<int>{Qt::Key_Return} << QStringList{anna, oemer, without, ben, zoe}
-        << QStringLiteral("Sortiert nach Übungen, absteigend");
+        << false << QStringLiteral("Übungen") << QList<int>{Qt::Key_Return}
+        << QStringList{anna, oemer, without, ben, zoe} << QStringLiteral("Sortiert nach Übungen, absteigend");
+    QTest::newRow("Alt+S, then Enter") << true << QString() << QList<int>{Qt::Key_Return}
+                                       << QStringList{without, zoe, oemer, ben, anna}
+                                       << QStringLiteral("Sortiert nach Name, absteigend");
 }
 
 void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid()
 {
+    QFETCH(bool, altS);
     QFETCH(QString, clicked);
     QFETCH(QList<int>, keys);
     QFETCH(QStringList, names);
@@ -435,11 +440,15 @@ void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid()
         settle();
     }
 
-    // From the table, where the keyboard is when the overview opens, one Tab on.
+    // From the table, where the keyboard is when the overview opens, one Tab on, or the
+    // label's key.
     o->activateWindow();
     table->setFocus();
     QTRY_VERIFY(table->hasFocus());
-    QTest::keyClick(table, Qt::Key_Tab);
+    if (altS)
+        QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+    else
+        QTest::keyClick(table, Qt::Key_Tab);
     auto* box = control<QComboBox>(*o, "sortChoice");
     QTRY_VERIFY(box->hasFocus());
     for (const int key : keys) {
