@@ -74,9 +74,9 @@ OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(pare
     // Under the table, the next stop of the keyboard after it: the order without the mouse.
     auto* sortRow = new QHBoxLayout;
     auto* sortLabel = new QLabel(QStringLiteral("&Sortieren nach:"), this);
-    sortChoice_ = new SortChoice(*table_, *sortLabel, aid_.announcer(), this);
+    auto* sortChoice = new SortChoice(*table_, *sortLabel, aid_.announcer(), this);
     sortRow->addWidget(sortLabel);
-    sortRow->addWidget(sortChoice_);
+    sortRow->addWidget(sortChoice);
     sortRow->addStretch(1);
     layout->addLayout(sortRow);
 

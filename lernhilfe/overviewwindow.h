@@ -23,7 +23,6 @@ namespace quobel {
 class ClassOrder;
 class ClassTableModel;
 class LearningAid;
-class SortChoice;
 class StoreThread;
 
 class OverviewWindow : public QWidget {
@@ -69,7 +68,6 @@ private:
     QTableView* table_;
     ClassTableModel* figures_;
     ClassOrder* order_;
-    SortChoice* sortChoice_;
     ProgressChart* chart_;
     QLabel* kindsLine_;
     QDateEdit* fromDate_;
