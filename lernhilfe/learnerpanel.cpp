@@ -30,7 +30,7 @@ LearnerPanel::LearnerPanel(LearningAid& aid, QWidget* parent) : QWidget(parent),
     describe(learnerBox, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
     // Said once the choice is taken: a choice refused is told in a box, and the box then
     // names the learner who still practises as it gets the keyboard back.
-    nameWithChoice(learnerBox, QStringLiteral("Wer übt?"), false);
+    nameWithChoice(learnerBox, aid.announcer(), QStringLiteral("Wer übt?"), false);
     learnerLabel->setBuddy(learnerBox);
     newLearnerButton = makeButton(this, "newLearnerButton", QStringLiteral("Neuer Name …"),
                                   QStringLiteral("Einen neuen Namen in die Liste aufnehmen"));

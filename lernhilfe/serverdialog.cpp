@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 namespace quobel {
 
@@ -24,9 +25,9 @@ namespace {
 // How long "Verbindung testen" waits for a server at most (libpq counts whole seconds).
 constexpr int kTestTimeoutMs = 4000;
 
-void markFixed(QWidget* field, const char* key)
+void markFixed(QWidget* field, std::optional<AidSettings::StoreField> setting)
 {
-    if (!*key || !aidSettingFixed(QLatin1String(key)))
+    if (!setting || !AidSettings().fixed(*setting))
         return;
     field->setEnabled(false);
     field->setToolTip(QStringLiteral("Von der Verwaltung für diesen Computer festgelegt"));
@@ -43,9 +44,10 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
     useServer = new QCheckBox(QStringLiteral("Eine Datenbank für die ganze Klasse auf einem &PostgreSQL-Server"), this);
     useServer->setObjectName(QStringLiteral("useServer"));
     useServer->setChecked(now.engine == StoreLocation::Engine::PostgreSQL);
-    markFixed(useServer, "Speicher/Art");
+    markFixed(useServer, AidSettings::StoreField::Engine);
     form->addRow(useServer);
-    const auto line = [&](const char* name, const QString& label, const QString& value, const char* key) {
+    using Field = AidSettings::StoreField;
+    const auto line = [&](const char* name, const QString& label, const QString& value, std::optional<Field> key) {
         auto* edit = new QLineEdit(value, this);
         edit->setObjectName(QLatin1String(name));
         edit->setAccessibleName(QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
@@ -53,25 +55,25 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
         form->addRow(label, edit);
         return edit;
     };
-    host = line("host", QStringLiteral("&Rechner:"), now.host, "Server/Rechner");
+    host = line("host", QStringLiteral("&Rechner:"), now.host, Field::Host);
     port = new QSpinBox(this);
     port->setObjectName(QStringLiteral("port"));
     port->setRange(0, 65535);
     port->setSpecialValueText(QStringLiteral("vom Dienst"));
     port->setValue(now.port);
     port->setAccessibleName(QStringLiteral("Port"));
-    markFixed(port, "Server/Port");
+    markFixed(port, Field::Port);
     form->addRow(QStringLiteral("P&ort:"), port);
-    database = line("database", QStringLiteral("&Datenbank:"), now.database, "Server/Datenbank");
-    user = line("user", QStringLiteral("&Benutzer:"), now.user, "Server/Benutzer");
-    password = line("password", QStringLiteral("Pass&wort:"), QString(), "");
+    database = line("database", QStringLiteral("&Datenbank:"), now.database, Field::Database);
+    user = line("user", QStringLiteral("&Benutzer:"), now.user, Field::User);
+    password = line("password", QStringLiteral("Pass&wort:"), QString(), std::nullopt);
     password->setEchoMode(QLineEdit::Password);
     password->setPlaceholderText(now.password.isEmpty() ? QStringLiteral("aus der Passwortdatei (~/.pgpass)")
                                                         : QStringLiteral("gespeichert; leer lassen, um es zu behalten"));
     form->addRow(new QLabel(QStringLiteral("Das Passwort kommt in den Schlüsselbund des Desktops, nie in eine Datei. "
                                            "Ein leeres Feld behält das gespeicherte Passwort."),
                             this));
-    service = line("service", QStringLiteral("D&ienst (pg_service.conf):"), now.service, "Server/Dienst");
+    service = line("service", QStringLiteral("D&ienst (pg_service.conf):"), now.service, Field::Service);
     ssl = new QComboBox(this);
     ssl->setObjectName(QStringLiteral("ssl"));
     ssl->setAccessibleName(QStringLiteral("Verschlüsselung"));
@@ -81,12 +83,12 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
     ssl->addItem(QStringLiteral("verschlüsselt, ungeprüft (require)"), QStringLiteral("require"));
     ssl->addItem(QStringLiteral("unverschlüsselt (disable)"), QStringLiteral("disable"));
     ssl->setCurrentIndex(std::max(0, ssl->findData(now.sslMode)));
-    markFixed(ssl, "Server/SSL");
+    markFixed(ssl, Field::SslMode);
     form->addRow(QStringLiteral("&Verschlüsselung:"), ssl);
-    rootCertificate = line("rootCertificate", QStringLiteral("&Stammzertifikat:"), now.rootCertificate, "Server/Stammzertifikat");
+    rootCertificate = line("rootCertificate", QStringLiteral("&Stammzertifikat:"), now.rootCertificate, Field::RootCertificate);
     clientCertificate = line("clientCertificate", QStringLiteral("&Client-Zertifikat:"), now.clientCertificate,
-                             "Server/Zertifikat");
-    clientKey = line("clientKey", QStringLiteral("Sch&lüssel dazu:"), now.clientKey, "Server/Schluessel");
+                             Field::ClientCertificate);
+    clientKey = line("clientKey", QStringLiteral("Sch&lüssel dazu:"), now.clientKey, Field::ClientKey);
 
     testButton = new QPushButton(QStringLiteral("Verbindung &testen"), this);
     testButton->setObjectName(QStringLiteral("testConnection"));

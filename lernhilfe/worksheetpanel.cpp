@@ -50,7 +50,7 @@ WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QS
     describe(worksheetLevel, QStringLiteral("Level des Arbeitsblatts"),
              QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
     levelLabel->setBuddy(worksheetLevel);
-    nameWithChoice(worksheetLevel, QStringLiteral("Level des Arbeitsblatts:"));
+    nameWithChoice(worksheetLevel, aid.announcer(), QStringLiteral("Level des Arbeitsblatts:"));
     saveWorksheetButton = makeButton(this, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
                                      QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
     connect(saveWorksheetButton, &QPushButton::clicked, this, &WorksheetPanel::saveWorksheet);
@@ -68,7 +68,7 @@ WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QS
     worksheetSource->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
     describe(worksheetSource, QStringLiteral("Woher die Aufgaben kommen"),
              QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
-    nameWithChoice(worksheetSource, QStringLiteral("Woher die Aufgaben kommen:"));
+    nameWithChoice(worksheetSource, aid.announcer(), QStringLiteral("Woher die Aufgaben kommen:"));
     optionRow->addWidget(largePrint);
     optionRow->addWidget(worksheetSource, 1);
     sheetColumn->addLayout(optionRow);

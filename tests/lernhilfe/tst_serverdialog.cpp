@@ -391,7 +391,7 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     QVERIFY2(told[1].contains(QStringLiteral("Passwort stimmen nicht")), qPrintable(told[1]));
     OverviewWindow* overview = aid.overview();
     QVERIFY(overview);
-    QVERIFY(teacherKeeper(aid));
+    QVERIFY(aid.teacherSession().keeper());
     // Ben's record too, which anna's own login cannot read.
     QTRY_COMPARE_WITH_TIMEOUT(overview->table->model()->rowCount(), 2, 10000);
     QCOMPARE(overview->table->model()->index(0, 0).data().toString(), QStringLiteral("Anna"));
@@ -399,7 +399,7 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     QCOMPARE(overview->table->model()->index(1, 2).data().toString(), QStringLiteral("2"));
     // The teacher's login ends with the overview.
     overview->close();
-    QTRY_VERIFY(!teacherKeeper(aid));
+    QTRY_VERIFY(!aid.teacherSession().keeper());
 }
 
 void ServerDialogTest::teacherReachesTheServerSettingsWhenTheStoreFails()
