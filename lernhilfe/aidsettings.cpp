@@ -182,9 +182,10 @@ bool AidSettings::setTeacherLogin(const QString& login)
 
 QString AidSettings::administratorsTeacherHash() const
 {
-    // An administrator who writes the file by hand may leave the hash unquoted, and Qt then
-    // reads its commas ("m=65536,t=2,p=1") as a list.
-    const QVariant hash = value(kTeacherHashKey);
+    // From the system-wide file only: one in the user's file would be a pupil's own password
+    // for every learner's records. An administrator who writes the file by hand may leave the
+    // hash unquoted, and Qt then reads its commas ("m=65536,t=2,p=1") as a list.
+    const QVariant hash = system_->value(kTeacherHashKey);
     return hash.typeId() == QMetaType::QStringList ? hash.toStringList().join(QLatin1Char(',')) : hash.toString();
 }
 
