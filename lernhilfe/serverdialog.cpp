@@ -5,6 +5,7 @@
 #include "lernhilfe/keyring.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -33,6 +34,22 @@ void markFixed(QWidget* field, std::optional<AidSettings::StoreField> setting)
     field->setToolTip(QStringLiteral("Von der Verwaltung für diesen Computer festgelegt"));
     field->setAccessibleDescription(field->toolTip());
 }
+
+// "Verbindung testen" on a thread of its own, the store made, used and ended there. A dialog
+// closed while it runs leaves it to the application, which waits for it at its own end (at most
+// the short connection timeout): closing the dialog never waits for a server.
+class ConnectionTest : public QThread {
+public:
+    ConnectionTest(const StoreLocation& at, std::shared_ptr<QString> answer) : at_(at), answer_(std::move(answer)) {}
+    ~ConnectionTest() override { wait(); }
+
+protected:
+    void run() override { *answer_ = connectionTestText(at_); }
+
+private:
+    const StoreLocation at_;
+    const std::shared_ptr<QString> answer_;
+};
 
 } // namespace
 
@@ -113,10 +130,16 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
 
 ServerDialog::~ServerDialog()
 {
-    if (test_) {
-        test_->wait();
+    if (!test_ || test_->isFinished()) {
         delete test_;
+        return;
     }
+    disconnect(test_, nullptr, this, nullptr);
+    test_->setParent(QCoreApplication::instance());
+    connect(test_, &QThread::finished, test_, &QObject::deleteLater);
+    // Finished meanwhile, before its end could be heard.
+    if (test_->isFinished())
+        test_->deleteLater();
 }
 
 StoreLocation ServerDialog::chosen() const
@@ -153,13 +176,11 @@ void ServerDialog::testConnection()
     at.busyTimeoutMs = kTestTimeoutMs;
     testResult->setText(QStringLiteral("Quobel versucht die Verbindung …"));
     testButton->setEnabled(false);
-    if (test_) {
-        test_->wait();
-        delete test_;
-    }
-    // The store is made, used and ended on the test's thread: the dialog answers meanwhile.
+    // The test before has ended.
+    delete test_;
+    // The dialog answers while the server is tried.
     auto answer = std::make_shared<QString>();
-    test_ = QThread::create([at, answer] { *answer = connectionTestText(at); });
+    test_ = new ConnectionTest(at, answer);
     connect(test_, &QThread::finished, this, [this, answer] {
         testResult->setText(*answer);
         testButton->setEnabled(useServer->isChecked());
