@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -211,11 +212,37 @@ LearningAid::~LearningAid()
     settingsWriter_.waitForDone();
 }
 
+bool LearningAid::waitForSaves(int ms)
+{
+    // The keeper says so from its thread, through the event loop: the window goes on painting
+    // meanwhile. Keys and clicks wait until the trainer has decided whether it closes.
+    keeper_->open();
+    QEventLoop loop;
+    QTimer late;
+    late.setSingleShot(true);
+    connect(&late, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(keeper_, &StoreThread::allSaved, &loop, &QEventLoop::quit);
+    if (keeper_->waiting() <= 0)
+        return true;
+    late.start(ms);
+    // With the program already quitting no loop runs: then the keeper is waited for here.
+    if (loop.exec(QEventLoop::ExcludeUserInputEvents) != 0)
+        return keeper_->waitUntilSaved(ms);
+    return keeper_->waiting() <= 0;
+}
+
 bool LearningAid::mayClose()
 {
+    // Asked again while the first question still waits (the desktop closing the window
+    // once more): the first one answers.
+    if (closing_)
+        return false;
     // A check made a moment ago is usually in the store by now; those that wait longer are
     // told of, once for as many as wait in the journal, and every time they would be lost.
-    if (keeper_->waitUntilSaved(kCloseWaitMs))
+    closing_ = true;
+    const bool saved = waitForSaves(kCloseWaitMs);
+    closing_ = false;
+    if (saved)
         return true;
     const int waiting = keeper_->waiting();
     const QString where = QDir::toNativeSeparators(keeper_->journalFile());

@@ -169,6 +169,8 @@ protected:
     // The trainer's window closing: says how many checks wait and where.
     // Asked as the trainer's window closes: the checks that still wait are told of.
     bool mayClose();
+    // Waits at most `ms` for the checks of this run to reach the store; true when they have.
+    bool waitForSaves(int ms);
 
 private:
     void exerciseStarted();
@@ -219,6 +221,8 @@ private:
     // confirm): the record holds this run's only.
     bool historyClosed_ = false;
     bool overviewAsked_ = false;
+    // The trainer's window is closing and waits for the store.
+    bool closing_ = false;
     std::vector<CheckRecord> records_;
     std::optional<CheckRecord> lastCheck_;
     QString learner_;
