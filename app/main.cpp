@@ -2,6 +2,7 @@
 // where it is built, then the event loop.
 
 #include "app/einstellp.h"
+#include "app/programnames.h"
 #include "app/quobelp.h"
 #include "app/translations.h"
 #include "assets/pictures.h"
@@ -20,7 +21,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quobel"));
+    quobel::setProgramNames();
     quobel::installQtTranslations();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(quobel::loadPicture(QStringLiteral("icon.ico")).image)));
 

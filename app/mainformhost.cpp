@@ -108,7 +108,7 @@ quobel::Announcer& TMainForm::announcer()
 
 std::unique_ptr<QSettings> TMainForm::additionSettings(const QString& group) const
 {
-    auto settings = std::make_unique<QSettings>(QStringLiteral("Quobel"), QStringLiteral("Quobel"));
+    auto settings = std::make_unique<QSettings>();
     settings->beginGroup(group);
     return settings;
 }

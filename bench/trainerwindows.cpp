@@ -1,5 +1,6 @@
 #include "bench/trainerwindows.h"
 
+#include "app/programnames.h"
 #include "app/trainerstate.h"
 #include "app/translations.h"
 #include "assets/pictures.h"
@@ -56,7 +57,7 @@ void preferOffscreen()
 
 void setUpApplication()
 {
-    QApplication::setApplicationName(QStringLiteral("Quobel"));
+    quobel::setProgramNames();
     quobel::installQtTranslations();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(quobel::loadPicture(QStringLiteral("icon.ico")).image)));
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 
 namespace quobel {
@@ -77,7 +78,10 @@ private:
 // choice that stays, rather than nothing.
 class ComboEnds : public QObject {
 public:
-    explicit ComboEnds(QComboBox* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+    ComboEnds(QComboBox* box, Announcer& announcer) : QObject(box), box_(box), announcer_(&announcer)
+    {
+        box->installEventFilter(this);
+    }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -90,15 +94,18 @@ public:
         const bool down = key->key() == Qt::Key_Down && box_->currentIndex() >= box_->count() - 1;
         if (!up && !down)
             return false;
+        if (!announcer_)
+            return true;
         const QString where = box_->count() <= 1 ? QStringLiteral("der einzige Eintrag")
                               : up               ? QStringLiteral("der erste Eintrag")
                                                  : QStringLiteral("der letzte Eintrag");
-        Announcer::of(box_).announce(box_->accessibleName() + QStringLiteral(", ") + where + QLatin1Char('.'));
+        announcer_->announce(box_->accessibleName() + QStringLiteral(", ") + where + QLatin1Char('.'));
         return true;
     }
 
 private:
     QComboBox* box_;
+    QPointer<Announcer> announcer_;
 };
 
 } // namespace
@@ -186,22 +193,22 @@ void nameWithChoice(QComboBox* box)
             label->setAccessibleName(name);
 }
 
-void sayEndsOfList(QComboBox* box)
+void sayEndsOfList(QComboBox* box, Announcer& announcer)
 {
-    new ComboEnds(box);
+    new ComboEnds(box, announcer);
 }
 
-void nameWithChoice(QComboBox* box, const QString& caption, bool saidHere)
+void nameWithChoice(QComboBox* box, Announcer& announcer, const QString& caption, bool saidHere)
 {
     box->setProperty(kCaptionProperty, caption);
     nameWithChoice(box);
-    sayEndsOfList(box);
+    sayEndsOfList(box, announcer);
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { nameWithChoice(box); });
     if (!saidHere)
         return;
-    QObject::connect(box, &QComboBox::activated, box, [box] {
+    QObject::connect(box, &QComboBox::activated, &announcer, [box, &announcer] {
         if (box->hasFocus() && !box->view()->isVisible())
-            Announcer::of(box).announce(box->accessibleName());
+            announcer.announce(box->accessibleName());
     });
 }
 

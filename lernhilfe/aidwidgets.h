@@ -22,6 +22,8 @@ class QListWidgetItem;
 
 namespace quobel {
 
+class Announcer;
+
 inline constexpr int kIconHeight = 36;
 
 // What a label is called while it shows nothing.
@@ -126,13 +128,14 @@ QString spokenSum(const QString& line);
 QString heard(const QString& line);
 
 // A closed combo box named by its caption and its choice ("Wer übt? Anna"), its label too; the
-// ends of its list said. `saidHere`: a choice changed in the closed box is said by the box.
-void nameWithChoice(QComboBox* box, const QString& caption, bool saidHere = true);
+// ends of its list said through `announcer`. `saidHere`: a choice changed in the closed box is
+// said by the box.
+void nameWithChoice(QComboBox* box, Announcer& announcer, const QString& caption, bool saidHere = true);
 // The name again, after the box's entries were made anew.
 void nameWithChoice(QComboBox* box);
 // Up on the first entry of a closed box, Down on its last: the box's name said, and that it is
-// the first or the last entry, where the box itself does nothing.
-void sayEndsOfList(QComboBox* box);
+// the first or the last entry through `announcer`, where the box itself does nothing.
+void sayEndsOfList(QComboBox* box, Announcer& announcer);
 
 // The text a row of the hand or a step says to a screen reader as well as on the screen.
 QListWidgetItem* addItem(QListWidget* list, const QIcon& icon, const QString& text);

@@ -30,7 +30,7 @@ LearnerPanel::LearnerPanel(LearningAid& aid, QWidget* parent) : QWidget(parent),
     describe(learnerBox_, QStringLiteral("Wer übt?"), QStringLiteral("Unter diesem Namen werden die Übungen gespeichert"));
     // Said once the choice is taken: a choice refused is told in a box, and the box then
     // names the learner who still practises as it gets the keyboard back.
-    nameWithChoice(learnerBox_, QStringLiteral("Wer übt?"), false);
+    nameWithChoice(learnerBox_, aid.announcer(), QStringLiteral("Wer übt?"), false);
     learnerLabel->setBuddy(learnerBox_);
     newLearnerButton_ = makeButton(this, "newLearnerButton", QStringLiteral("Neuer Name …"),
                                   QStringLiteral("Einen neuen Namen in die Liste aufnehmen"));

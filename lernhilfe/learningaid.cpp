@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -29,9 +30,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QUuid>
 #include <QWindow>
 
@@ -57,11 +56,6 @@ QString defaultFileName(QWidget* parent, const QString& caption, const QString& 
                                                                                  : QString();
 }
 
-QSettings aidSettings()
-{
-    return QSettings(QStringLiteral("Quobel"), QStringLiteral("Lernhilfe"));
-}
-
 void warn(QWidget* parent, const QString& text)
 {
     showWarning(parent, QStringLiteral("Lernhilfe"), text);
@@ -70,11 +64,6 @@ void warn(QWidget* parent, const QString& text)
 constexpr int kShortestTeacherPassword = 6;
 // How long closing waits for the last checks to reach the store before it tells of them.
 constexpr int kCloseWaitMs = 1500;
-
-// The learner chosen last on this computer, in the user's settings; empty for "ohne Namen".
-const QString kLastLearnerKey = QStringLiteral("Lernende/Zuletzt");
-// An administrator's teacher's password hash, system-wide; it holds over the database's.
-const QString kTeacherHashKey = QStringLiteral("Lehrkraft/PasswortHash");
 
 // What the store says of a learner's kept checks.
 struct HistoryAnswer {
@@ -125,23 +114,6 @@ QString askNewTeacherPassword(QWidget* parent)
     }
 }
 
-// The administrator's teacher's password hash; empty when none is set. An administrator who
-// writes the file by hand may leave the hash unquoted, and Qt then reads its commas
-// ("m=65536,t=2,p=1") as a list.
-QString administratorsTeacherHash()
-{
-    const QVariant value = aidSetting(kTeacherHashKey);
-    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
-}
-
-// The practice modes of each learner, in a group of their own: a name as a key of its own,
-// whatever letters it has.
-const QString kModesGroup = QStringLiteral("Ueben");
-QString modesKey(const QString& learner)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(learner.isEmpty() ? withoutNameText() : learner));
-}
-
 // How a learner's checks are read into the standing: only the latest count, and a few more
 // than the look-back, for the repeats among them.
 constexpr std::size_t kStandingChecks = 2 * static_cast<std::size_t>(kLookBack);
@@ -164,15 +136,10 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
     secrets = desktopKeyring();
     // The modes' own generator, seeded like the trainer's, so that no two runs go alike.
     source_ = std::make_unique<PracticeSource>(static_cast<std::uint32_t>(platform().utcMillisecondsOfDay()) ^ 0x5bd1e995u);
-    {
-        // Read once here; written beside the GUI's thread as they are chosen.
-        QSettings settings = aidSettings();
-        settings.beginGroup(kModesGroup);
-        for (const QString& key : settings.childGroups())
-            modesByLearner_.insert(key, PracticeModes{settings.value(key + QStringLiteral("/Schwer")).toBool(),
-                                                      settings.value(key + QStringLiteral("/Aufrunden")).toBool()});
-    }
+    // Read once here; written beside the GUI's thread as they are chosen.
+    modesByLearner_ = AidSettings().practiceModes();
     keeper_ = new StoreThread(location, journalFile, this, StoreThread::Start::WhenOpened);
+    teacherSession_ = new TeacherSession(*keeper_, this);
     connect(keeper_, &StoreThread::problem, this, [this](const QString& message) {
         storeProblem_ = message;
         refreshWindow();
@@ -236,7 +203,7 @@ LearningAid::LearningAid(TrainerHost& host, const StoreLocation& location, const
     refreshLearners();
     loadHistory();
     refreshTeacherHash();
-    setModes(modesByLearner_.value(modesKey(learner_)));
+    setModes(modesByLearner_.value(learner_));
 }
 
 LearningAid::~LearningAid()
@@ -245,11 +212,37 @@ LearningAid::~LearningAid()
     settingsWriter_.waitForDone();
 }
 
+bool LearningAid::waitForSaves(int ms)
+{
+    // The keeper says so from its thread, through the event loop: the window goes on painting
+    // meanwhile. Keys and clicks wait until the trainer has decided whether it closes.
+    keeper_->open();
+    QEventLoop loop;
+    QTimer late;
+    late.setSingleShot(true);
+    connect(&late, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(keeper_, &StoreThread::allSaved, &loop, &QEventLoop::quit);
+    if (keeper_->waiting() <= 0)
+        return true;
+    late.start(ms);
+    // With the program already quitting no loop runs: then the keeper is waited for here.
+    if (loop.exec(QEventLoop::ExcludeUserInputEvents) != 0)
+        return keeper_->waitUntilSaved(ms);
+    return keeper_->waiting() <= 0;
+}
+
 bool LearningAid::mayClose()
 {
+    // Asked again while the first question still waits (the desktop closing the window
+    // once more): the first one answers.
+    if (closing_)
+        return false;
     // A check made a moment ago is usually in the store by now; those that wait longer are
     // told of, once for as many as wait in the journal, and every time they would be lost.
-    if (keeper_->waitUntilSaved(kCloseWaitMs))
+    closing_ = true;
+    const bool saved = waitForSaves(kCloseWaitMs);
+    closing_ = false;
+    if (saved)
         return true;
     const int waiting = keeper_->waiting();
     const QString where = QDir::toNativeSeparators(keeper_->journalFile());
@@ -319,18 +312,13 @@ PracticeModes LearningAid::modes() const
 
 void LearningAid::setModes(PracticeModes modes)
 {
-    const QString key = modesKey(learner_);
     const bool changed = modes != source_->modes();
     source_->setModes(modes);
     // Without a mode the trainer's generator makes every exercise, untouched by the aid.
     host_.setExerciseSource(modes.any() ? source_.get() : nullptr);
-    if (modesByLearner_.value(key) != modes) {
-        modesByLearner_.insert(key, modes);
-        const QString group = kModesGroup + QLatin1Char('/') + key;
-        settingsWriter_.start([group, modes] {
-            setAidSetting(group + QStringLiteral("/Schwer"), modes.hardOnes);
-            setAidSetting(group + QStringLiteral("/Aufrunden"), modes.customerRoundsUp);
-        });
+    if (modesByLearner_.value(learner_) != modes) {
+        modesByLearner_.insert(learner_, modes);
+        settingsWriter_.start([learner = learner_, modes] { AidSettings().setPracticeModes(learner, modes); });
     }
     if (changed)
         emit practiceChanged();
@@ -473,12 +461,12 @@ void LearningAid::takeLearner(const QString& name, bool asNew)
         roundId_.clear();
         round_ = TimedRound();
     }
-    setModes(modesByLearner_.value(modesKey(chosen)));
+    setModes(modesByLearner_.value(chosen));
     // Chosen again at the next start on this computer; a settings file that cannot be written
     // only loses that. Written beside the GUI's thread: a home folder on a network share may
     // take its time.
     lastChosen_ = chosen;
-    settingsWriter_.start([chosen] { setAidSetting(kLastLearnerKey, chosen); });
+    settingsWriter_.start([chosen] { AidSettings().setLastLearner(chosen); });
     if (!notice_.isEmpty())
         setNotice(QString());
     if (!chosen.isEmpty() && !names_.contains(chosen)) {
@@ -532,7 +520,7 @@ void LearningAid::chooseNewLearner(const QString& name, QWidget* parent)
 
 QString LearningAid::lastChosenLearner()
 {
-    return aidSetting(kLastLearnerKey).toString();
+    return AidSettings().lastLearner();
 }
 
 void LearningAid::refreshLearners()
@@ -696,7 +684,7 @@ std::optional<QString> LearningAid::teacherPasswordHash() const
 {
     // An administrator's hash: a pupil cannot change that file, nor reset it by deleting the
     // database's.
-    if (const QString admin = administratorsTeacherHash(); !admin.isEmpty())
+    if (const QString admin = AidSettings().administratorsTeacherHash(); !admin.isEmpty())
         return admin;
     return storedHash_;
 }
@@ -797,7 +785,7 @@ void LearningAid::openOverview(QWidget* parent)
         return;
     // An administrator's hash holds over the database's; the database's is read in the
     // background, and the question follows once it is there.
-    if (const QString admin = administratorsTeacherHash(); !admin.isEmpty()) {
+    if (const QString admin = AidSettings().administratorsTeacherHash(); !admin.isEmpty()) {
         openOverviewWith(parent, admin);
         return;
     }
@@ -877,12 +865,14 @@ void LearningAid::showOverview(QWidget* parent, bool signedIn)
     // keeper has said where the practice is.
     if (!overview_ && !signedIn) {
         const QPointer<QWidget> over(parent);
-        signInTeacher(parent, *this, [this, over] { showOverview(over, true); });
+        teacherSession_->signIn(parent, *secrets, [this, over] { showOverview(over, true); });
         return;
     }
     if (!overview_) {
-        overview_ = new OverviewWindow(*this, window_ ? static_cast<QWidget*>(window_) : &host_.trainerWindow());
-        endTeacherSessionWith(*overview_, *this);
+        StoreThread* teacher = teacherSession_->keeper();
+        overview_ = new OverviewWindow(*this, teacher ? *teacher : *keeper_,
+                                       window_ ? static_cast<QWidget*>(window_) : &host_.trainerWindow());
+        teacherSession_->endWith(*overview_);
         // The teacher may have renamed, merged or deleted learners: the names are read again,
         // and a learner who is gone no longer practises here.
         connect(overview_, &QObject::destroyed, this, [this] {
@@ -914,58 +904,17 @@ LearningAid& attachLernhilfe(TrainerHost& host, const StoreLocation& location, c
 
 StoreLocation configuredStoreLocation(SecretKeeper& secrets)
 {
-    // Read through aidSetting(): what an administrator set system-wide holds over the user's file.
-    const auto text = [](const char* key) { return aidSetting(QLatin1String(key)).toString().trimmed(); };
-    StoreLocation location;
-    location.file = aidSetting(QStringLiteral("Speicher/Datei"), defaultDatabaseFile()).toString();
-    if (text("Speicher/Art") == QLatin1String("PostgreSQL")) {
-        location.engine = StoreLocation::Engine::PostgreSQL;
-        location.host = text("Server/Rechner");
-        location.service = text("Server/Dienst");
-        // With a service, its own port counts unless one is set here.
-        location.port = aidSetting(QStringLiteral("Server/Port"), location.service.isEmpty() ? 5432 : 0).toInt();
-        location.database = text("Server/Datenbank");
-        location.user = text("Server/Benutzer");
-        location.sslMode = text("Server/SSL");
-        location.rootCertificate = text("Server/Stammzertifikat");
-        location.clientCertificate = text("Server/Zertifikat");
-        location.clientKey = text("Server/Schluessel");
-        location.passwordFile = text("Server/Passwortdatei");
-        // Nothing in the keyring (or no keyring at all): libpq reads the password file.
+    // What an administrator set system-wide holds over the user's file.
+    StoreLocation location = AidSettings().storeLocation();
+    // Nothing in the keyring (or no keyring at all): libpq reads the password file.
+    if (location.engine == StoreLocation::Engine::PostgreSQL)
         location.password = secrets.read(serverPasswordKey(location));
-    }
     return location;
 }
 
 std::optional<QString> configureStoreLocation(const StoreLocation& location, SecretKeeper& secrets)
 {
-    QSettings settings = aidSettings();
-    if (location.engine == StoreLocation::Engine::PostgreSQL) {
-        settings.setValue(QStringLiteral("Speicher/Art"), QStringLiteral("PostgreSQL"));
-        const auto keep = [&settings](const char* key, const QString& value) {
-            if (value.isEmpty())
-                settings.remove(QLatin1String(key));
-            else
-                settings.setValue(QLatin1String(key), value);
-        };
-        keep("Server/Rechner", location.host);
-        if (location.port > 0)
-            settings.setValue(QStringLiteral("Server/Port"), location.port);
-        else
-            settings.remove(QStringLiteral("Server/Port"));
-        keep("Server/Datenbank", location.database);
-        keep("Server/Benutzer", location.user);
-        keep("Server/Dienst", location.service);
-        keep("Server/SSL", location.sslMode);
-        keep("Server/Stammzertifikat", location.rootCertificate);
-        keep("Server/Zertifikat", location.clientCertificate);
-        keep("Server/Schluessel", location.clientKey);
-        keep("Server/Passwortdatei", location.passwordFile);
-    } else {
-        settings.setValue(QStringLiteral("Speicher/Art"), QStringLiteral("SQLite"));
-    }
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+    if (!AidSettings().setStoreLocation(location))
         return QStringLiteral("Die Einstellungen der Lernhilfe können nicht gespeichert werden.");
     // The password goes to the keyring only, and only when one was typed: an empty field keeps
     // the one stored. The settings are kept first, so that a desktop without a keyring loses

@@ -34,6 +34,7 @@ class Announcer;
 class LearningAidWindow;
 class OverviewWindow;
 class StoreThread;
+class TeacherSession;
 class PracticeSource;
 class SecretKeeper;
 
@@ -104,6 +105,8 @@ public:
     // Worksheet exercises from the learner's wrong checks, the latest first, at most `count`.
     std::vector<WorksheetExercise> mistakeExercises(int count) const;
     StoreThread& keeper() const { return *keeper_; }
+    // The teacher's own login on a class server, while the overview is open.
+    TeacherSession& teacherSession() const { return *teacherSession_; }
     // The last trouble with keeping the practice, in German; empty while all is well.
     const QString& storeProblem() const { return storeProblem_; }
     // What the aid has to say to the learner in its status line (a learner chosen again at the
@@ -166,6 +169,8 @@ protected:
     // The trainer's window closing: says how many checks wait and where.
     // Asked as the trainer's window closes: the checks that still wait are told of.
     bool mayClose();
+    // Waits at most `ms` for the checks of this run to reach the store; true when they have.
+    bool waitForSaves(int ms);
 
 private:
     void exerciseStarted();
@@ -197,6 +202,7 @@ private:
     QPointer<LearningAidWindow> window_;
     QPointer<OverviewWindow> overview_;
     StoreThread* keeper_ = nullptr;
+    TeacherSession* teacherSession_ = nullptr;
     QAction* toggleAction_ = nullptr;
     QAction* focusAction_ = nullptr;
     // Every check of this run, under whatever name: they are in the record before the store
@@ -215,6 +221,8 @@ private:
     // confirm): the record holds this run's only.
     bool historyClosed_ = false;
     bool overviewAsked_ = false;
+    // The trainer's window is closing and waits for the store.
+    bool closing_ = false;
     std::vector<CheckRecord> records_;
     std::optional<CheckRecord> lastCheck_;
     QString learner_;
@@ -237,7 +245,7 @@ private:
     int checkedExercise_ = -1;
     int checkSerial_ = 0;
     std::unique_ptr<PracticeSource> source_;
-    // The modes chosen for each learner, read once at the start ("ohne Namen" under its text).
+    // The modes chosen for each learner, read once at the start ("ohne Namen" as an empty name).
     QHash<QString, PracticeModes> modesByLearner_;
     // How the exercise on the screen was made.
     PracticeModes exerciseModes_;

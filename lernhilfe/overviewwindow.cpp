@@ -13,7 +13,6 @@
 #include "lernhilfe/serverdialog.h"
 #include "lernhilfe/sortchoice.h"
 #include "lernhilfe/storethread.h"
-#include "lernhilfe/teacherlogin.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -41,7 +40,8 @@ QStringList OverviewWindow::headings()
     return ClassTableModel::headings();
 }
 
-OverviewWindow::OverviewWindow(LearningAid& aid, QWidget* parent) : QWidget(parent, Qt::Window), aid_(aid)
+OverviewWindow::OverviewWindow(LearningAid& aid, StoreThread& keeper, QWidget* parent)
+    : QWidget(parent, Qt::Window), aid_(aid), keeper_(keeper)
 {
     setObjectName(QStringLiteral("Klassenuebersicht"));
     setWindowTitle(QStringLiteral("Lernhilfe – Übersicht der Klasse"));
@@ -180,10 +180,7 @@ void OverviewWindow::keyPressEvent(QKeyEvent* event)
 
 StoreThread& OverviewWindow::keeper() const
 {
-    // On a class server the teacher's own login reads and changes the class, not the aid's.
-    if (StoreThread* teacher = teacherKeeper(aid_))
-        return *teacher;
-    return aid_.keeper();
+    return keeper_;
 }
 
 namespace {

@@ -29,7 +29,9 @@ class OverviewWindow : public QWidget {
     Q_OBJECT
 
 public:
-    OverviewWindow(LearningAid& aid, QWidget* parent);
+    // Reads and changes the class through `keeper`: on a class server the teacher's own login,
+    // not the aid's.
+    OverviewWindow(LearningAid& aid, StoreThread& keeper, QWidget* parent);
 
     // Reads the class again from the database, in the background: the table shows what it
     // had until the answer comes.
@@ -82,6 +84,7 @@ private:
     QLabel* status_;
 
     LearningAid& aid_;
+    StoreThread& keeper_;
     int waiting_ = 0;  // answers of the database not yet come
     QString chooseAfterReload_;  // a renamed or merged learner stays the chosen one
 };

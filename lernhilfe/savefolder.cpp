@@ -1,5 +1,6 @@
 #include "lernhilfe/savefolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -17,7 +18,11 @@ bool isFolder(const QString& path)
 
 QString dataFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The program's folder directly in the user's data folder, where it has always been: Qt's
+    // own folder for it would put the organisation's name before it, and a computer that has
+    // used the aid before would lose sight of its practice.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : QDir(data).filePath(QCoreApplication::applicationName());
 }
 
 QString proposedSaveFolder()

@@ -5,6 +5,7 @@
 #include "lernhilfe/keyring.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 namespace quobel {
 
@@ -24,14 +26,30 @@ namespace {
 // How long "Verbindung testen" waits for a server at most (libpq counts whole seconds).
 constexpr int kTestTimeoutMs = 4000;
 
-void markFixed(QWidget* field, const char* key)
+void markFixed(QWidget* field, std::optional<AidSettings::StoreField> setting)
 {
-    if (!*key || !aidSettingFixed(QLatin1String(key)))
+    if (!setting || !AidSettings().fixed(*setting))
         return;
     field->setEnabled(false);
     field->setToolTip(QStringLiteral("Von der Verwaltung für diesen Computer festgelegt"));
     field->setAccessibleDescription(field->toolTip());
 }
+
+// "Verbindung testen" on a thread of its own, the store made, used and ended there. A dialog
+// closed while it runs leaves it to the application, which waits for it at its own end (at most
+// the short connection timeout): closing the dialog never waits for a server.
+class ConnectionTest : public QThread {
+public:
+    ConnectionTest(const StoreLocation& at, std::shared_ptr<QString> answer) : at_(at), answer_(std::move(answer)) {}
+    ~ConnectionTest() override { wait(); }
+
+protected:
+    void run() override { *answer_ = connectionTestText(at_); }
+
+private:
+    const StoreLocation at_;
+    const std::shared_ptr<QString> answer_;
+};
 
 } // namespace
 
@@ -43,9 +61,10 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
     useServer_ = new QCheckBox(QStringLiteral("Eine Datenbank für die ganze Klasse auf einem &PostgreSQL-Server"), this);
     useServer_->setObjectName(QStringLiteral("useServer"));
     useServer_->setChecked(now.engine == StoreLocation::Engine::PostgreSQL);
-    markFixed(useServer_, "Speicher/Art");
+    markFixed(useServer_, AidSettings::StoreField::Engine);
     form->addRow(useServer_);
-    const auto line = [&](const char* name, const QString& label, const QString& value, const char* key) {
+    using Field = AidSettings::StoreField;
+    const auto line = [&](const char* name, const QString& label, const QString& value, std::optional<Field> key) {
         auto* edit = new QLineEdit(value, this);
         edit->setObjectName(QLatin1String(name));
         edit->setAccessibleName(QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
@@ -53,25 +72,25 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
         form->addRow(label, edit);
         return edit;
     };
-    host_ = line("host", QStringLiteral("&Rechner:"), now.host, "Server/Rechner");
+    host_ = line("host", QStringLiteral("&Rechner:"), now.host, Field::Host);
     port_ = new QSpinBox(this);
     port_->setObjectName(QStringLiteral("port"));
     port_->setRange(0, 65535);
     port_->setSpecialValueText(QStringLiteral("vom Dienst"));
     port_->setValue(now.port);
     port_->setAccessibleName(QStringLiteral("Port"));
-    markFixed(port_, "Server/Port");
+    markFixed(port_, Field::Port);
     form->addRow(QStringLiteral("P&ort:"), port_);
-    database_ = line("database", QStringLiteral("&Datenbank:"), now.database, "Server/Datenbank");
-    user_ = line("user", QStringLiteral("&Benutzer:"), now.user, "Server/Benutzer");
-    password_ = line("password", QStringLiteral("Pass&wort:"), QString(), "");
+    database_ = line("database", QStringLiteral("&Datenbank:"), now.database, Field::Database);
+    user_ = line("user", QStringLiteral("&Benutzer:"), now.user, Field::User);
+    password_ = line("password", QStringLiteral("Pass&wort:"), QString(), std::nullopt);
     password_->setEchoMode(QLineEdit::Password);
     password_->setPlaceholderText(now.password.isEmpty() ? QStringLiteral("aus der Passwortdatei (~/.pgpass)")
                                                         : QStringLiteral("gespeichert; leer lassen, um es zu behalten"));
     form->addRow(new QLabel(QStringLiteral("Das Passwort kommt in den Schlüsselbund des Desktops, nie in eine Datei. "
                                            "Ein leeres Feld behält das gespeicherte Passwort."),
                             this));
-    service_ = line("service", QStringLiteral("D&ienst (pg_service.conf):"), now.service, "Server/Dienst");
+    service_ = line("service", QStringLiteral("D&ienst (pg_service.conf):"), now.service, Field::Service);
     ssl_ = new QComboBox(this);
     ssl_->setObjectName(QStringLiteral("ssl"));
     ssl_->setAccessibleName(QStringLiteral("Verschlüsselung"));
@@ -81,12 +100,12 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
     ssl_->addItem(QStringLiteral("verschlüsselt, ungeprüft (require)"), QStringLiteral("require"));
     ssl_->addItem(QStringLiteral("unverschlüsselt (disable)"), QStringLiteral("disable"));
     ssl_->setCurrentIndex(std::max(0, ssl_->findData(now.sslMode)));
-    markFixed(ssl_, "Server/SSL");
+    markFixed(ssl_, Field::SslMode);
     form->addRow(QStringLiteral("&Verschlüsselung:"), ssl_);
-    rootCertificate_ = line("rootCertificate", QStringLiteral("&Stammzertifikat:"), now.rootCertificate, "Server/Stammzertifikat");
+    rootCertificate_ = line("rootCertificate", QStringLiteral("&Stammzertifikat:"), now.rootCertificate, Field::RootCertificate);
     clientCertificate_ = line("clientCertificate", QStringLiteral("&Client-Zertifikat:"), now.clientCertificate,
-                             "Server/Zertifikat");
-    clientKey_ = line("clientKey", QStringLiteral("Sch&lüssel dazu:"), now.clientKey, "Server/Schluessel");
+                             Field::ClientCertificate);
+    clientKey_ = line("clientKey", QStringLiteral("Sch&lüssel dazu:"), now.clientKey, Field::ClientKey);
 
     testButton_ = new QPushButton(QStringLiteral("Verbindung &testen"), this);
     testButton_->setObjectName(QStringLiteral("testConnection"));
@@ -111,10 +130,16 @@ ServerDialog::ServerDialog(const StoreLocation& now, QWidget* parent) : QDialog(
 
 ServerDialog::~ServerDialog()
 {
-    if (test_) {
-        test_->wait();
+    if (!test_ || test_->isFinished()) {
         delete test_;
+        return;
     }
+    disconnect(test_, nullptr, this, nullptr);
+    test_->setParent(QCoreApplication::instance());
+    connect(test_, &QThread::finished, test_, &QObject::deleteLater);
+    // Finished meanwhile, before its end could be heard.
+    if (test_->isFinished())
+        test_->deleteLater();
 }
 
 StoreLocation ServerDialog::chosen() const
@@ -151,13 +176,11 @@ void ServerDialog::testConnection()
     at.busyTimeoutMs = kTestTimeoutMs;
     testResult_->setText(QStringLiteral("Quobel versucht die Verbindung …"));
     testButton_->setEnabled(false);
-    if (test_) {
-        test_->wait();
-        delete test_;
-    }
-    // The store is made, used and ended on the test's thread: the dialog answers meanwhile.
+    // The test before has ended.
+    delete test_;
+    // The dialog answers while the server is tried.
     auto answer = std::make_shared<QString>();
-    test_ = QThread::create([at, answer] { *answer = connectionTestText(at); });
+    test_ = new ConnectionTest(at, answer);
     connect(test_, &QThread::finished, this, [this, answer] {
         testResult_->setText(*answer);
         testButton_->setEnabled(useServer_->isChecked());

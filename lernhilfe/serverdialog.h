@@ -30,7 +30,8 @@ class ServerDialog : public QDialog {
 public:
     // `now` as the settings give it, its password from the keyring.
     ServerDialog(const StoreLocation& now, QWidget* parent);
-    // Waits for a test still under way (at most its short connection timeout).
+    // Does not wait for a test still under way: it ends by itself, at the latest with the
+    // program.
     ~ServerDialog() override;
 
     // The location as typed; its password empty when none was typed.

@@ -32,7 +32,7 @@ SortChoice::SortChoice(QTableView& table, QLabel& label, Announcer& announcer, Q
     setAccessibleDescription(QStringLiteral("Die Spalte, nach der die Tabelle sortiert ist. Dieselbe Spalte noch einmal "
                                             "gewählt oder die Eingabetaste dreht die Reihenfolge um."));
     showOrder();
-    sayEndsOfList(this);
+    sayEndsOfList(this, announcer_);
     // A key that shows another column chooses it, as a pick in the open list does; the list
     // tells a pick of the same column by `activated` alone.
     connect(this, &QComboBox::activated, this, &SortChoice::choose);

@@ -1,7 +1,6 @@
 #include "lernhilfe/teacherlogin.h"
 
 #include "lernhilfe/aidsettings.h"
-#include "lernhilfe/learningaid.h"
 #include "lernhilfe/storethread.h"
 #include "lernhilfe/serverdialog.h"
 
@@ -19,9 +18,6 @@ namespace quobel {
 
 namespace {
 
-const QString kKeeperName = QStringLiteral("teacherKeeper");
-const QString kUserKey = QStringLiteral("Server/Lehrkraft");
-
 // The teacher's keeper writes no checks; its queue is apart from the aid's, so that it never
 // sends a pupil's waiting checks with the teacher's rights.
 } // namespace
@@ -38,7 +34,7 @@ TeacherLoginDialog::TeacherLoginDialog(const StoreLocation& server, SecretKeeper
                              this);
     about->setWordWrap(true);
     form->addRow(about);
-    user = new QLineEdit(aidSetting(kUserKey).toString(), this);
+    user = new QLineEdit(AidSettings().teacherLogin(), this);
     user->setObjectName(QStringLiteral("user"));
     user->setAccessibleName(QStringLiteral("Benutzer"));
     form->addRow(QStringLiteral("&Benutzer:"), user);
@@ -138,7 +134,7 @@ void TeacherLoginDialog::answered(StoreThread* keeper, const QString& login, con
     }
     delete keeper_;
     keeper_ = keeper;
-    setAidSetting(kUserKey, login);
+    AidSettings().setTeacherLogin(login);
     message->clear();
     emit tried(QString());
     QDialog::accept();
@@ -183,55 +179,55 @@ StoreThread* TeacherLoginDialog::takeKeeper()
     return keeper;
 }
 
-void signInTeacher(QWidget* parent, LearningAid& aid, const std::function<void()>& signedIn)
+TeacherSession::TeacherSession(StoreThread& aidKeeper, QObject* parent) : QObject(parent), aidKeeper_(aidKeeper) {}
+
+void TeacherSession::signIn(QWidget* parent, SecretKeeper& secrets, const std::function<void()>& signedIn)
 {
-    if (teacherKeeper(aid)) {
+    if (keeper_) {
         signedIn();
         return;
     }
     // Where the practice is and whether the aid's login teaches come from its keeper, in the
     // background: a keeper held by a server that does not answer never holds up the window.
     const QPointer<QWidget> over(parent);
-    aid.keeper().request(
-        &aid,
+    aidKeeper_.request(
+        this,
         [](PracticeStore& store) { return std::make_pair(store.location(), store.isOpen() && store.changesLearners()); },
-        [&aid, over, signedIn](const std::pair<StoreLocation, bool>& answer) {
+        [this, &secrets, over, signedIn](const std::pair<StoreLocation, bool>& answer) {
             const auto& [at, teaches] = answer;
-            if (at.engine == StoreLocation::Engine::SQLite || teaches) {
-                signedIn();
-                return;
-            }
             // A second request that came back meanwhile signed in already.
-            if (teacherKeeper(aid)) {
+            if (at.engine == StoreLocation::Engine::SQLite || teaches || keeper_) {
                 signedIn();
                 return;
             }
-            TeacherLoginDialog dialog(at, *aid.secrets, over);
+            TeacherLoginDialog dialog(at, secrets, over);
             if (dialog.exec() != QDialog::Accepted)
                 return;
             StoreThread* keeper = dialog.takeKeeper();
             if (!keeper)
                 return;
-            keeper->setObjectName(kKeeperName);
-            keeper->setParent(&aid);
+            keeper->setParent(this);
+            keeper_ = keeper;
             signedIn();
         });
 }
 
-StoreThread* teacherKeeper(const LearningAid& aid)
+StoreThread* TeacherSession::keeper() const
 {
-    return aid.findChild<StoreThread*>(kKeeperName, Qt::FindDirectChildrenOnly);
+    return keeper_;
 }
 
-void endTeacherSessionWith(QObject& overview, LearningAid& aid)
+void TeacherSession::endWith(QObject& overview)
 {
-    StoreThread* keeper = teacherKeeper(aid);
-    if (!keeper)
+    if (!keeper_)
         return;
-    QObject::connect(&overview, &QObject::destroyed, keeper, [keeper] {
-        // Not found any more from here on, and gone once the event loop gets there.
-        keeper->setObjectName(QString());
-        keeper->deleteLater();
+    connect(&overview, &QObject::destroyed, this, [this] {
+        // No overview reads through it from here on, and it is gone once the event loop gets
+        // there.
+        if (StoreThread* keeper = keeper_) {
+            keeper_ = nullptr;
+            keeper->deleteLater();
+        }
     });
 }
 

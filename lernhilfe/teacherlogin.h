@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "lernhilfe/practicestore.h"
 
@@ -17,7 +18,6 @@ class QPushButton;
 
 namespace quobel {
 
-class LearningAid;
 class StoreThread;
 class SecretKeeper;
 
@@ -60,13 +60,28 @@ private:
     StoreThread* attempt_ = nullptr;
 };
 
-// Where the practice is on a server and the aid's own login is no teacher's, asks for the
-// teacher's login and keeps a keeper on it beside the aid. Returns at once; `signedIn` is called
-// on the GUI's thread when the overview may open, not at all when it may not.
-void signInTeacher(QWidget* parent, LearningAid& aid, const std::function<void()>& signedIn);
-// The keeper on the teacher's login; nullptr when the overview reads through the aid's.
-StoreThread* teacherKeeper(const LearningAid& aid);
-// The teacher's login ends with this overview window.
-void endTeacherSessionWith(QObject& overview, LearningAid& aid);
+// The teacher's own login beside the aid's, for as long as an overview is open. Where the
+// practice is on a server and the aid's own login is no teacher's, signing in asks for the
+// teacher's login and keeps a keeper on it.
+class TeacherSession : public QObject {
+    Q_OBJECT
+
+public:
+    // `aidKeeper`: the aid's own keeper, which says where the practice is and whether its login
+    // teaches.
+    TeacherSession(StoreThread& aidKeeper, QObject* parent);
+
+    // Returns at once; `signedIn` is called on the GUI's thread when the overview may open, not
+    // at all when it may not. `secrets` must outlive the question.
+    void signIn(QWidget* parent, SecretKeeper& secrets, const std::function<void()>& signedIn);
+    // The keeper on the teacher's login; nullptr when the overview reads through the aid's.
+    StoreThread* keeper() const;
+    // The teacher's login ends with this overview window.
+    void endWith(QObject& overview);
+
+private:
+    StoreThread& aidKeeper_;
+    QPointer<StoreThread> keeper_;
+};
 
 } // namespace quobel

@@ -50,7 +50,7 @@ WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QS
     describe(worksheetLevel_, QStringLiteral("Level des Arbeitsblatts"),
              QStringLiteral("Die Beträge der Aufgaben gehen bis zu diesem Betrag"));
     levelLabel->setBuddy(worksheetLevel_);
-    nameWithChoice(worksheetLevel_, QStringLiteral("Level des Arbeitsblatts:"));
+    nameWithChoice(worksheetLevel_, aid.announcer(), QStringLiteral("Level des Arbeitsblatts:"));
     saveWorksheetButton_ = makeButton(this, "saveWorksheetButton", QStringLiteral("Arbeitsblatt speichern …"),
                                      QStringLiteral("Speichert ein Arbeitsblatt mit Lösungen als PDF-Datei"));
     connect(saveWorksheetButton_, &QPushButton::clicked, this, &WorksheetPanel::saveWorksheet);
@@ -68,7 +68,7 @@ WorksheetPanel::WorksheetPanel(LearningAid& aid, QWidget* parent) : QGroupBox(QS
     worksheetSource_->addItems({QStringLiteral("Zufällige Aufgaben"), QStringLiteral("Aufgaben aus meinen Fehlern")});
     describe(worksheetSource_, QStringLiteral("Woher die Aufgaben kommen"),
              QStringLiteral("Zufällige Aufgaben des Levels oder die Aufgaben, bei denen das Kind Fehler gemacht hat"));
-    nameWithChoice(worksheetSource_, QStringLiteral("Woher die Aufgaben kommen:"));
+    nameWithChoice(worksheetSource_, aid.announcer(), QStringLiteral("Woher die Aufgaben kommen:"));
     optionRow->addWidget(largePrint_);
     optionRow->addWidget(worksheetSource_, 1);
     sheetColumn->addLayout(optionRow);

@@ -1,4 +1,4 @@
-// Guards the end of a run with checks that the store does not have yet: closing the trainer says how many wait and where, and the next start sends them.
+// Guards the end of a run with checks that the store does not have yet: closing the trainer waits a moment for them without holding up the window, says how many wait and where, and the next start sends them.
 
 #include "app/trainerstate.h"
 #include "lernhilfe/learningaid.h"
@@ -6,9 +6,11 @@
 #include "support/fakeplatform.h"
 #include "support/uitest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace quobel::test;
 using quobel::LearningAid;
@@ -36,6 +38,7 @@ private slots:
     void closingTellsOfWaitingChecks_data();
     void closingTellsOfWaitingChecks();
     void checksKeptNowhereKeepTheProgramOpen();
+    void closingWaitsWithoutHoldingUpTheWindow();
 };
 
 void LernhilfeClosingTest::closingTellsOfWaitingChecks_data()
@@ -127,6 +130,39 @@ void LernhilfeClosingTest::checksKeptNowhereKeepTheProgramOpen()
     QTRY_VERIFY(!f.isVisible());
     box->withdrawn = true;
     QVERIFY2(!box->answered, qPrintable(box->text));
+}
+
+void LernhilfeClosingTest::closingWaitsWithoutHoldingUpTheWindow()
+{
+    QTemporaryDir kept;
+    // The store cannot be opened: the check waits, and closing waits for it a moment.
+    QVERIFY(QDir(kept.path()).mkdir(QStringLiteral("uebungen.sqlite")));
+    FakePlatform platform;
+    Forms forms(kept.path());
+    forms.show();
+    TMainForm& f = *forms.main;
+    checkEmptyHand(f);
+    LearningAid& aid = *quobel::test::additionOf<LearningAid>(f);
+    QTRY_VERIFY(!aid.storeProblem().isEmpty());
+
+    const auto box = answerNextModal(clickButton(QStringLiteral("OK")));
+    const QPoint beenden = globalPointOf(f.BeendenBtn);
+    mousePressAt(&f, beenden);
+    settle();
+    // Something for the event loop, as a paint or a reply of the store: done while closing
+    // waits, before the box tells of the check.
+    bool handled = false;
+    bool beforeTheBox = false;
+    QTimer::singleShot(0, &f, [&] {
+        handled = true;
+        beforeTheBox = f.isVisible() && !QApplication::activeModalWidget();
+    });
+    mouseReleaseAt(&f, beenden);
+    QTRY_VERIFY_WITH_TIMEOUT(box->answered, 10000);
+    QVERIFY2(box->text.startsWith(QStringLiteral("Eine Übung ist noch nicht")), qPrintable(box->text));
+    QVERIFY(handled);
+    QVERIFY(beforeTheBox);
+    QTRY_VERIFY(!f.isVisible());
 }
 
 QTEST_MAIN(LernhilfeClosingTest)

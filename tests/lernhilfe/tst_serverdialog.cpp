@@ -1,4 +1,4 @@
-// Guards "Klassen-Server …" and the teacher's login, through the windows against a class server of the test's own over TLS: "Verbindung testen" says the cause, an empty password field keeps the stored one, a failing keyring keeps the settings, an administrator's system-wide settings hold, the overview reads with the teacher's own login, the sign-in dialog answers while a server is silent, a silent keyring does not hold up the start, and a pupil's or class login is not asked to set a teacher's password it cannot keep.
+// Guards "Klassen-Server …" and the teacher's login, through the windows against a class server of the test's own over TLS: "Verbindung testen" says the cause, an empty password field keeps the stored one, a failing keyring keeps the settings, an administrator's system-wide settings hold, the overview reads with the teacher's own login, the sign-in dialog answers while a server is silent, closing the dialog does not wait for a test under way, a silent keyring does not hold up the start, and a pupil's or class login is not asked to set a teacher's password it cannot keep.
 
 #include "app/einstellp.h"
 #include "app/quobelp.h"
@@ -112,6 +112,19 @@ public:
             taken_.push_back(caller);
         return !taken_.empty();
     }
+    // A caller gave up and closed its end; what it sent before is read and dropped.
+    bool callerLeft()
+    {
+        char sent[256];
+        for (const int caller : taken_) {
+            ssize_t got;
+            while ((got = recv(caller, sent, sizeof sent, MSG_DONTWAIT)) > 0) {
+            }
+            if (got == 0)
+                return true;
+        }
+        return false;
+    }
     // The connections end, as when the server's machine is switched off.
     void hangUp()
     {
@@ -162,6 +175,7 @@ private slots:
     void signInAnswersWhileTheServerIsSilent();
     void startDoesNotWaitForTheKeyring_data();
     void startDoesNotWaitForTheKeyring();
+    void closingDoesNotWaitForTheTest();
 
 private:
     QString userFile() const { return QDir(userDir_->path()).filePath(QStringLiteral("Quobel/Lernhilfe.conf")); }
@@ -394,7 +408,7 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     OverviewWindow* overview = aid.overview();
     QVERIFY(overview);
     auto* classTable = control<QTableView>(*overview, "classTable");
-    QVERIFY(teacherKeeper(aid));
+    QVERIFY(aid.teacherSession().keeper());
     // Ben's record too, which anna's own login cannot read.
     QTRY_COMPARE_WITH_TIMEOUT(classTable->model()->rowCount(), 2, 10000);
     QCOMPARE(classTable->model()->index(0, 0).data().toString(), QStringLiteral("Anna"));
@@ -402,7 +416,7 @@ void ServerDialogTest::overviewReadsWithTheTeachersOwnLogin()
     QCOMPARE(classTable->model()->index(1, 2).data().toString(), QStringLiteral("2"));
     // The teacher's login ends with the overview.
     overview->close();
-    QTRY_VERIFY(!teacherKeeper(aid));
+    QTRY_VERIFY(!aid.teacherSession().keeper());
 }
 
 void ServerDialogTest::teacherReachesTheServerSettingsWhenTheStoreFails()
@@ -629,6 +643,31 @@ void ServerDialogTest::startDoesNotWaitForTheKeyring()
         silent->released.release();
         QTRY_VERIFY(silent->answered);
     }
+}
+
+void ServerDialogTest::closingDoesNotWaitForTheTest()
+{
+    // "Verbindung testen" against a server that takes the connection and says nothing; the
+    // teacher closes the dialog while the test waits for it.
+    SilentServer silent;
+    QVERIFY(silent.port > 0);
+    StoreLocation at = server_.location(QStringLiteral("anna"), kAnnaPassword);
+    at.host = QStringLiteral("127.0.0.1");
+    at.port = silent.port;
+    const auto before = qApp->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size();
+    auto dialog = std::make_unique<ServerDialog>(at, nullptr);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::mouseClick(control<QPushButton>(*dialog, "testConnection"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(silent.called(), 30000);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    dialog.reset();
+    // The test still waits for the server's answer: the dialog went without waiting for it.
+    QVERIFY(!silent.callerLeft());
+    // The server hangs up: the test ends by itself, long before the program does.
+    silent.hangUp();
+    QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(), before, 30000);
 }
 
 QTEST_MAIN(ServerDialogTest)

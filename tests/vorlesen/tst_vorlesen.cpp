@@ -1,5 +1,6 @@
 // Guards reading aloud beside the trainer, through a recording stand-in for the speech engine:
-// off until switched on, then remembered, the key always answered; what is said in a played
+// off until switched on, then remembered (in the user's file as earlier versions kept it), the
+// key always answered; what is said in a played
 // exercise, with amounts and counts in words and the box's answers; quiet while a screen
 // reader follows, and told so once through it; a key that does nothing says why; a failing
 // engine told once; the button's state seen and the key.
@@ -19,6 +20,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -121,6 +125,7 @@ private slots:
     void initTestCase();
     void init();
     void offUntilSwitchedOnThenRemembered();
+    void switchedOnInAnEarlierVersion();
     void anExercisePlayedByKeysIsReadAloud();
     void quietWhileAScreenReaderFollows();
     void theKeyIsAnsweredBesideAScreenReader();
@@ -176,6 +181,22 @@ void VorlesenTest::offUntilSwitchedOnThenRemembered()
         Trainer t(engine);
         QVERIFY(!t.vorlesen->isOn());
     }
+}
+
+void VorlesenTest::switchedOnInAnEarlierVersion()
+{
+    // The user's settings file as an earlier version left it, with reading aloud switched on.
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                             .filePath(QStringLiteral("Quobel/Quobel.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write("[Vorlesen]\nan=true\n") > 0);
+    file.close();
+    Engine engine;
+    Trainer t(engine);
+    QVERIFY(t.vorlesen->isOn());
+    QVERIFY(t.vorlesen->button()->isChecked());
 }
 
 void VorlesenTest::anExercisePlayedByKeysIsReadAloud()
