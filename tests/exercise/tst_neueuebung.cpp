@@ -253,7 +253,7 @@ void NeueUebungTest::levelClimbsAtItsStepOnlyOnce()
     const quobel::Exercise expected = nextExercise(2);
 
     w.clickNeueUebung();
-    QVERIFY(w.dialog.bis50->isChecked());
+    QVERIFY(control<QRadioButton>(w.dialog, "bis50")->isChecked());
     QCOMPARE(w.dialog.checkedLevel(), 2);
     QCOMPARE(f.windowTitle(), titleOf(2));
     QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
@@ -288,7 +288,7 @@ void NeueUebungTest::noLevelCheckedKeepsTitleAndBase()
     auto* group = w.dialog.findChild<QButtonGroup*>();
     QVERIFY(group);
     group->setExclusive(false);
-    w.dialog.bis10->setChecked(false);
+    control<QRadioButton>(w.dialog, "bis10")->setChecked(false);
     QCOMPARE(w.dialog.checkedLevel(), 0);
     f.setWindowTitle(QStringLiteral("unverändert"));
     const quobel::Exercise expected = nextExercise(0);
@@ -343,7 +343,7 @@ void NeueUebungTest::levelTable()
                 found = true;
                 mouseClickAt(modal, globalPointOf(radio));
             }
-        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+        mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
     mouseClickAt(&f, globalPointOf(f.BitBtn1));
     settle();
@@ -377,8 +377,8 @@ void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()
     auto answer = answerNextModal([&](QWidget* modal) {
         wasModal = modal == &w.dialog && w.dialog.isModal();
         dialogFrame = modal->frameGeometry();
-        mouseClickAt(modal, globalPointOf(w.dialog.bis200));
-        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+        mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis200")));
+        mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
 
     mouseClickAt(&f, globalPointOf(f.BitBtn1));
@@ -419,7 +419,7 @@ void NeueUebungTest::settingsCloseKeepsTheExerciseButNotTheOldLevel()
     const QString due = f.RechnungsbetragLabel->caption();
     const std::uint32_t state = trainer.random.state();
     auto answer = answerNextModal([&](QWidget* modal) {
-        mouseClickAt(modal, globalPointOf(w.dialog.bis1000));
+        mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis1000")));
         modal->close();  // the title bar's close button
     });
 
@@ -445,7 +445,7 @@ void NeueUebungTest::settingsIgnoresEscape()
         QTest::keyClick(modal, Qt::Key_Escape);
         QCoreApplication::processEvents();
         stillOpen = modal->isVisible();
-        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+        mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
     mouseClickAt(&w.f, globalPointOf(w.f.BitBtn1));
     settle();
@@ -460,8 +460,8 @@ void NeueUebungTest::settingsOkAppliesTheLevelChangeAtOnce()
     w.dialog.checkLevel(3);
     trainer.LevelZaehler = 5;
     auto answer = answerNextModal([&](QWidget* modal) {
-        mouseClickAt(modal, globalPointOf(w.dialog.bis10));
-        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+        mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis10")));
+        mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
     mouseClickAt(&w.f, globalPointOf(w.f.BitBtn1));
     settle();
