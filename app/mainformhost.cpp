@@ -38,7 +38,7 @@ quobel::TrainerView TMainForm::snapshot() const
     s.exercises = trainer.AnzahlUebungen;
     s.tooMuch = trainer.AnzahlZuViel;
     s.tooLittle = trainer.AnzahlZuWenig;
-    s.statisticsLine = Memo1->toPlainText();
+    s.statisticsLine = statisticsLine();
     const auto onScreen = [this](std::initializer_list<const QWidget*> parts) {
         QRect united;
         for (const QWidget* part : parts)

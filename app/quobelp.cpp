@@ -6,7 +6,6 @@
 #include "app/einstellp.h"
 #include "app/fonts.h"
 #include "app/helptext.h"
-#include "app/mainformaccessibility.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
 #include "components/accessibility.h"
@@ -147,7 +146,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     createControls();
     keepHandMenuForTheKeyboard();
     createCommands();
-    quobel::describeTrainerControls(*this);
+    describeControls();
     quobel::Announcer::of(this);
     quobel::announceTrainerEvents(*this);
     bindKeyboardPlay();

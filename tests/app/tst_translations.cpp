@@ -41,8 +41,8 @@ QStringList memoContextMenu(TMainForm& form)
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     poll.start();
-    form.Memo1->setPlainText(QStringLiteral(" Du hast 3 Übungen gemacht."));
-    mouseClickAt(&form, globalPointOf(form.Memo1), Qt::RightButton);
+    control<QPlainTextEdit>(form, "Memo1")->setPlainText(QStringLiteral(" Du hast 3 Übungen gemacht."));
+    mouseClickAt(&form, globalPointOf(control<QPlainTextEdit>(form, "Memo1")), Qt::RightButton);
     if (!QTest::qWaitFor([&] { return seen && !QApplication::activePopupWidget(); }, 5000))
         entries << QStringLiteral("(the menu did not come and go)");
     return entries;
@@ -147,7 +147,7 @@ void TranslationsTest::boxesKeepTheirTexts()
     trainer.KundeGibtBetrag = 15.0;
     trainer.BetragInHand = inHand;
     const auto box = answerNextModal(pressKey(Qt::Key_Escape));
-    mouseClickAt(forms.main.get(), globalPointOf(forms.main->PruefenBtn));
+    mouseClickAt(forms.main.get(), globalPointOf(control<BitBtn>(*forms.main, "PruefenBtn")));
     settle();
     QVERIFY(box->answered);
     QCOMPARE(box->title, title);

@@ -49,7 +49,7 @@ QStringList panelLines(const QTextEdit* panel)
 
 QColor memoColour(const TMainForm& f)
 {
-    return f.Memo1->palette().color(QPalette::Text);
+    return control<QPlainTextEdit>(f, "Memo1")->palette().color(QPalette::Text);
 }
 
 // The platform with a fixed clock, installed before the main window seeds its generator.
@@ -68,7 +68,7 @@ struct Window {
 
     void clickNeueUebung()
     {
-        mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
         settle();
     }
 
@@ -80,7 +80,7 @@ struct Window {
         settle(300);  // lets the maximised view settle its panel first
     }
 
-    void setPanel(const QStringList& lines) { f.RichEdit1->setPlainText(lines.join(QLatin1Char('\n'))); }
+    void setPanel(const QStringList& lines) { control<QTextEdit>(f, "RichEdit1")->setPlainText(lines.join(QLatin1Char('\n'))); }
 };
 
 } // namespace
@@ -126,18 +126,18 @@ void NeueUebungTest::firstPaintStartsTheFirstExercise()
     QCOMPARE(trainer.LevelZaehler, 0);
     QCOMPARE(trainer.AnzahlZuViel, 0);
     QCOMPARE(trainer.AnzahlZuWenig, 0);
-    QCOMPARE(f.Memo1->toPlainText(), QString());
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QString());
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
     QCOMPARE(trainer.BetragInHand, 0.0);
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
-    QCOMPARE(f.KundeGibtBetragLabel->caption(), quobel::toQString(expected.KundeGibtBetragText));
-    QCOMPARE(f.Label5->caption(), quobel::toQString(expected.Label5));
-    QVERIFY(!f.Label5->isVisible());
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->caption(), quobel::toQString(expected.KundeGibtBetragText));
+    QCOMPARE(control<TextLabel>(f, "Label5")->caption(), quobel::toQString(expected.Label5));
+    QVERIFY(!control<TextLabel>(f, "Label5")->isVisible());
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
     QCOMPARE(trainer.random.state(), replay.state());
-    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
 
     // A later paint starts nothing.
     const std::uint32_t state = trainer.random.state();
@@ -155,7 +155,7 @@ void NeueUebungTest::buttonMakesTheNextExerciseAndEmptiesTheHand()
     const QPointer<ImageControl> third = putInHand(w.f, QStringLiteral("img3_10E"));
     delete removed.data();  // taken out by the user: its name stays in the list
     trainer.BetragInHand = 10.5;
-    f.BetragInHandLabel->setCaption(QStringLiteral("10,5 €"));
+    control<TextLabel>(f, "BetragInHandLabel")->setCaption(QStringLiteral("10,5 €"));
     trainer.AnzahlUebungen = 0;
     const quobel::Exercise expected = nextExercise(1);
 
@@ -165,18 +165,18 @@ void NeueUebungTest::buttonMakesTheNextExerciseAndEmptiesTheHand()
     QVERIFY(third.isNull());
     QVERIFY(trainer.HandBilder->isEmpty());
     QCOMPARE(trainer.BetragInHand, 0.0);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
-    QCOMPARE(f.KundeGibtBetragLabel->caption(), quobel::toQString(expected.KundeGibtBetragText));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->caption(), quobel::toQString(expected.KundeGibtBetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
-    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
     // The command counts nothing itself.
     QCOMPARE(trainer.AnzahlUebungen, 0);
     QCOMPARE(trainer.LevelZaehler, 0);
     // Other pictures of the window are not touched.
-    QVERIFY(f.Hand->isVisible());
-    QVERIFY(f.Cent50->isVisible());
+    QVERIFY(control<ImageControl>(f, "Hand")->isVisible());
+    QVERIFY(control<ImageControl>(f, "Cent50")->isVisible());
 }
 
 void NeueUebungTest::statisticsLine_data()
@@ -213,19 +213,19 @@ void NeueUebungTest::statisticsLine()
     Window w;
     TMainForm& f = w.f;
     // Text the user typed is overwritten once the line is written.
-    f.Memo1->setFocus();
-    QTest::keyClicks(f.Memo1, QStringLiteral("abc"));
+    control<QPlainTextEdit>(f, "Memo1")->setFocus();
+    QTest::keyClicks(control<QPlainTextEdit>(f, "Memo1"), QStringLiteral("abc"));
     trainer.AnzahlUebungen = exercises;
     trainer.AnzahlZuViel = tooMuch;
     trainer.AnzahlZuWenig = tooLittle;
 
     w.clickNeueUebung();
 
-    QCOMPARE(f.Memo1->toPlainText(), line);
-    QCOMPARE(f.Memo1->document()->blockCount(), 1);
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), line);
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->document()->blockCount(), 1);
     QCOMPARE(memoColour(f), colour);
-    QCOMPARE(f.Memo1->textCursor().selectionStart(), 0);
-    QCOMPARE(f.Memo1->textCursor().selectionEnd(), 1);
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->textCursor().selectionStart(), 0);
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->textCursor().selectionEnd(), 1);
 }
 
 void NeueUebungTest::typedTextStaysUntilTheFirstCountedExercise()
@@ -233,16 +233,16 @@ void NeueUebungTest::typedTextStaysUntilTheFirstCountedExercise()
     Window w;
     TMainForm& f = w.f;
     const QColor formColour = memoColour(f);
-    f.Memo1->setFocus();
-    QTest::keyClicks(f.Memo1, QStringLiteral("Notiz"));
+    control<QPlainTextEdit>(f, "Memo1")->setFocus();
+    QTest::keyClicks(control<QPlainTextEdit>(f, "Memo1"), QStringLiteral("Notiz"));
 
     w.clickNeueUebung();
-    QCOMPARE(f.Memo1->toPlainText(), QStringLiteral("Notiz"));
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QStringLiteral("Notiz"));
     QCOMPARE(memoColour(f), formColour);
 
     trainer.AnzahlUebungen = 1;
     w.clickNeueUebung();
-    QCOMPARE(f.Memo1->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
 }
 
 void NeueUebungTest::levelClimbsAtItsStepOnlyOnce()
@@ -256,7 +256,7 @@ void NeueUebungTest::levelClimbsAtItsStepOnlyOnce()
     QVERIFY(control<QRadioButton>(w.dialog, "bis50")->isChecked());
     QCOMPARE(w.dialog.checkedLevel(), 2);
     QCOMPARE(f.windowTitle(), titleOf(2));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
 
     // Pressed again without a check: the counter still stands at 5, but level 2 climbs only at 10.
     w.clickNeueUebung();
@@ -300,7 +300,7 @@ void NeueUebungTest::noLevelCheckedKeepsTitleAndBase()
 
     QCOMPARE(trainer.random.state(), twoDraws.state());
     QCOMPARE(f.windowTitle(), QStringLiteral("unverändert"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QVERIFY(trainer.Rechnungsbetrag <= 1.0);
 }
 
@@ -345,13 +345,13 @@ void NeueUebungTest::levelTable()
             }
         mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
-    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BitBtn1")));
     settle();
 
     QVERIFY(answer->answered);
     QVERIFY2(found, qPrintable(caption));
     QCOMPARE(f.windowTitle(), title);
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
 
@@ -381,7 +381,7 @@ void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()
         mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
 
-    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BitBtn1")));
     settle();
 
     QVERIFY(answer->answered);
@@ -393,9 +393,9 @@ void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()
                  && qAbs(dialogFrame.center().y() - screen.center().y()) <= 1,
              "the dialog opens centred on the screen");
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level4 = bis 200 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
-    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
 }
 
 void NeueUebungTest::settingsEnterAlsoAccepts()
@@ -403,11 +403,11 @@ void NeueUebungTest::settingsEnterAlsoAccepts()
     Window w;
     const quobel::Exercise expected = nextExercise(1);
     auto answer = answerNextModal(pressKey(Qt::Key_Return));
-    mouseClickAt(&w.f, globalPointOf(w.f.BitBtn1));
+    mouseClickAt(&w.f, globalPointOf(control<BitBtn>(w.f, "BitBtn1")));
     settle();
     QVERIFY(answer->answered);
     QVERIFY(!w.dialog.isVisible());
-    QCOMPARE(w.f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(w.f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
 }
 
@@ -416,20 +416,20 @@ void NeueUebungTest::settingsCloseKeepsTheExerciseButNotTheOldLevel()
     Window w;
     TMainForm& f = w.f;
     const QString title = f.windowTitle();
-    const QString due = f.RechnungsbetragLabel->caption();
+    const QString due = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
     const std::uint32_t state = trainer.random.state();
     auto answer = answerNextModal([&](QWidget* modal) {
         mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis1000")));
         modal->close();  // the title bar's close button
     });
 
-    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BitBtn1")));
     settle();
 
     QVERIFY(answer->answered);
     QVERIFY(!w.dialog.isVisible());
     QCOMPARE(f.windowTitle(), title);
-    QCOMPARE(f.RechnungsbetragLabel->caption(), due);
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), due);
     QCOMPARE(trainer.random.state(), state);
 
     // The next exercise is at the level checked in the dialog.
@@ -447,7 +447,7 @@ void NeueUebungTest::settingsIgnoresEscape()
         stillOpen = modal->isVisible();
         mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
-    mouseClickAt(&w.f, globalPointOf(w.f.BitBtn1));
+    mouseClickAt(&w.f, globalPointOf(control<BitBtn>(w.f, "BitBtn1")));
     settle();
     QVERIFY(answer->answered);
     QVERIFY(stillOpen);
@@ -463,7 +463,7 @@ void NeueUebungTest::settingsOkAppliesTheLevelChangeAtOnce()
         mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis10")));
         mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
-    mouseClickAt(&w.f, globalPointOf(w.f.BitBtn1));
+    mouseClickAt(&w.f, globalPointOf(control<BitBtn>(w.f, "BitBtn1")));
     settle();
     QVERIFY(answer->answered);
     QCOMPARE(w.dialog.checkedLevel(), 2);
@@ -479,25 +479,25 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
     const QPointer<ImageControl> inHand = putInHand(w.f, QStringLiteral("img1_1E"));
     trainer.AnzahlUebungen = 3;
     trainer.AnzahlZuWenig = 1;
-    f.MachPause1->setInterval(1000);
-    const QString due = f.RechnungsbetragLabel->caption();
+    control<TMachPause>(f, "MachPause1")->setInterval(1000);
+    const QString due = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
     const QString line = QStringLiteral("Du hast 3 Übungen gemacht. Dabei 1 mal ZU WENIG dem Kunden gegeben!");
 
     // What the window shows while the command waits between the two writes.
     QStringList panelDuringPause;
     bool handFullDuringPause = false;
     QString dueDuringPause;
-    auto snapshot = connect(f.MachPause1->FTimer, &QTimer::timeout, &f, [&] {
-        panelDuringPause = panelLines(f.RichEdit1);
+    auto snapshot = connect(control<TMachPause>(f, "MachPause1")->FTimer, &QTimer::timeout, &f, [&] {
+        panelDuringPause = panelLines(control<QTextEdit>(f, "RichEdit1"));
         handFullDuringPause = !inHand.isNull() && inHand->isVisible();
-        dueDuringPause = f.RechnungsbetragLabel->caption();
+        dueDuringPause = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
     });
 
-    PauseLog log(f.MachPause1);
+    PauseLog log(control<TMachPause>(f, "MachPause1"));
     w.clickNeueUebung();
     disconnect(snapshot);
 
-    QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("     ") + line, QStringLiteral("     "),
+    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")), QStringList({QStringLiteral("     ") + line, QStringLiteral("     "),
                                                    QStringLiteral("dritte")}));
     // One wait of 100 ms between the two writes.
     QCOMPARE(log.asked(), QList<int>{100});
@@ -508,8 +508,8 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
     QVERIFY(handFullDuringPause);
     QCOMPARE(dueDuringPause, due);
     QVERIFY(inHand.isNull());
-    QCOMPARE(f.RichEdit1->textCursor().selectionStart(), 0);
-    QCOMPARE(f.RichEdit1->textCursor().selectionEnd(), 1);
+    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().selectionStart(), 0);
+    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().selectionEnd(), 1);
 }
 
 void NeueUebungTest::maximisedCopiesBlackLineIntoLineOne()
@@ -519,18 +519,18 @@ void NeueUebungTest::maximisedCopiesBlackLineIntoLineOne()
     w.maximise();
     w.setPanel({QStringLiteral("Kopf"), QStringLiteral("zweite"), QStringLiteral("dritte")});
     trainer.AnzahlUebungen = 1;
-    f.MachPause1->setInterval(1000);
+    control<TMachPause>(f, "MachPause1")->setInterval(1000);
 
-    PauseLog log(f.MachPause1);
+    PauseLog log(control<TMachPause>(f, "MachPause1"));
     w.clickNeueUebung();
 
-    QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("Kopf"),
+    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")), QStringList({QStringLiteral("Kopf"),
                                                    QStringLiteral("     Du hast 1 Übung gemacht."),
                                                    QStringLiteral("dritte")}));
     QVERIFY(log.waits().isEmpty());  // no pause for a black line
-    QCOMPARE(f.MachPause1->Interval(), 1000);
-    QCOMPARE(f.RichEdit1->textCursor().selectionStart(), 0);
-    QCOMPARE(f.RichEdit1->textCursor().selectionEnd(), 1);
+    QCOMPARE(control<TMachPause>(f, "MachPause1")->Interval(), 1000);
+    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().selectionStart(), 0);
+    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().selectionEnd(), 1);
 }
 
 void NeueUebungTest::maximisedCopiesOnlyTheFirstDisplayedLine()
@@ -543,18 +543,18 @@ void NeueUebungTest::maximisedCopiesOnlyTheFirstDisplayedLine()
     QString typed;
     for (int i = 0; i < 40; ++i)
         typed += QStringLiteral("Wort%1 ").arg(i);
-    f.Memo1->setFocus();
-    QTest::keyClicks(f.Memo1, QStringLiteral("  ") + typed);
+    control<QPlainTextEdit>(f, "Memo1")->setFocus();
+    QTest::keyClicks(control<QPlainTextEdit>(f, "Memo1"), QStringLiteral("  ") + typed);
 
     w.clickNeueUebung();
 
-    const QString copied = panelLines(f.RichEdit1).value(1);
+    const QString copied = panelLines(control<QTextEdit>(f, "RichEdit1")).value(1);
     QVERIFY(copied.startsWith(QStringLiteral("     Wort0 Wort1")));
     const QString shown = copied.mid(5);
     QVERIFY2(shown.size() < typed.trimmed().size(), "only the first displayed line is copied");
     QVERIFY(typed.startsWith(shown));
     QVERIFY(!shown.endsWith(QLatin1Char(' ')));
-    QCOMPARE(panelLines(f.RichEdit1).value(0), QStringLiteral("Kopf"));
+    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")).value(0), QStringLiteral("Kopf"));
 }
 
 void NeueUebungTest::maximisedNeverAddsLines()
@@ -568,14 +568,14 @@ void NeueUebungTest::maximisedNeverAddsLines()
     trainer.AnzahlUebungen = 2;
     trainer.AnzahlZuViel = 1;
     w.clickNeueUebung();
-    QCOMPARE(f.RichEdit1->document()->blockCount(), 1);
-    QVERIFY(panelLines(f.RichEdit1).value(0).startsWith(QStringLiteral("     Du hast 2 Übungen")));
+    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->document()->blockCount(), 1);
+    QVERIFY(panelLines(control<QTextEdit>(f, "RichEdit1")).value(0).startsWith(QStringLiteral("     Du hast 2 Übungen")));
 
     // A black line needs line 1, which this panel does not have.
     trainer.AnzahlZuViel = 0;
     w.setPanel({QStringLiteral("einzige")});
     w.clickNeueUebung();
-    QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("einzige")}));
+    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")), QStringList({QStringLiteral("einzige")}));
 }
 
 void NeueUebungTest::normalViewLeavesThePanelAlone()
@@ -584,16 +584,16 @@ void NeueUebungTest::normalViewLeavesThePanelAlone()
     TMainForm& f = w.f;
     QVERIFY(!quobel::platform().isZoomed(&f));
     w.setPanel({QStringLiteral("Kopf"), QStringLiteral("zweite")});
-    QTextCursor cursor(f.RichEdit1->document());
+    QTextCursor cursor(control<QTextEdit>(f, "RichEdit1")->document());
     cursor.setPosition(3);
-    f.RichEdit1->setTextCursor(cursor);
+    control<QTextEdit>(f, "RichEdit1")->setTextCursor(cursor);
     trainer.AnzahlUebungen = 1;
     trainer.AnzahlZuWenig = 1;
 
     w.clickNeueUebung();
 
-    QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("Kopf"), QStringLiteral("zweite")}));
-    QCOMPARE(f.RichEdit1->textCursor().position(), 3);
+    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")), QStringList({QStringLiteral("Kopf"), QStringLiteral("zweite")}));
+    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().position(), 3);
     QCOMPARE(memoColour(f), QColor(255, 0, 0));
 }
 

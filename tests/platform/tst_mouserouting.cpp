@@ -46,13 +46,13 @@ void MouseRoutingTest::pressGrabsUntilRelease()
     forms.show();
     TMainForm& f = *forms.main;
     Log log;
-    log.attach(f.Cent1);
-    log.attach(f.Cent2);
+    log.attach(control<ImageControl>(f, "Cent1"));
+    log.attach(control<ImageControl>(f, "Cent2"));
 
-    mousePressAt(&f, globalPointOf(f.Cent1));
+    mousePressAt(&f, globalPointOf(control<ImageControl>(f, "Cent1")));
     log.events.clear();  // the pointer's arrival may hover first
-    mouseMoveTo(&f, globalPointOf(f.Cent2));
-    mouseReleaseAt(&f, globalPointOf(f.Cent2));
+    mouseMoveTo(&f, globalPointOf(control<ImageControl>(f, "Cent2")));
+    mouseReleaseAt(&f, globalPointOf(control<ImageControl>(f, "Cent2")));
     settle();
     QCOMPARE(log.events, QStringList({"move Cent1", "up Cent1"}));
 }
@@ -63,31 +63,31 @@ void MouseRoutingTest::explicitGrabTakesEverythingUntilReleased()
     forms.show();
     TMainForm& f = *forms.main;
     Log log;
-    log.attach(f.Cent5);
-    log.attach(f.Cent10);
-    log.attach(f.Geldschieber);
-    f.Cent1->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    log.attach(control<ImageControl>(f, "Cent5"));
+    log.attach(control<ImageControl>(f, "Cent10"));
+    log.attach(control<ImageControl>(f, "Geldschieber"));
+    control<ImageControl>(f, "Cent1")->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         log.events << "down Cent1";
-        f.Geldschieber->setPicture(f.Cent1->picture(), PictureKind::Bitmap);
-        f.Geldschieber->move(f.Cent1->pos());
-        f.Geldschieber->show();
-        f.Geldschieber->grabMouse();
+        control<ImageControl>(f, "Geldschieber")->setPicture(control<ImageControl>(f, "Cent1")->picture(), PictureKind::Bitmap);
+        control<ImageControl>(f, "Geldschieber")->move(control<ImageControl>(f, "Cent1")->pos());
+        control<ImageControl>(f, "Geldschieber")->show();
+        control<ImageControl>(f, "Geldschieber")->grabMouse();
     };
 
-    mouseMoveTo(&f, globalPointOf(f.Cent1));
+    mouseMoveTo(&f, globalPointOf(control<ImageControl>(f, "Cent1")));
     log.events.clear();
-    mousePressAt(&f, globalPointOf(f.Cent1));
+    mousePressAt(&f, globalPointOf(control<ImageControl>(f, "Cent1")));
     // Over other pictures and off the window, the moves and the release reach the grabber.
-    mouseMoveTo(&f, globalPointOf(f.Cent5));
+    mouseMoveTo(&f, globalPointOf(control<ImageControl>(f, "Cent5")));
     mouseMoveTo(&f, f.mapToGlobal(QPoint(-30, 700)));
-    mouseMoveTo(&f, globalPointOf(f.Cent10));
-    mouseReleaseAt(&f, globalPointOf(f.Cent10));
+    mouseMoveTo(&f, globalPointOf(control<ImageControl>(f, "Cent10")));
+    mouseReleaseAt(&f, globalPointOf(control<ImageControl>(f, "Cent10")));
     QCOMPARE(log.events, QStringList({"down Cent1", "move Geldschieber", "up Geldschieber"}));
     // Once released, the pictures under the pointer get the mouse again.
-    f.Geldschieber->releaseMouse();
+    control<ImageControl>(f, "Geldschieber")->releaseMouse();
     log.events.clear();
-    mouseMoveTo(&f, globalPointOf(f.Cent5));
-    mouseClickAt(&f, globalPointOf(f.Cent5));
+    mouseMoveTo(&f, globalPointOf(control<ImageControl>(f, "Cent5")));
+    mouseClickAt(&f, globalPointOf(control<ImageControl>(f, "Cent5")));
     settle();
     QCOMPARE(log.events, QStringList({"move Cent5", "down Cent5", "up Cent5"}));
 }
@@ -98,19 +98,19 @@ void MouseRoutingTest::synthesizedClickGoesToItsTarget()
     forms.show();
     TMainForm& f = *forms.main;
     Log log;
-    log.attach(f.Cent20);
-    log.attach(f.Cent5);
+    log.attach(control<ImageControl>(f, "Cent20"));
+    log.attach(control<ImageControl>(f, "Cent5"));
     // The pointer lies over another picture: the click still reaches its target, and only it.
-    QCursor::setPos(globalPointOf(f.Cent5));
+    QCursor::setPos(globalPointOf(control<ImageControl>(f, "Cent5")));
     settle();
     log.events.clear();
-    quobel::platform().synthesizeLeftClickOn(f.Cent20);
+    quobel::platform().synthesizeLeftClickOn(control<ImageControl>(f, "Cent20"));
     QVERIFY(log.events.isEmpty());  // queued, not delivered inside the call
     settle();
     QCOMPARE(log.events, QStringList({"down Cent20", "up Cent20"}));
     // A target that is gone by then gets nothing, and nothing else gets it.
     auto* doomed = new ImageControl(&f);
-    doomed->setGeometry(f.Cent5->geometry());
+    doomed->setGeometry(control<ImageControl>(f, "Cent5")->geometry());
     doomed->show();
     quobel::platform().synthesizeLeftClickOn(doomed);
     delete doomed;
@@ -125,14 +125,14 @@ void MouseRoutingTest::doubleClickIsOnePressEach()
     forms.show();
     TMainForm& f = *forms.main;
     QStringList events;
-    f.Cent5->OnMouseDown = [&](ImageControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+    control<ImageControl>(f, "Cent5")->OnMouseDown = [&](ImageControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
         events << (b == Qt::RightButton ? "right down" : "down");
     };
-    f.Cent5->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { events << "up"; };
-    f.Cent5->OnDblClick = [&](ImageControl*) { events << "double"; };
+    control<ImageControl>(f, "Cent5")->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { events << "up"; };
+    control<ImageControl>(f, "Cent5")->OnDblClick = [&](ImageControl*) { events << "double"; };
 
-    mouseDoubleClickAt(&f, globalPointOf(f.Cent5));
-    mouseDoubleClickAt(&f, globalPointOf(f.Cent5), Qt::RightButton);
+    mouseDoubleClickAt(&f, globalPointOf(control<ImageControl>(f, "Cent5")));
+    mouseDoubleClickAt(&f, globalPointOf(control<ImageControl>(f, "Cent5")), Qt::RightButton);
     settle();
     QCOMPARE(events, QStringList({"down", "up", "down", "double", "up", "right down", "up", "right down", "double", "up"}));
 }
@@ -146,18 +146,18 @@ void MouseRoutingTest::handlersTellSynthesizedInput()
     auto record = [&](const char* what) {
         events << QString::fromLatin1(what) + (ImageControl::handlingSynthesizedInput() ? " synthesized" : " user");
     };
-    f.Cent20->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { record("down"); };
-    f.Cent20->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    control<ImageControl>(f, "Cent20")->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { record("down"); };
+    control<ImageControl>(f, "Cent20")->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         record("up");
         // A nested event loop inside a synthesised release still hands the user's input over as the user's.
         if (events.size() == 2) {
-            mouseClickAt(&f, globalPointOf(f.Cent20));
+            mouseClickAt(&f, globalPointOf(control<ImageControl>(f, "Cent20")));
             record("after");
         }
     };
 
-    QCursor::setPos(globalPointOf(f.Cent20));
-    quobel::platform().synthesizeLeftClickOn(f.Cent20);
+    QCursor::setPos(globalPointOf(control<ImageControl>(f, "Cent20")));
+    quobel::platform().synthesizeLeftClickOn(control<ImageControl>(f, "Cent20"));
     settle();
     QVERIFY(!ImageControl::handlingSynthesizedInput());
     QCOMPARE(events, QStringList({"down synthesized", "up synthesized", "down user", "up user", "after synthesized"}));
