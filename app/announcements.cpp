@@ -33,7 +33,7 @@ QString pieceText(const QString& tag)
 
 class TrainerAnnouncements : public QObject {
 public:
-    explicit TrainerAnnouncements(TMainForm& form) : QObject(&form), form_(form)
+    explicit TrainerAnnouncements(TMainForm& form) : QObject(&form), form_(form), announcer_(form.announcer())
     {
         TrainerEvents* events = form.trainerEvents();
         connect(events, &TrainerEvents::levelChanged, this, [this](int level) { newLevel_ = level; });
@@ -56,7 +56,7 @@ private:
             parts << QStringLiteral("Neues Level: %1.").arg(toQString(kLevels[static_cast<std::size_t>(newLevel_ - 1)].caption));
         newLevel_ = 0;
         parts << QStringLiteral("Neue Übung. %1. %2.").arg(spoken(form_.shownDue()), spoken(form_.shownGiven()));
-        Announcer::of(&form_).announce(parts.join(QLatin1Char(' ')));
+        announcer_.announce(parts.join(QLatin1Char(' ')));
     }
 
     void handChanged(const HandChange& change)
@@ -76,7 +76,7 @@ private:
             // Said with the new exercise that empties the hand.
             return;
         }
-        Announcer::of(&form_).announce(what + QLatin1Char(' ') + spoken(form_.shownInHand()));
+        announcer_.announce(what + QLatin1Char(' ') + spoken(form_.shownInHand()));
     }
 
     static QString sentence(const QString& text)
@@ -85,6 +85,7 @@ private:
     }
 
     TMainForm& form_;
+    Announcer& announcer_;
     int newLevel_ = 0;
     QString statisticsSaid_;
 };

@@ -103,7 +103,7 @@ void TMainForm::addCloseGuard(std::function<bool()> mayClose)
 
 quobel::Announcer& TMainForm::announcer()
 {
-    return quobel::Announcer::of(this);
+    return *announcer_;
 }
 
 std::unique_ptr<QSettings> TMainForm::additionSettings(const QString& group) const

@@ -6,6 +6,7 @@
 #include "app/einstellp.h"
 #include "app/fonts.h"
 #include "app/helptext.h"
+#include "app/helptextwindow.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
 #include "components/accessibility.h"
@@ -147,7 +148,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     keepHandMenuForTheKeyboard();
     createCommands();
     describeControls();
-    quobel::Announcer::of(this);
+    announcer_ = new quobel::Announcer(this);
     quobel::announceTrainerEvents(*this);
     bindKeyboardPlay();
     FormCreate();
@@ -157,6 +158,8 @@ TMainForm::~TMainForm()
 {
     // The window's own closing, which follows, must not reach a form that is half gone.
     delete followUpWatch_;
+    // Before the announcer it speaks through, which as the older child would go first.
+    delete helpTextWindow_.data();
     FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;

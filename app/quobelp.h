@@ -24,6 +24,7 @@ class QMouseEvent;
 
 namespace quobel {
 enum class CommandId;
+class HelpTextWindow;
 class PointerWatch;
 }
 class QPlainTextEdit;
@@ -235,6 +236,12 @@ private:
     // BetragInHandLabel shows the hand total, and the additions hear what changed.
     void showBetragInHand(const quobel::HandChange& change);
     quobel::TrainerEvents* trainerEvents_ = nullptr;
+    // Says the trainer's lines, and those of the windows beside it, to a screen reader.
+    quobel::Announcer* announcer_ = nullptr;
+    // The help in a window of its own, for a desktop that cannot open the PDF; made on first
+    // use, there is never more than one.
+    quobel::HelpTextWindow& helpTextWindow();
+    QPointer<quobel::HelpTextWindow> helpTextWindow_;
     // What the additions ask before the window closes, and where the next exercise comes from.
     std::vector<std::function<bool()>> closeGuards_;
     quobel::ExerciseSource* exerciseSource_ = nullptr;

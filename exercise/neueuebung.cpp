@@ -183,7 +183,7 @@ void TMainForm::BitBtn1Click()
     // reader hears its amounts before the window the keyboard returns to.
     DialogGone gone(EinstellForm, [&] {
         settle();
-        quobel::Announcer::of(this).sayNow();
+        announcer_->sayNow();
     });
     EinstellForm->exec();
     if (!settled)

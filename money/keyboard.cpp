@@ -89,5 +89,5 @@ void TMainForm::removeLastPieceByKey()
         }
     }
     // A key that does nothing says why, for a learner who does not see the hand.
-    quobel::Announcer::of(this).announce(QStringLiteral("Die Kassierer-Hand ist leer, es gibt nichts herauszunehmen."));
+    announcer().announce(QStringLiteral("Die Kassierer-Hand ist leer, es gibt nichts herauszunehmen."));
 }
