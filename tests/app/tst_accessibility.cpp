@@ -315,11 +315,12 @@ void AccessibilityTest::trayPieces()
     // The carried copy names the piece from the press on, while it is visible.
     const QPoint press = uncoveredPoint(f, tray);
     mousePressAt(&f, press);
-    QAccessibleInterface* carried = accessibleOf(control<ImageControl>(f, "Geldschieber"));
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QAccessibleInterface* carried = accessibleOf(schieber);
     QVERIFY(!carried->state().invisible);
     QCOMPARE(carried->role(), QAccessible::Graphic);
     QCOMPARE(carried->text(QAccessible::Name), name);
-    QCOMPARE(noticesFor(control<ImageControl>(f, "Geldschieber"), QAccessible::NameChanged).last().name, name);
+    QCOMPARE(noticesFor(schieber, QAccessible::NameChanged).last().name, name);
 
     const QPoint release = f.mapToGlobal(QPoint(150, 560));
     movePath(&f, press, release);
@@ -335,8 +336,8 @@ void AccessibilityTest::trayPieces()
     QCOMPARE(dropped->text(QAccessible::Name), name);
     QCOMPARE(dropped->text(QAccessible::Description), kHandDescription);
     // Carrying nothing, the carried copy no longer claims the piece.
-    QVERIFY(accessibleOf(control<ImageControl>(f, "Geldschieber"))->state().invisible);
-    QVERIFY(nameOf(control<ImageControl>(f, "Geldschieber")) != name);
+    QVERIFY(accessibleOf(schieber)->state().invisible);
+    QVERIFY(nameOf(schieber) != name);
 }
 
 void AccessibilityTest::handPicturesKeepTheirPieceNames()
@@ -382,16 +383,17 @@ void AccessibilityTest::handTotalIsAnnouncedWithTheAmount()
     forms.show();
     TMainForm& f = *forms.main;
     const QString prefix = QString::fromUtf8(kHandTotal);
-    QCOMPARE(nameOf(control<TextLabel>(f, "BetragInHandLabel")), prefix + QStringLiteral("0 Euro"));
-    QCOMPARE(accessibleOf(control<TextLabel>(f, "BetragInHandLabel"))->role(), QAccessible::StaticText);
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("0 Euro"));
+    QCOMPARE(accessibleOf(inHandLabel)->role(), QAccessible::StaticText);
 
     // Counted at the press: the name holds the new total before the piece is carried anywhere,
     // and every notice of the change already carries it.
     notices.clear();
     const QPoint press = uncoveredPoint(f, control<ImageControl>(f, "Euro2"));
     mousePressAt(&f, press);
-    QCOMPARE(nameOf(control<TextLabel>(f, "BetragInHandLabel")), prefix + QStringLiteral("2 Euro"));
-    QList<Notice> changed = noticesFor(control<TextLabel>(f, "BetragInHandLabel"), QAccessible::NameChanged);
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("2 Euro"));
+    QList<Notice> changed = noticesFor(inHandLabel, QAccessible::NameChanged);
     QVERIFY(!changed.isEmpty());
     for (const Notice& n : changed)
         QCOMPARE(n.name, prefix + QStringLiteral("2 Euro"));
@@ -405,21 +407,21 @@ void AccessibilityTest::handTotalIsAnnouncedWithTheAmount()
 
     QPointer<ImageControl> fifty = drop(f, control<ImageControl>(f, "Cent50"), QPoint(300, 560));
     QVERIFY(fifty);
-    QCOMPARE(nameOf(control<TextLabel>(f, "BetragInHandLabel")), prefix + QStringLiteral("2 Euro 50"));
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("2 Euro 50"));
 
     // Taken out again with the right button.
     notices.clear();
     mouseClickAt(&f, uncoveredPoint(f, fifty), Qt::RightButton);
     settle();
-    QCOMPARE(nameOf(control<TextLabel>(f, "BetragInHandLabel")), prefix + QStringLiteral("2 Euro"));
-    changed = noticesFor(control<TextLabel>(f, "BetragInHandLabel"), QAccessible::NameChanged);
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("2 Euro"));
+    changed = noticesFor(inHandLabel, QAccessible::NameChanged);
     QVERIFY(!changed.isEmpty());
     QCOMPARE(changed.last().name, prefix + QStringLiteral("2 Euro"));
 
     // A new exercise empties the hand.
     mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
     settle();
-    QCOMPARE(nameOf(control<TextLabel>(f, "BetragInHandLabel")), prefix + QStringLiteral("0 Euro"));
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("0 Euro"));
 }
 
 void AccessibilityTest::amountsAreNamedWithWhatTheyAre()
@@ -597,7 +599,8 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
     forms.show();
     TMainForm& f = *forms.main;
     f.activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pruefen));
     const QString handPrefix = QString::fromUtf8(kHandTotal);
     const QPoint pointer = QCursor::pos();
     const auto key = [&f](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -652,7 +655,7 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
         QCOMPARE(nameOf(control<TextLabel>(f, "BetragInHandLabel")), handPrefix + euroText(change));
 
         // Enter on the focused "Geld dem Kunden geben"; the box is an alert, answered with Enter.
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pruefen));
         bool alerted = false;
         auto box = answerNextModal([&alerted](QWidget* modal) {
             alerted = !noticesFor(modal, QAccessible::Alert).isEmpty();

@@ -204,10 +204,11 @@ void KeyboardTest::keyPressesTheFocusedButtonOnce()
 void KeyboardTest::modifiedEnterPressesNothing()
 {
     Window w;
-    QSignalSpy clicks(control<BitBtn>(w.f, "NeuBitBtn"), &QAbstractButton::clicked);
+    auto* neu = control<BitBtn>(w.f, "NeuBitBtn");
+    QSignalSpy clicks(neu, &QAbstractButton::clicked);
     for (int i = 0; i < 4; ++i)
         w.key(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(w.f, "NeuBitBtn")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(neu));
     // With Strg, Alt or Shift, Enter is some other key's business.
     w.key(Qt::Key_Return, Qt::ControlModifier);
     w.key(Qt::Key_Return, Qt::AltModifier);
@@ -219,10 +220,11 @@ void KeyboardTest::modifiedEnterPressesNothing()
 void KeyboardTest::heldEnterPressesOnce()
 {
     Window w;
-    QSignalSpy clicks(control<BitBtn>(w.f, "NeuBitBtn"), &QAbstractButton::clicked);
+    auto* neu = control<BitBtn>(w.f, "NeuBitBtn");
+    QSignalSpy clicks(neu, &QAbstractButton::clicked);
     for (int i = 0; i < 4; ++i)
         w.key(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(w.f, "NeuBitBtn")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(neu));
     // Held down, the key repeats its press; the button answers the first.
     QWindow* window = w.f.windowHandle();
     QTest::simulateEvent(window, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);

@@ -128,21 +128,25 @@ void MainFormTest::labelsSizeToTheirCaption()
     TMainForm& f = *forms.main;
     QCOMPARE(control<TextLabel>(f, "Label5")->text(), QStringLiteral("Label5"));  // until the first exercise writes it
     forms.show();
-    QCOMPARE(control<TextLabel>(f, "Label2")->text(), QStringLiteral("In deiner Kassierer-Hand liegen: "));
-    QCOMPARE(control<TextLabel>(f, "Label3")->text(), QStringLiteral("Kunde muss zahlen:"));
+    auto* label2 = control<TextLabel>(f, "Label2");
+    QCOMPARE(label2->text(), QStringLiteral("In deiner Kassierer-Hand liegen: "));
+    auto* label3 = control<TextLabel>(f, "Label3");
+    QCOMPARE(label3->text(), QStringLiteral("Kunde muss zahlen:"));
     QCOMPARE(control<TextLabel>(f, "Label4")->text(), QStringLiteral("Der Kunde gibt dir:"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
     // The caption "In deiner Kassierer-Hand liegen: " must end before the hand total begins.
-    QVERIFY(control<TextLabel>(f, "Label2")->geometry().right() < control<TextLabel>(f, "BetragInHandLabel")->x());
-    const int narrow = control<TextLabel>(f, "BetragInHandLabel")->width();
-    control<TextLabel>(f, "BetragInHandLabel")->setCaption(QStringLiteral("1234,56 €"));
-    QVERIFY(control<TextLabel>(f, "BetragInHandLabel")->width() > narrow + 40);
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->width(), control<TextLabel>(f, "BetragInHandLabel")->fontMetrics().horizontalAdvance("1234,56 €"));
+    QVERIFY(label2->geometry().right() < inHandLabel->x());
+    const int narrow = inHandLabel->width();
+    inHandLabel->setCaption(QStringLiteral("1234,56 €"));
+    QVERIFY(inHandLabel->width() > narrow + 40);
+    QCOMPARE(inHandLabel->width(), inHandLabel->fontMetrics().horizontalAdvance("1234,56 €"));
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
     // Lime on black for the two amounts; white behind the two captions above them.
-    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->palette().color(QPalette::Window), QColor(0, 0, 0));
+    QCOMPARE(dueLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(dueLabel->palette().color(QPalette::Window), QColor(0, 0, 0));
     QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    QCOMPARE(control<TextLabel>(f, "Label3")->palette().color(QPalette::Window), QColor(255, 255, 255));
-    QVERIFY(control<TextLabel>(f, "RechnungsbetragLabel")->autoFillBackground());
+    QCOMPARE(label3->palette().color(QPalette::Window), QColor(255, 255, 255));
+    QVERIFY(dueLabel->autoFillBackground());
 }
 
 void MainFormTest::toolBar_data()
@@ -194,14 +198,15 @@ void MainFormTest::toolBarFollowsWindowWidth()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    QCOMPARE(control<QFrame>(f, "ToolBar1")->palette().color(QPalette::Window), QColor(192, 192, 192));
+    auto* toolBar = control<QFrame>(f, "ToolBar1");
+    QCOMPARE(toolBar->palette().color(QPalette::Window), QColor(192, 192, 192));
     f.showMaximized();
     QTRY_VERIFY(f.width() > 726);
-    QTRY_COMPARE(control<QFrame>(f, "ToolBar1")->width(), f.width());
-    QCOMPARE(control<QFrame>(f, "ToolBar1")->geometry().topLeft(), QPoint(0, 0));
+    QTRY_COMPARE(toolBar->width(), f.width());
+    QCOMPARE(toolBar->geometry().topLeft(), QPoint(0, 0));
     f.showNormal();
     QTRY_COMPARE(f.width(), 726);
-    QCOMPARE(control<QFrame>(f, "ToolBar1")->width(), 726);
+    QCOMPARE(toolBar->width(), 726);
 }
 
 void MainFormTest::hintsOfToolbarButtons()
@@ -222,10 +227,11 @@ void MainFormTest::tabOrder()
     forms.show();
     TMainForm& f = *forms.main;
     f.activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pruefen));
     // The check button, then the toolbar from right to left, the statistics line.
     const QList<QWidget*> expected{control<BitBtn>(f, "HilfeBtn"), control<BitBtn>(f, "zuTrivokBtn"), control<BitBtn>(f, "BitBtn1"), control<BitBtn>(f, "NeuBitBtn"), control<BitBtn>(f, "BeendenBtn"), control<QPlainTextEdit>(f, "Memo1"),
-                                   control<BitBtn>(f, "PruefenBtn")};
+                                   pruefen};
     int right = std::numeric_limits<int>::max();
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -276,13 +282,15 @@ void MainFormTest::windowedControlsLieAbovePictures()
     TMainForm& f = *forms.main;
     // The check button and the statistics line overlap the hand picture, which lies below them.
     QWidget* atButton = f.childAt(500, 660);
-    QVERIFY(atButton == control<BitBtn>(f, "PruefenBtn") || control<BitBtn>(f, "PruefenBtn")->isAncestorOf(atButton));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY(atButton == pruefen || pruefen->isAncestorOf(atButton));
     QWidget* atMemo = f.childAt(100, 706);
-    QVERIFY(atMemo == control<QPlainTextEdit>(f, "Memo1") || control<QPlainTextEdit>(f, "Memo1")->isAncestorOf(atMemo));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QVERIFY(atMemo == memo || memo->isAncestorOf(atMemo));
     // A picture brought to the front still lies below them.
     f.bringPictureToFront(control<ImageControl>(f, "Hand"));
     atButton = f.childAt(500, 660);
-    QVERIFY(atButton == control<BitBtn>(f, "PruefenBtn") || control<BitBtn>(f, "PruefenBtn")->isAncestorOf(atButton));
+    QVERIFY(atButton == pruefen || pruefen->isAncestorOf(atButton));
     QCOMPARE(f.childAt(100, 600), static_cast<QWidget*>(control<ImageControl>(f, "Hand")));
 }
 
@@ -300,19 +308,24 @@ void MainFormTest::windowProperties()
     QVERIFY(!f.windowIcon().isNull());
     QCOMPARE(f.font().pixelSize(), 11);
     QVERIFY(!f.font().bold());
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!control<QPlainTextEdit>(f, "Memo1")->isReadOnly());
-    QVERIFY(control<QTextEdit>(f, "RichEdit1")->isReadOnly());
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!memo->isReadOnly());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY(helpPanel->isReadOnly());
     // Lines the panel is too narrow for wrap at its width (the maximised view on a small screen).
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->lineWrapMode(), QTextEdit::WidgetWidth);
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->autoSize());
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->transparent());
-    QVERIFY(control<ImageControl>(f, "Euro5")->stretch() && !control<ImageControl>(f, "Euro5")->autoSize());
-    QVERIFY(control<ImageControl>(f, "Euro50")->autoSize() && !control<ImageControl>(f, "Euro50")->stretch());
+    QCOMPARE(helpPanel->lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(helpPanel->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(helpPanel->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->autoSize());
+    QVERIFY(schieber->transparent());
+    auto* euro5 = control<ImageControl>(f, "Euro5");
+    QVERIFY(euro5->stretch() && !euro5->autoSize());
+    auto* euro50 = control<ImageControl>(f, "Euro50");
+    QVERIFY(euro50->autoSize() && !euro50->stretch());
 }
 
 void MainFormTest::normalWindowKeepsItsSize()

@@ -135,7 +135,8 @@ void StartupTest::laterPaintsDoNothing()
     forms.show();
     TMainForm& f = *forms.main;
     const std::uint32_t afterFirst = trainer.random.state();
-    const QString dueText = control<TextLabel>(f, "RechnungsbetragLabel")->text();
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
+    const QString dueText = dueLabel->text();
     f.move(300, 200);
     settle();
     f.repaint();
@@ -143,7 +144,7 @@ void StartupTest::laterPaintsDoNothing()
     settle(50);
     QCOMPARE(f.pos(), QPoint(300, 200));
     QCOMPARE(trainer.random.state(), afterFirst);
-    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->text(), dueText);
+    QCOMPARE(dueLabel->text(), dueText);
 }
 
 void StartupTest::beendenClosesAtOnce()

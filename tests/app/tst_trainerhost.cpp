@@ -149,12 +149,13 @@ void TrainerInterfaceTest::levelChangeIsTold()
     f.show();
     QSignalSpy levels(f.main->trainerEvents(), &quobel::TrainerEvents::levelChanged);
     trainer.LevelZaehler = 5;
-    QTest::mouseClick(control<BitBtn>(*f.main, "NeuBitBtn"), Qt::LeftButton);
+    auto* neu = control<BitBtn>(*f.main, "NeuBitBtn");
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(levels.size(), 1);
     QCOMPARE(levels[0][0].toInt(), 2);
     QCOMPARE(f.main->snapshot().level, 2);
     // Pressing again at the same counter changes nothing more.
-    QTest::mouseClick(control<BitBtn>(*f.main, "NeuBitBtn"), Qt::LeftButton);
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(levels.size(), 1);
 }
 
@@ -190,7 +191,8 @@ void TrainerInterfaceTest::exerciseSourceSuppliesTheNextExercise()
     f.main->setExerciseSource(&source);
 
     const std::uint32_t before = trainer.random.state();
-    QTest::mouseClick(control<BitBtn>(*f.main, "NeuBitBtn"), Qt::LeftButton);
+    auto* neu = control<BitBtn>(*f.main, "NeuBitBtn");
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(source.asked.size(), 1);
     QCOMPARE(source.asked[0].first, 1);  // level 1, below 10 euros
     QCOMPARE(source.asked[0].second, 10);
@@ -205,7 +207,7 @@ void TrainerInterfaceTest::exerciseSourceSuppliesTheNextExercise()
     source.supply.reset();
     quobel::Random expected = trainer.random;
     const quobel::Exercise own = quobel::generateExercise(expected, 10);
-    QTest::mouseClick(control<BitBtn>(*f.main, "NeuBitBtn"), Qt::LeftButton);
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(source.asked.size(), 2);
     QCOMPARE(trainer.random.state(), expected.state());
     QCOMPARE(trainer.Rechnungsbetrag, own.Rechnungsbetrag);
@@ -213,7 +215,7 @@ void TrainerInterfaceTest::exerciseSourceSuppliesTheNextExercise()
 
     // Given back, the source is no longer asked.
     f.main->setExerciseSource(nullptr);
-    QTest::mouseClick(control<BitBtn>(*f.main, "NeuBitBtn"), Qt::LeftButton);
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(source.asked.size(), 2);
 }
 
@@ -227,11 +229,12 @@ void TrainerInterfaceTest::closeGuardKeepsTheWindowOpen()
         ++asked;
         return mayClose;
     });
-    QTest::mouseClick(control<BitBtn>(*f.main, "BeendenBtn"), Qt::LeftButton);
+    auto* beenden = control<BitBtn>(*f.main, "BeendenBtn");
+    QTest::mouseClick(beenden, Qt::LeftButton);
     QCOMPARE(asked, 1);
     QVERIFY(f.main->isVisible());
     mayClose = true;
-    QTest::mouseClick(control<BitBtn>(*f.main, "BeendenBtn"), Qt::LeftButton);
+    QTest::mouseClick(beenden, Qt::LeftButton);
     QCOMPARE(asked, 2);
     QTRY_VERIFY(!f.main->isVisible());
 }

@@ -41,8 +41,9 @@ QStringList memoContextMenu(TMainForm& form)
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     poll.start();
-    control<QPlainTextEdit>(form, "Memo1")->setPlainText(QStringLiteral(" Du hast 3 Übungen gemacht."));
-    mouseClickAt(&form, globalPointOf(control<QPlainTextEdit>(form, "Memo1")), Qt::RightButton);
+    auto* memo = control<QPlainTextEdit>(form, "Memo1");
+    memo->setPlainText(QStringLiteral(" Du hast 3 Übungen gemacht."));
+    mouseClickAt(&form, globalPointOf(memo), Qt::RightButton);
     if (!QTest::qWaitFor([&] { return seen && !QApplication::activePopupWidget(); }, 5000))
         entries << QStringLiteral("(the menu did not come and go)");
     return entries;

@@ -43,8 +43,9 @@ private slots:
 void MachPauseTest::intervalStartsAt1000()
 {
     Forms forms;
-    QCOMPARE(control<TMachPause>(*forms.main, "MachPause1")->Interval(), 1000);
-    QVERIFY(!control<TMachPause>(*forms.main, "MachPause1")->FTimer->isActive());
+    auto* pause = control<TMachPause>(*forms.main, "MachPause1");
+    QCOMPARE(pause->Interval(), 1000);
+    QVERIFY(!pause->FTimer->isActive());
 }
 
 void MachPauseTest::pauseSetsTheInterval()

@@ -331,7 +331,8 @@ void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
     x_.press();
     moveAlong(x_, from, from + QPoint(-160, 180), quick ? Pace::Quick : Pace::Steady);
     spin(50);
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
     QCOMPARE(centsCounted(), 50);
 
     // The key while the button holds the coin: nothing judges, nothing is counted, the coin
@@ -343,7 +344,7 @@ void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
     QVERIFY(!unasked->answered);
     QCOMPARE(boxes.shown, 0);
     QCOMPARE(trainer.AnzahlUebungen, 0);
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
+    QVERIFY(schieber->isVisible());
     QCOMPARE(centsCounted(), 50);
 
     // Let go: the coin lies in the hand. Now the key judges that hand, which is right.
@@ -369,13 +370,14 @@ void RealDesktopTest::checkAtTheInstantOfTheRelease()
 {
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
-    control<BitBtn>(f, "PruefenBtn")->setFocus();
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    pruefen->setFocus();
 
     // Return in the same instant as the release of a 200-euro note, five times over: the
     // check waits for the note to lie in the hand and judges it there.
     for (int i = 0; i < 5; ++i) {
         // The keys go where the window system has the keyboard: the trainer, back from the box.
-        QVERIFY2(waitFor([&] { return f.isActiveWindow() && control<BitBtn>(f, "PruefenBtn")->hasFocus(); }),
+        QVERIFY2(waitFor([&] { return f.isActiveWindow() && pruefen->hasFocus(); }),
                  "the trainer did not get the keyboard back");
         QStringList judged;
         bool judgedInsideTheDrop = false;
@@ -662,12 +664,13 @@ void RealDesktopTest::maximisedViewKeepsPiecesInTheHand()
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
     f.showMaximized();
-    QVERIFY2(waitFor([&] { return f.isMaximized() && control<QTextEdit>(f, "RichEdit1")->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }),
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY2(waitFor([&] { return f.isMaximized() && helpPanel->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }),
              "the window was not maximised");
     spin(300);
 
     // Let go over the help panel, and over the logo: the pieces lie in the hand, not under the panel.
-    const QPoint panel = control<QTextEdit>(f, "RichEdit1")->geometry().center();
+    const QPoint panel = helpPanel->geometry().center();
     drag(x_, f, control<ImageControl>(f, "Euro1"), {37, 39}, panel, Pace::Quick);
     drag(x_, f, control<ImageControl>(f, "Euro10"), {49, 92}, panel + QPoint(100, 40), Pace::Steady);
     drag(x_, f, control<ImageControl>(f, "Cent20"), {29, 30}, control<ImageControl>(f, "LogoImage")->geometry().center(), Pace::Quick);
@@ -678,7 +681,7 @@ void RealDesktopTest::maximisedViewKeepsPiecesInTheHand()
     QCOMPARE(moneyFault(f), QString());
 
     f.showNormal();
-    QVERIFY2(waitFor([&] { return !f.isMaximized() && !control<QTextEdit>(f, "RichEdit1")->isVisible(); }), "the window was not restored");
+    QVERIFY2(waitFor([&] { return !f.isMaximized() && !helpPanel->isVisible(); }), "the window was not restored");
     spin(300);
     QCOMPARE(f.size(), QSize(726, 728));
     QCOMPARE(handPictures(f).size(), 3);
@@ -689,7 +692,8 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
 {
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
-    QVERIFY(!control<QTextEdit>(f, "RichEdit1")->isVisible());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY(!helpPanel->isVisible());
 
     // The title bar as the window manager draws it: a double-click on its middle, or a click
     // on the maximise button, the second of the three at its right end in the theme of the
@@ -721,18 +725,18 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
             clickMaximiseButton();
         else
             doubleClickTitle();
-        QVERIFY2(waitFor([&] { return f.isMaximized() && control<QTextEdit>(f, "RichEdit1")->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }),
+        QVERIFY2(waitFor([&] { return f.isMaximized() && helpPanel->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }),
                  "maximising did not show the help panel");
         QVERIFY(control<ImageControl>(f, "LogoImage")->isVisible());
-        QVERIFY(control<QTextEdit>(f, "RichEdit1")->document()->toPlainText().contains(QStringLiteral("Wechselgeld")));
-        QCOMPARE(control<QTextEdit>(f, "RichEdit1")->x(), control<QPlainTextEdit>(f, "Memo1")->x() + control<QPlainTextEdit>(f, "Memo1")->width());
+        QVERIFY(helpPanel->document()->toPlainText().contains(QStringLiteral("Wechselgeld")));
+        QCOMPARE(helpPanel->x(), control<QPlainTextEdit>(f, "Memo1")->x() + control<QPlainTextEdit>(f, "Memo1")->width());
         spin(100);
 
         if (button)
             clickMaximiseButton();
         else
             doubleClickTitle();
-        QVERIFY2(waitFor([&] { return !f.isMaximized() && !control<QTextEdit>(f, "RichEdit1")->isVisible(); }),
+        QVERIFY2(waitFor([&] { return !f.isMaximized() && !helpPanel->isVisible(); }),
                  "restoring did not hide the help panel");
         QVERIFY(waitFor([&] { return f.size() == QSize(726, 728); }));
         QVERIFY(!control<ImageControl>(f, "LogoImage")->isVisible());
@@ -846,7 +850,8 @@ void RealDesktopTest::minimiseAndRestoreDuringACarry()
     x_.press();
     moveAlong(x_, from, f.mapToGlobal(QPoint(300, 380)), pace);
     spin(50);
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
     f.showMinimized();
     QVERIFY2(waitFor([&] { return f.isMinimized(); }), "the window was not minimised");
     spin(100);
@@ -860,7 +865,7 @@ void RealDesktopTest::minimiseAndRestoreDuringACarry()
     moveAlong(x_, x_.pointer(), f.mapToGlobal(QPoint(330, 400)), pace);
     moveAlong(x_, x_.pointer(), f.mapToGlobal(QPoint(250, 330)), pace);
     spin(100);
-    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
+    QVERIFY(!schieber->isVisible());
     QCOMPARE(tagsInHand(f), QStringList{QStringLiteral("_20C")});
     QCOMPARE(centsCounted(), 20);
     QCOMPARE(moneyFault(f), QString());

@@ -132,8 +132,9 @@ void NeueUebungTest::firstPaintStartsTheFirstExercise()
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
     QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->caption(), quobel::toQString(expected.KundeGibtBetragText));
-    QCOMPARE(control<TextLabel>(f, "Label5")->caption(), quobel::toQString(expected.Label5));
-    QVERIFY(!control<TextLabel>(f, "Label5")->isVisible());
+    auto* label5 = control<TextLabel>(f, "Label5");
+    QCOMPARE(label5->caption(), quobel::toQString(expected.Label5));
+    QVERIFY(!label5->isVisible());
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
     QCOMPARE(trainer.random.state(), replay.state());
@@ -155,7 +156,8 @@ void NeueUebungTest::buttonMakesTheNextExerciseAndEmptiesTheHand()
     const QPointer<ImageControl> third = putInHand(w.f, QStringLiteral("img3_10E"));
     delete removed.data();  // taken out by the user: its name stays in the list
     trainer.BetragInHand = 10.5;
-    control<TextLabel>(f, "BetragInHandLabel")->setCaption(QStringLiteral("10,5 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    inHandLabel->setCaption(QStringLiteral("10,5 €"));
     trainer.AnzahlUebungen = 0;
     const quobel::Exercise expected = nextExercise(1);
 
@@ -165,7 +167,7 @@ void NeueUebungTest::buttonMakesTheNextExerciseAndEmptiesTheHand()
     QVERIFY(third.isNull());
     QVERIFY(trainer.HandBilder->isEmpty());
     QCOMPARE(trainer.BetragInHand, 0.0);
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0 €"));
     QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->caption(), quobel::toQString(expected.KundeGibtBetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
@@ -212,20 +214,21 @@ void NeueUebungTest::statisticsLine()
 
     Window w;
     TMainForm& f = w.f;
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
     // Text the user typed is overwritten once the line is written.
-    control<QPlainTextEdit>(f, "Memo1")->setFocus();
-    QTest::keyClicks(control<QPlainTextEdit>(f, "Memo1"), QStringLiteral("abc"));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("abc"));
     trainer.AnzahlUebungen = exercises;
     trainer.AnzahlZuViel = tooMuch;
     trainer.AnzahlZuWenig = tooLittle;
 
     w.clickNeueUebung();
 
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), line);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->document()->blockCount(), 1);
+    QCOMPARE(memo->toPlainText(), line);
+    QCOMPARE(memo->document()->blockCount(), 1);
     QCOMPARE(memoColour(f), colour);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->textCursor().selectionStart(), 0);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->textCursor().selectionEnd(), 1);
+    QCOMPARE(memo->textCursor().selectionStart(), 0);
+    QCOMPARE(memo->textCursor().selectionEnd(), 1);
 }
 
 void NeueUebungTest::typedTextStaysUntilTheFirstCountedExercise()
@@ -233,16 +236,17 @@ void NeueUebungTest::typedTextStaysUntilTheFirstCountedExercise()
     Window w;
     TMainForm& f = w.f;
     const QColor formColour = memoColour(f);
-    control<QPlainTextEdit>(f, "Memo1")->setFocus();
-    QTest::keyClicks(control<QPlainTextEdit>(f, "Memo1"), QStringLiteral("Notiz"));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("Notiz"));
 
     w.clickNeueUebung();
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QStringLiteral("Notiz"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
     QCOMPARE(memoColour(f), formColour);
 
     trainer.AnzahlUebungen = 1;
     w.clickNeueUebung();
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
+    QCOMPARE(memo->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
 }
 
 void NeueUebungTest::levelClimbsAtItsStepOnlyOnce()
@@ -416,7 +420,8 @@ void NeueUebungTest::settingsCloseKeepsTheExerciseButNotTheOldLevel()
     Window w;
     TMainForm& f = w.f;
     const QString title = f.windowTitle();
-    const QString due = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
+    const QString due = dueLabel->caption();
     const std::uint32_t state = trainer.random.state();
     auto answer = answerNextModal([&](QWidget* modal) {
         mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis1000")));
@@ -429,7 +434,7 @@ void NeueUebungTest::settingsCloseKeepsTheExerciseButNotTheOldLevel()
     QVERIFY(answer->answered);
     QVERIFY(!w.dialog.isVisible());
     QCOMPARE(f.windowTitle(), title);
-    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), due);
+    QCOMPARE(dueLabel->caption(), due);
     QCOMPARE(trainer.random.state(), state);
 
     // The next exercise is at the level checked in the dialog.
@@ -479,21 +484,23 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
     const QPointer<ImageControl> inHand = putInHand(w.f, QStringLiteral("img1_1E"));
     trainer.AnzahlUebungen = 3;
     trainer.AnzahlZuWenig = 1;
-    control<TMachPause>(f, "MachPause1")->setInterval(1000);
-    const QString due = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
+    auto* pause = control<TMachPause>(f, "MachPause1");
+    pause->setInterval(1000);
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
+    const QString due = dueLabel->caption();
     const QString line = QStringLiteral("Du hast 3 Übungen gemacht. Dabei 1 mal ZU WENIG dem Kunden gegeben!");
 
     // What the window shows while the command waits between the two writes.
     QStringList panelDuringPause;
     bool handFullDuringPause = false;
     QString dueDuringPause;
-    auto snapshot = connect(control<TMachPause>(f, "MachPause1")->FTimer, &QTimer::timeout, &f, [&] {
+    auto snapshot = connect(pause->FTimer, &QTimer::timeout, &f, [&] {
         panelDuringPause = panelLines(control<QTextEdit>(f, "RichEdit1"));
         handFullDuringPause = !inHand.isNull() && inHand->isVisible();
-        dueDuringPause = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
+        dueDuringPause = dueLabel->caption();
     });
 
-    PauseLog log(control<TMachPause>(f, "MachPause1"));
+    PauseLog log(pause);
     w.clickNeueUebung();
     disconnect(snapshot);
 
@@ -524,13 +531,14 @@ void NeueUebungTest::maximisedCopiesBlackLineIntoLineOne()
     PauseLog log(control<TMachPause>(f, "MachPause1"));
     w.clickNeueUebung();
 
-    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")), QStringList({QStringLiteral("Kopf"),
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QCOMPARE(panelLines(helpPanel), QStringList({QStringLiteral("Kopf"),
                                                    QStringLiteral("     Du hast 1 Übung gemacht."),
                                                    QStringLiteral("dritte")}));
     QVERIFY(log.waits().isEmpty());  // no pause for a black line
     QCOMPARE(control<TMachPause>(f, "MachPause1")->Interval(), 1000);
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().selectionStart(), 0);
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().selectionEnd(), 1);
+    QCOMPARE(helpPanel->textCursor().selectionStart(), 0);
+    QCOMPARE(helpPanel->textCursor().selectionEnd(), 1);
 }
 
 void NeueUebungTest::maximisedCopiesOnlyTheFirstDisplayedLine()
@@ -548,13 +556,14 @@ void NeueUebungTest::maximisedCopiesOnlyTheFirstDisplayedLine()
 
     w.clickNeueUebung();
 
-    const QString copied = panelLines(control<QTextEdit>(f, "RichEdit1")).value(1);
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    const QString copied = panelLines(helpPanel).value(1);
     QVERIFY(copied.startsWith(QStringLiteral("     Wort0 Wort1")));
     const QString shown = copied.mid(5);
     QVERIFY2(shown.size() < typed.trimmed().size(), "only the first displayed line is copied");
     QVERIFY(typed.startsWith(shown));
     QVERIFY(!shown.endsWith(QLatin1Char(' ')));
-    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")).value(0), QStringLiteral("Kopf"));
+    QCOMPARE(panelLines(helpPanel).value(0), QStringLiteral("Kopf"));
 }
 
 void NeueUebungTest::maximisedNeverAddsLines()
@@ -568,14 +577,15 @@ void NeueUebungTest::maximisedNeverAddsLines()
     trainer.AnzahlUebungen = 2;
     trainer.AnzahlZuViel = 1;
     w.clickNeueUebung();
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->document()->blockCount(), 1);
-    QVERIFY(panelLines(control<QTextEdit>(f, "RichEdit1")).value(0).startsWith(QStringLiteral("     Du hast 2 Übungen")));
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QCOMPARE(helpPanel->document()->blockCount(), 1);
+    QVERIFY(panelLines(helpPanel).value(0).startsWith(QStringLiteral("     Du hast 2 Übungen")));
 
     // A black line needs line 1, which this panel does not have.
     trainer.AnzahlZuViel = 0;
     w.setPanel({QStringLiteral("einzige")});
     w.clickNeueUebung();
-    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")), QStringList({QStringLiteral("einzige")}));
+    QCOMPARE(panelLines(helpPanel), QStringList({QStringLiteral("einzige")}));
 }
 
 void NeueUebungTest::normalViewLeavesThePanelAlone()
@@ -584,16 +594,17 @@ void NeueUebungTest::normalViewLeavesThePanelAlone()
     TMainForm& f = w.f;
     QVERIFY(!quobel::platform().isZoomed(&f));
     w.setPanel({QStringLiteral("Kopf"), QStringLiteral("zweite")});
-    QTextCursor cursor(control<QTextEdit>(f, "RichEdit1")->document());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QTextCursor cursor(helpPanel->document());
     cursor.setPosition(3);
-    control<QTextEdit>(f, "RichEdit1")->setTextCursor(cursor);
+    helpPanel->setTextCursor(cursor);
     trainer.AnzahlUebungen = 1;
     trainer.AnzahlZuWenig = 1;
 
     w.clickNeueUebung();
 
-    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")), QStringList({QStringLiteral("Kopf"), QStringLiteral("zweite")}));
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().position(), 3);
+    QCOMPARE(panelLines(helpPanel), QStringList({QStringLiteral("Kopf"), QStringLiteral("zweite")}));
+    QCOMPARE(helpPanel->textCursor().position(), 3);
     QCOMPARE(memoColour(f), QColor(255, 0, 0));
 }
 

@@ -182,7 +182,8 @@ void PruefenTest::wrongChange()
     trainer.LevelZaehler = 2;
     w.setExercise(due, given, inHand);
     const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_50C"));
-    control<TextLabel>(f, "BetragInHandLabel")->setCaption(QStringLiteral("3,13 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    inHandLabel->setCaption(QStringLiteral("3,13 €"));
     quobel::Random replay = trainer.random;
     const quobel::Exercise next = quobel::generateExercise(replay, 10);
     const Scene before = sceneOf(f);
@@ -206,11 +207,12 @@ void PruefenTest::wrongChange()
     // The next exercise follows whatever closed the box, and the statistics line is red.
     QVERIFY(inTheHand.isNull());
     QCOMPARE(trainer.BetragInHand, 0.0);
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0 €"));
     QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(next.RechnungsbetragText));
     QCOMPARE(trainer.KundeGibtBetrag, next.KundeGibtBetrag);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->palette().color(QPalette::Text), QColor(255, 0, 0));
-    QVERIFY(control<QPlainTextEdit>(f, "Memo1")->toPlainText().contains(tooMuch ? QStringLiteral("1 mal ZU VIEL") : QStringLiteral("1 mal ZU WENIG")));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QCOMPARE(memo->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QVERIFY(memo->toPlainText().contains(tooMuch ? QStringLiteral("1 mal ZU VIEL") : QStringLiteral("1 mal ZU WENIG")));
     QCOMPARE(f.focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
 }
 
@@ -248,8 +250,9 @@ void PruefenTest::rightChangeAccepted()
     QCOMPARE(trainer.BetragInHand, 0.0);
     QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(next.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, next.Rechnungsbetrag);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->palette().color(QPalette::Text), QColor(0, 0, 0));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QCOMPARE(memo->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
+    QCOMPARE(memo->palette().color(QPalette::Text), QColor(0, 0, 0));
 }
 
 void PruefenTest::rightChangeDeclined_data()
@@ -269,9 +272,12 @@ void PruefenTest::rightChangeDeclined()
     trainer.LevelZaehler = 4;
     w.setExercise(12.37, 15.0, 2.63);
     const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_2E"));
-    control<TextLabel>(f, "BetragInHandLabel")->setCaption(QStringLiteral("2,63 €"));
-    const QString due = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
-    const QString given = control<TextLabel>(f, "KundeGibtBetragLabel")->caption();
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    inHandLabel->setCaption(QStringLiteral("2,63 €"));
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
+    const QString due = dueLabel->caption();
+    auto* givenLabel = control<TextLabel>(f, "KundeGibtBetragLabel");
+    const QString given = givenLabel->caption();
     const QString memo = control<QPlainTextEdit>(f, "Memo1")->toPlainText();
     const std::uint32_t state = trainer.random.state();
 
@@ -284,11 +290,11 @@ void PruefenTest::rightChangeDeclined()
     QVERIFY(inTheHand->isVisible());
     QCOMPARE(trainer.HandBilder->size(), 1);
     QCOMPARE(trainer.BetragInHand, 2.63);
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("2,63 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("2,63 €"));
     QCOMPARE(trainer.Rechnungsbetrag, 12.37);
     QCOMPARE(trainer.KundeGibtBetrag, 15.0);
-    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), due);
-    QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->caption(), given);
+    QCOMPARE(dueLabel->caption(), due);
+    QCOMPARE(givenLabel->caption(), given);
     QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), memo);
     QCOMPARE(trainer.random.state(), state);
 

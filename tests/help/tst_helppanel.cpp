@@ -49,14 +49,16 @@ void HelpPanelTest::resizeSteps()
 
     HelpWindow w{HelpFile(file)};
     TMainForm& f = w.form();
-    QVERIFY(!control<QTextEdit>(f, "RichEdit1")->isVisible());
-    QVERIFY(!control<ImageControl>(f, "LogoImage")->isVisible());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY(!helpPanel->isVisible());
+    auto* logo = control<ImageControl>(f, "LogoImage");
+    QVERIFY(!logo->isVisible());
 
     QVERIFY(w.maximise());
-    QVERIFY(control<ImageControl>(f, "LogoImage")->isVisible());
-    QCOMPARE(control<ImageControl>(f, "LogoImage")->geometry(), QRect(362, 730, 720, 65));
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->geometry(), w.expectedPanel());
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->geometry().topLeft(), QPoint(726, 31));
+    QVERIFY(logo->isVisible());
+    QCOMPARE(logo->geometry(), QRect(362, 730, 720, 65));
+    QCOMPARE(helpPanel->geometry(), w.expectedPanel());
+    QCOMPARE(helpPanel->geometry().topLeft(), QPoint(726, 31));
     QCOMPARE(w.panelLines(), lines);
     QCOMPARE(w.os.opened, pdfOpened ? QStringList{w.pdfPath()} : QStringList{});
     // The trainer itself keeps its place.
@@ -102,8 +104,9 @@ void HelpPanelTest::unreadableFile()
         QFile file(path);
         QVERIFY(file.resize(quobel::kMaxRtfBytes + 1));
     }
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
     // Earlier content of the panel, and a red memo whose line would go into line 0.
-    control<QTextEdit>(f, "RichEdit1")->setPlainText("vorher");
+    helpPanel->setPlainText("vorher");
     w.setMemo("Du hast 1 Übungen gemacht.", kRed);
 
     const auto box = answerNextModal(pressKey(Qt::Key_Return));
@@ -117,8 +120,8 @@ void HelpPanelTest::unreadableFile()
     // skipped, nothing else is opened, and panel and logo stay shown and placed.
     QCOMPARE(w.panelLines(), QStringList{"vorher"});
     QCOMPARE(w.os.opened, QStringList{});
-    QVERIFY(control<QTextEdit>(f, "RichEdit1")->isVisible());
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->geometry(), w.expectedPanel());
+    QVERIFY(helpPanel->isVisible());
+    QCOMPARE(helpPanel->geometry(), w.expectedPanel());
     QVERIFY(control<ImageControl>(f, "LogoImage")->isVisible());
     QCOMPARE(control<ImageControl>(f, "LogoImage")->geometry(), QRect(362, 730, 720, 65));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -167,9 +170,10 @@ void HelpPanelTest::sizeReportedBeforeState()
     const QSize big = f.screen()->availableGeometry().size();
     f.resize(big);
     QVERIFY(QTest::qWaitFor([&] { return f.size() == big; }));
-    QVERIFY(!control<QTextEdit>(f, "RichEdit1")->isVisible());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY(!helpPanel->isVisible());
     f.setWindowState(Qt::WindowMaximized);
-    QVERIFY(QTest::qWaitFor([&] { return control<QTextEdit>(f, "RichEdit1")->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }));
+    QVERIFY(QTest::qWaitFor([&] { return helpPanel->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }));
     QVERIFY(control<ImageControl>(f, "LogoImage")->isVisible());
     settle(50);
     QCOMPARE(w.panelLines(), (QStringList{"Hilfe", "     ", "Zeile 2"}));

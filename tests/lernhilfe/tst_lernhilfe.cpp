@@ -258,7 +258,8 @@ void LernhilfeTest::contextMenuOpensAndCloses()
 void LernhilfeTest::rightClickOnAPieceInTheHandStillTakesItOut()
 {
     Window w;
-    QPointer<ImageControl> coin = dropPiece(w.f, control<ImageControl>(w.f, "Cent50"), centreOffset(control<ImageControl>(w.f, "Cent50")), w.f.mapToGlobal(QPoint(150, 560)));
+    auto* cent50 = control<ImageControl>(w.f, "Cent50");
+    QPointer<ImageControl> coin = dropPiece(w.f, cent50, centreOffset(cent50), w.f.mapToGlobal(QPoint(150, 560)));
     QVERIFY(coin);
     QCOMPARE(trainer.BetragInHand, 0.5);
 
@@ -278,8 +279,9 @@ void LernhilfeTest::mistakeIsDiagnosed()
     QCOMPARE(aid.exerciseLabel->text(), QStringLiteral("Der Kunde muss 9,78 € zahlen und gibt dir 10 €."));
     QCOMPARE(aid.handSum->text(), QStringLiteral("Die Hand ist leer."));
 
+    auto* cent2 = control<ImageControl>(w.f, "Cent2");
     // The learner gives the 2 cents and forgets the 20.
-    QVERIFY(dropPiece(w.f, control<ImageControl>(w.f, "Cent2"), centreOffset(control<ImageControl>(w.f, "Cent2")), w.f.mapToGlobal(QPoint(150, 560))));
+    QVERIFY(dropPiece(w.f, cent2, centreOffset(cent2), w.f.mapToGlobal(QPoint(150, 560))));
     QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 Cent")});
     QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,02 €"));
     QCOMPARE(aid.comparison->text(), QString());  // not before it is asked for
@@ -448,7 +450,8 @@ void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
     QSignalSpy removed(aid.countingSteps->model(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(aid.countingSteps->model(), &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(aid.countingSteps->model(), &QAbstractItemModel::modelReset);
-    QVERIFY(dropPiece(w.f, control<ImageControl>(w.f, "Cent2"), centreOffset(control<ImageControl>(w.f, "Cent2")), w.f.mapToGlobal(QPoint(150, 560))));
+    auto* cent2 = control<ImageControl>(w.f, "Cent2");
+    QVERIFY(dropPiece(w.f, cent2, centreOffset(cent2), w.f.mapToGlobal(QPoint(150, 560))));
     QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("1 × 2 Cent")});
     QCOMPARE(itemTexts(aid.countingSteps), counted);
     QCOMPARE(removed.count(), 0);
@@ -485,7 +488,8 @@ void LernhilfeTest::aLineIsAsTallAsItsTextAfterEveryChange()
     const int oneLine = freshHeight();
     QVERIFY(isWhole(oneLine));
 
-    QVERIFY(dropPiece(w.f, control<ImageControl>(w.f, "Cent2"), centreOffset(control<ImageControl>(w.f, "Cent2")), w.f.mapToGlobal(QPoint(150, 560))));
+    auto* cent2 = control<ImageControl>(w.f, "Cent2");
+    QVERIFY(dropPiece(w.f, cent2, centreOffset(cent2), w.f.mapToGlobal(QPoint(150, 560))));
     w.check();
     settle();
     QCOMPARE(aid.diagnosis->text().count(QLatin1Char('\n')), 2);
@@ -513,7 +517,8 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     LearningAidWindow& aid = w.openWithF2();
     FastPauses fast(w.f);
 
-    const QPoint press = globalPointOf(control<ImageControl>(w.f, "Cent20"));
+    auto* cent20 = control<ImageControl>(w.f, "Cent20");
+    const QPoint press = globalPointOf(cent20);
     mousePressAt(&w.f, press);
     const QPoint release = w.f.mapToGlobal(QPoint(200, 560));
     movePath(&w.f, press, release);
@@ -531,7 +536,7 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     QCOMPARE(aid.handSum->text(), QStringLiteral("Summe: 0,20 €"));
 
     // A second piece of the same kind is counted with the first.
-    QVERIFY(dropPiece(w.f, control<ImageControl>(w.f, "Cent20"), centreOffset(control<ImageControl>(w.f, "Cent20")), w.f.mapToGlobal(QPoint(300, 560))));
+    QVERIFY(dropPiece(w.f, cent20, centreOffset(cent20), w.f.mapToGlobal(QPoint(300, 560))));
     QCOMPARE(itemTexts(aid.handList), QStringList{QStringLiteral("2 × 20 Cent")});
 }
 
@@ -582,7 +587,8 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     QTRY_COMPARE(aid.learnerBox->currentText(), QStringLiteral("Jürgen"));
     QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
 
-    QVERIFY(dropPiece(w.f, control<ImageControl>(w.f, "Cent2"), centreOffset(control<ImageControl>(w.f, "Cent2")), w.f.mapToGlobal(QPoint(150, 560))));
+    auto* cent2 = control<ImageControl>(w.f, "Cent2");
+    QVERIFY(dropPiece(w.f, cent2, centreOffset(cent2), w.f.mapToGlobal(QPoint(150, 560))));
     const auto box = w.check();
     QCOMPARE(box->text, QStringLiteral("Rückgeld ist FALSCH! 0,2 € zu wenig!"));
     w.aid.keeper().tried().waitForFinished();

@@ -252,7 +252,8 @@ int frameLeft(const TMainForm& form)
 
 int rowM(const TMainForm& form)
 {
-    return form.frameGeometry().y() + control<ImageControl>(form, "Hand")->y() + control<ImageControl>(form, "Hand")->height() / 2;
+    auto* hand = control<ImageControl>(form, "Hand");
+    return form.frameGeometry().y() + hand->y() + hand->height() / 2;
 }
 
 } // namespace quobel::test

@@ -80,11 +80,12 @@ void CarryTest::workedExample()
     const int M = rowM(f);
     qInfo("R = %d, M = %d", R, M);
 
+    auto* cent1 = control<ImageControl>(f, "Cent1");
     // Cent1 pressed 20 pixels right of and 30 below its corner.
-    const QPoint press = at(control<ImageControl>(f, "Cent1"), {20, 30});
+    const QPoint press = at(cent1, {20, 30});
     mousePressAt(&f, press);
-    const int griffX = press.x() - control<ImageControl>(f, "Cent1")->x();
-    const int griffY = press.y() - control<ImageControl>(f, "Cent1")->y();
+    const int griffX = press.x() - cent1->x();
+    const int griffY = press.y() - cent1->y();
     QCOMPARE(trainer.StartX, press.x());
     QCOMPARE(trainer.StartY, press.y());
     QCOMPARE(trainer.GriffX, griffX);
@@ -93,8 +94,9 @@ void CarryTest::workedExample()
 
     const QPoint release = f.mapToGlobal(QPoint(300, 599));
     movePath(&f, press, release);
-    QCOMPARE(control<ImageControl>(f, "Geldschieber")->x(), release.x() - griffX);
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->x() <= 482);
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QCOMPARE(schieber->x(), release.x() - griffX);
+    QVERIFY(schieber->x() <= 482);
 
     // Rule 1 alone applies; its offset is the next draw of the program's generator.
     quobel::Random twin = trainer.random;
@@ -137,7 +139,7 @@ void CarryTest::workedExample()
     QCOMPARE(trainer.BildName, QStringLiteral("img0_1C"));
     // The pointer is back at the very point of the press.
     QCOMPARE(QCursor::pos(), press);
-    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
+    QVERIFY(!schieber->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
     QVERIFY(!trainer.SchieberBewegt);
     // The coin is drawn without its white background, in front of the hand.
@@ -251,7 +253,8 @@ void CarryTest::carriedPieceFollowsThePointer()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(control<ImageControl>(f, "Euro10"), {40, 100});
+    auto* euro10 = control<ImageControl>(f, "Euro10");
+    const QPoint press = at(euro10, {40, 100});
     mousePressAt(&f, press);
     QVERIFY(!trainer.SchieberBewegt);
     QPoint p = press;
@@ -259,7 +262,7 @@ void CarryTest::carriedPieceFollowsThePointer()
         movePath(&f, p, p + step);
         p += step;
         QVERIFY(trainer.SchieberBewegt);
-        QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), control<ImageControl>(f, "Euro10")->pos() + (p - press));
+        QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), euro10->pos() + (p - press));
     }
     QCOMPARE(control<ImageControl>(f, "Geldschieber")->size(), QSize(98, 186));
     mouseReleaseAt(&f, p);
@@ -284,12 +287,14 @@ void CarryTest::carriedAcrossAndReleasedOverHandPicture()
     settle();
     const QRect notePlace = note->geometry();
 
+    auto* cent50 = control<ImageControl>(f, "Cent50");
     // A coin carried across the note follows the pointer all the way; the note is not moved.
-    const QPoint press = at(control<ImageControl>(f, "Cent50"), {37, 37});
+    const QPoint press = at(cent50, {37, 37});
     mousePressAt(&f, press);
     const QPoint overNote = note->mapToGlobal(QPoint(50, 90));
     movePath(&f, press, overNote, 40);
-    QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), control<ImageControl>(f, "Cent50")->pos() + (overNote - press));
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QCOMPARE(schieber->pos(), cent50->pos() + (overNote - press));
     QCOMPARE(note->geometry(), notePlace);
     QCOMPARE(centsInSight(f), centsCounted());
 
@@ -297,7 +302,7 @@ void CarryTest::carriedAcrossAndReleasedOverHandPicture()
     mouseReleaseAt(&f, overNote);
     settle();
     QCOMPARE(handPictures(f).size(), 2);
-    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
+    QVERIFY(!schieber->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
     QCOMPARE(note->geometry(), notePlace);
     QCOMPARE(exact(trainer.BetragInHand), exact(50.5));
@@ -314,15 +319,17 @@ void CarryTest::quickFirstMoveOntoHandPictureKeepsTheCarry()
     QVERIFY(coin);
     const QRect coinPlace = coin->geometry();
 
+    auto* euro20 = control<ImageControl>(f, "Euro20");
     // A quick hand: the first move reported after the press is already over the coin in the
     // hand, far outside the carried copy. The copy still follows, and stays in sight.
-    const QPoint press = at(control<ImageControl>(f, "Euro20"), {50, 90});
+    const QPoint press = at(euro20, {50, 90});
     mousePressAt(&f, press);
     const QPoint overCoin = coin->mapToGlobal(coin->rect().center());
     mouseMoveTo(&f, overCoin);
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
     QVERIFY(trainer.SchieberBewegt);
-    QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), control<ImageControl>(f, "Euro20")->pos() + (overCoin - press));
+    QCOMPARE(schieber->pos(), euro20->pos() + (overCoin - press));
     QCOMPARE(coin->geometry(), coinPlace);
     QCOMPARE(centsInSight(f), centsCounted());
     mouseReleaseAt(&f, overCoin);
@@ -365,7 +372,8 @@ void CarryTest::pressWhoseReleaseIsLostEnds()
     const QPoint carried = handPicture ? press + QPoint(60, -20) : f.mapToGlobal(QPoint(300, 380));
     mousePressAt(&f, press);
     movePath(&f, press, carried);
-    QVERIFY(handPicture ? trainer.ZiehenAktiv : control<ImageControl>(f, "Geldschieber")->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(handPicture ? trainer.ZiehenAktiv : schieber->isVisible());
     const QPoint elsewhere = other.mapToGlobal(QPoint(100, 100));
 
     // The release goes where the window cannot take it.
@@ -393,7 +401,7 @@ void CarryTest::pressWhoseReleaseIsLostEnds()
     // Nothing follows the pointer with no button held; the money in sight is the hand total.
     const QRect earlierPlace = earlier->geometry();
     movePath(&f, carried, carried + QPoint(40, 30));
-    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
+    QVERIFY(!schieber->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
     QVERIFY(!trainer.ZiehenAktiv);
     QCOMPARE(earlier->geometry(), earlierPlace);
@@ -422,8 +430,9 @@ void CarryTest::newExerciseDuringCarryPutsThePieceBack()
     // With the button still holding the note, "Neue Übung" from the keyboard does nothing:
     // the note stays carried and counted, and the exercise stays.
     QSignalSpy exercises(f.trainerEvents(), &quobel::TrainerEvents::exerciseStarted);
-    control<BitBtn>(f, "NeuBitBtn")->setFocus();
-    QTest::keyClick(control<BitBtn>(f, "NeuBitBtn"), Qt::Key_Space);
+    auto* neu = control<BitBtn>(f, "NeuBitBtn");
+    neu->setFocus();
+    QTest::keyClick(neu, Qt::Key_Space);
     QCOMPARE(exercises.size(), 0);
     QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
     QVERIFY(trainer.SchiebenAktiv);
@@ -437,7 +446,7 @@ void CarryTest::newExerciseDuringCarryPutsThePieceBack()
     settle();
     QCOMPARE(handPictures(f).size(), 1);
     QCOMPARE(moneyFault(f), QString());
-    QTest::keyClick(control<BitBtn>(f, "NeuBitBtn"), Qt::Key_Space);
+    QTest::keyClick(neu, Qt::Key_Space);
     QCOMPARE(exercises.size(), 1);
     QVERIFY(handPictures(f).isEmpty());
     QCOMPARE(centsCounted(), 0);
@@ -615,8 +624,9 @@ void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry()
     const QPoint release = f.mapToGlobal(QPoint(150, 560));
     movePath(&f, press, release);
 
+    auto* cent2 = control<ImageControl>(f, "Cent2");
     // A 2-cent coin taken from the tray while the note's drop pauses.
-    const QPoint second = at(control<ImageControl>(f, "Cent2"), {28, 29});
+    const QPoint second = at(cent2, {28, 29});
     bool pressed = false;
     {
         Sampler sampler([&] {
@@ -634,14 +644,15 @@ void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry()
     const QList<ImageControl*> hand = handPictures(f);
     QCOMPARE(hand.size(), 1);
     QVERIFY(!hand.first()->transparent());
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
     QVERIFY(trainer.SchiebenAktiv);
     QCOMPARE(QCursor::pos(), second);
     QCOMPARE(centsInSight(f), 2002);
     QCOMPARE(centsCounted(), 2002);
     const QPoint there = f.mapToGlobal(QPoint(320, 560));
     movePath(&f, second, there, 50);
-    QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), control<ImageControl>(f, "Cent2")->pos() + (there - second));
+    QCOMPARE(schieber->pos(), cent2->pos() + (there - second));
     {
         FastPauses fast(f);
         mouseReleaseAt(&f, there);

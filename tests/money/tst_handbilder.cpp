@@ -282,7 +282,8 @@ void HandBilderTest::rightDoubleClickRemovesFrontThenBeneath()
     dragTo(f, coins[2], QPoint(294, 520));
     QCOMPARE(coins[1]->pos(), QPoint(250, 520));
     QCOMPARE(coins[2]->pos(), QPoint(294, 520));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,6 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,6 €"));
     const QPoint both(300, 545);
     QCOMPARE(f.childAt(both), coins[2]);
 
@@ -291,7 +292,7 @@ void HandBilderTest::rightDoubleClickRemovesFrontThenBeneath()
     settle();
     QCOMPARE(handPictures(f), QList<ImageControl*>{coins.first()});
     QCOMPARE(exact(trainer.BetragInHand), exact(0.2));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,2 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,2 €"));
 }
 
 void HandBilderTest::releaseBringsPictureToFront()
@@ -317,8 +318,9 @@ void HandBilderTest::releaseBringsPictureToFront()
 
     // Pushed under "Geld dem Kunden geben", a picture comes to lie beside the button, in sight.
     dragTo(f, back, QPoint(480, 600));
-    QVERIFY(!back->geometry().intersects(control<BitBtn>(f, "PruefenBtn")->geometry()));
-    QCOMPARE(f.childAt(QPoint(500, 650)), control<BitBtn>(f, "PruefenBtn"));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY(!back->geometry().intersects(pruefen->geometry()));
+    QCOMPARE(f.childAt(QPoint(500, 650)), pruefen);
     QCOMPARE(moneyFault(f), QString());
 }
 
@@ -491,7 +493,8 @@ void HandBilderTest::middleButtonOnAHandPicture()
     const QPoint click = at(coin, {10, 39});
     QCOMPARE(f.childAt(f.mapFromGlobal(click)), coin);
     const QPoint before = coin->pos();
-    const QString total = control<TextLabel>(f, "BetragInHandLabel")->caption();
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    const QString total = inHandLabel->caption();
 
     QVERIFY(!trainer.IstSchein);
     // Pressed with the middle button, carried along with it held, and let go: nothing happens.
@@ -506,7 +509,7 @@ void HandBilderTest::middleButtonOnAHandPicture()
     QCOMPARE(QCursor::pos(), click + QPoint(40, -30));
     QCOMPARE(platform.presses, 0);
     QVERIFY(!trainer.ZiehenAktiv);
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), total);
+    QCOMPARE(inHandLabel->caption(), total);
     // Not brought to the front either: the 50-cent coin still covers it where they overlap.
     const QRect overlap = coin->geometry().intersected(front->geometry());
     QCOMPARE(f.childAt(overlap.center()), front);

@@ -169,7 +169,8 @@ void KeyPlayTest::piecesLieSideBySideInTheHand()
     for (const auto& [key, modifiers] : keys)
         w.key(key, modifiers);
 
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("38,88 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("38,88 €"));
     const QList<ImageControl*> inHand = handPictures(f);
     QCOMPARE(inHand.size(), keys.size());
     QVERIFY2(coverings(f).isEmpty(), qPrintable(coverings(f).join(QStringLiteral(", "))));
@@ -189,7 +190,7 @@ void KeyPlayTest::piecesLieSideBySideInTheHand()
     QCOMPARE(handPictures(f).size(), keys.size() + 6);
     for (ImageControl* picture : handPictures(f))
         QVERIFY2(handRect(f).contains(picture->geometry()), qPrintable(picture->objectName()));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("3038,88 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("3038,88 €"));
     // Every one of them can still be told.
     QCOMPARE(moneyFault(f), QString());
 
@@ -223,10 +224,11 @@ void KeyPlayTest::removeKeyTakesTheLastPieceOut()
     for (int i = 0; i < 10; ++i)
         w.key(Qt::Key_4, Qt::ControlModifier);
     QCOMPARE(exact(trainer.BetragInHand), exact(std::nextafter(1.0, 0.0)));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("1 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("1 €"));
     w.key(Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(exact(trainer.BetragInHand), exact(0.9));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,9 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,9 €"));
     QCOMPARE(handPictures(f).size(), 9);
     QVERIFY(!f.handPicture(QStringLiteral("img9_10C")));
 
@@ -234,11 +236,11 @@ void KeyPlayTest::removeKeyTakesTheLastPieceOut()
     ImageControl* dropped = dropPiece(f, control<ImageControl>(f, "Euro2"), {39, 41}, f.mapToGlobal(QPoint(300, 560)));
     QVERIFY(dropped);
     QCOMPARE(dropped->objectName(), QStringLiteral("img10_2E"));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("2,9 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("2,9 €"));
     // The keypad's minus does the same.
     w.key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
     QVERIFY(!f.handPicture(QStringLiteral("img10_2E")));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,9 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,9 €"));
 
     // One taken out with the right button is passed over; the one before it goes next.
     QPointer<ImageControl> eighth = f.handPicture(QStringLiteral("img8_10C"));
@@ -246,11 +248,11 @@ void KeyPlayTest::removeKeyTakesTheLastPieceOut()
     mouseClickAt(&f, globalPointOf(eighth), Qt::RightButton);
     settle();
     QVERIFY(!eighth);
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,8 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,8 €"));
     w.key(Qt::Key_Minus, Qt::ControlModifier);
     QVERIFY(!f.handPicture(QStringLiteral("img7_10C")));
     QVERIFY(f.handPicture(QStringLiteral("img6_10C")));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,7 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,7 €"));
     QCOMPARE(handPictures(f).size(), 7);
     // Names stay listed for the sweep of the next exercise, as after a removal with the mouse.
     QCOMPARE(trainer.HandBilder->size(), 11);
@@ -310,7 +312,8 @@ void KeyPlayTest::keysWaitWhileTheMouseCarries()
     // The carry owns the piece's tag and kind until it is dropped: the keys do nothing.
     w.key(Qt::Key_1, Qt::AltModifier);
     w.key(Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,5 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,5 €"));
     QCOMPARE(trainer.GeldKennung, QStringLiteral("_50C"));
     QVERIFY(handPictures(f).isEmpty());
 
@@ -324,7 +327,7 @@ void KeyPlayTest::keysWaitWhileTheMouseCarries()
 
     // Dropped, the keys work again.
     w.key(Qt::Key_1, Qt::AltModifier);
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("5,5 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("5,5 €"));
     QCOMPARE(handPictures(f).size(), 2);
 }
 
@@ -384,17 +387,18 @@ void KeyPlayTest::keysTypeNothingIntoTheStatisticsLine()
     TMainForm& f = w.f;
     // The statistics line takes the focus with Shift+Tab from the check button.
     w.key(Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPlainTextEdit>(f, "Memo1")));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
     w.key(Qt::Key_A);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QStringLiteral("a"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("a"));
 
     w.key(Qt::Key_3, Qt::ControlModifier);
     w.key(Qt::Key_1, Qt::AltModifier);
     w.key(Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QStringLiteral("a"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("a"));
     QCOMPARE(handPictures(f).size(), 1);
     QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,05 €"));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPlainTextEdit>(f, "Memo1")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
 }
 
 QTEST_MAIN(KeyPlayTest)

@@ -83,9 +83,10 @@ void TrayTest::pressTakesOnePiece()
     mousePressAt(&f, press);
     QCOMPARE(exact(trainer.BetragInHand), exact(total));
     QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), label);
-    QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
-    QCOMPARE(control<ImageControl>(f, "Geldschieber")->geometry(), QRect(trayPlace.topLeft(), carriedSize));
-    QCOMPARE(control<ImageControl>(f, "Geldschieber")->picture(), tray->picture());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
+    QCOMPARE(schieber->geometry(), QRect(trayPlace.topLeft(), carriedSize));
+    QCOMPARE(schieber->picture(), tray->picture());
     QCOMPARE(trainer.IstSchein, note);
     QCOMPARE(trainer.GeldKennung, tag);
     QCOMPARE(trainer.StartX, press.x());
@@ -100,7 +101,7 @@ void TrayTest::pressTakesOnePiece()
         mouseReleaseAt(&f, press);
     }
     settle();
-    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
+    QVERIFY(!schieber->isVisible());
     QVERIFY(!trainer.SchieberBewegt);
     const QList<ImageControl*> hand = handPictures(f);
     QCOMPARE(hand.size(), 1);
@@ -123,7 +124,8 @@ void TrayTest::otherButtonsTakeNothing()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QString labelBefore = control<TextLabel>(f, "BetragInHandLabel")->caption();
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    const QString labelBefore = inHandLabel->caption();
 
     const QPoint press = at(control<ImageControl>(f, "Euro20"), {50, 90});
     mousePressAt(&f, press, button);
@@ -132,7 +134,7 @@ void TrayTest::otherButtonsTakeNothing()
     QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
     QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), labelBefore);
+    QCOMPARE(inHandLabel->caption(), labelBefore);
     QVERIFY(handPictures(f).isEmpty());
 }
 
@@ -167,14 +169,16 @@ void TrayTest::valueIsCountedAtThePress()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(control<ImageControl>(f, "Euro20"), {40, 60});
+    auto* euro20 = control<ImageControl>(f, "Euro20");
+    const QPoint press = at(euro20, {40, 60});
     mousePressAt(&f, press);
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
     // The carried note still lies over the tray and the hand is empty.
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("20 €"));
-    QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), control<ImageControl>(f, "Euro20")->pos());
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("20 €"));
+    QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), euro20->pos());
     QVERIFY(handPictures(f).isEmpty());
     movePath(&f, press, f.mapToGlobal(QPoint(250, 560)));
-    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("20 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("20 €"));
     mouseReleaseAt(&f, f.mapToGlobal(QPoint(250, 560)));
     settle();
     QCOMPARE(exact(trainer.BetragInHand), exact(20.0));

@@ -73,10 +73,11 @@ void ScreensTest::focusFrameFromTheStart()
     forms.show();
     TMainForm& f = *forms.main;
     QVERIFY2(QTest::qWaitForWindowActive(&f, kTimeoutMs), "the window manager did not activate the trainer");
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")), kTimeoutMs);
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(pruefen), kTimeoutMs);
     // The frame is drawn by the next paint; the window manager may still be moving the window.
-    const auto framedAt = [&f](const QImage& shot) {
-        const QRect button = globalRect(control<BitBtn>(f, "PruefenBtn"));
+    const auto framedAt = [pruefen](const QImage& shot) {
+        const QRect button = globalRect(pruefen);
         for (const QPoint& p : {QPoint(button.center().x(), button.top() - 2), QPoint(button.center().x(), button.bottom() + 2),
                                 QPoint(button.left() - 2, button.center().y()), QPoint(button.right() + 2, button.center().y())})
             if (shot.pixelColor(p) != quobel::kFocusFrameColour)
@@ -109,10 +110,11 @@ void ScreensTest::maximisedView()
     auto* aid = quobel::test::additionOf<quobel::LearningAid>(f)->window();
     QTRY_VERIFY_WITH_TIMEOUT(aid && aid->isVisible(), kTimeoutMs);
     f.setWindowState(Qt::WindowMaximized);
-    QTRY_VERIFY2_WITH_TIMEOUT(f.isMaximized() && control<QTextEdit>(f, "RichEdit1")->isVisible() && control<ImageControl>(f, "LogoImage")->isVisible(),
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QTRY_VERIFY2_WITH_TIMEOUT(f.isMaximized() && helpPanel->isVisible() && control<ImageControl>(f, "LogoImage")->isVisible(),
                               "the window was not maximised with its help panel", kTimeoutMs);
     // The view settles: the aid has moved off the panel, the logo stands where it stays.
-    const QRect panel = globalRect(control<QTextEdit>(f, "RichEdit1")).intersected(screen);
+    const QRect panel = globalRect(helpPanel).intersected(screen);
     if (screen.height() > 800) {
         QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(panel), "the learning aid covers the help panel",
                                   kTimeoutMs);
@@ -137,7 +139,7 @@ void ScreensTest::maximisedView()
         QTRY_VERIFY_WITH_TIMEOUT(!aid->isVisible(), kTimeoutMs);
     }
     // The statistics line goes into the panel after the panel's own pause.
-    QTextDocument& document = *control<QTextEdit>(f, "RichEdit1")->document();
+    QTextDocument& document = *helpPanel->document();
     QTRY_VERIFY2_WITH_TIMEOUT(document.findBlockByNumber(0).text().contains(QStringLiteral("Übungen gemacht")),
                               qPrintable(document.findBlockByNumber(0).text()), kTimeoutMs);
     // Painted, by the window and by the window manager.
@@ -145,8 +147,8 @@ void ScreensTest::maximisedView()
 
     // The help text: no line past the panel's visible width, nothing to scroll sideways.
     document.documentLayout()->documentSize();
-    const int visibleRight = qMin(globalRect(control<QTextEdit>(f, "RichEdit1")->viewport()).right(), screen.right())
-                             - control<QTextEdit>(f, "RichEdit1")->viewport()->mapToGlobal(QPoint(0, 0)).x();
+    const int visibleRight = qMin(globalRect(helpPanel->viewport()).right(), screen.right())
+                             - helpPanel->viewport()->mapToGlobal(QPoint(0, 0)).x();
     QStringList cut;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (int i = 0; i < block.layout()->lineCount(); ++i) {
@@ -155,7 +157,7 @@ void ScreensTest::maximisedView()
                 cut << block.text().mid(line.textStart(), line.textLength());
         }
     QCOMPARE(cut, QStringList{});
-    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(helpPanel->horizontalScrollBar()->maximum(), 0);
 
     const QImage shot = screenShot();
     if (!qEnvironmentVariableIsEmpty("QUOBEL_SCREENSHOT"))
@@ -176,10 +178,10 @@ void ScreensTest::maximisedView()
     QVERIFY(format.font().bold());
     QCOMPARE(format.font().pixelSize(), 13);
     const QRect lineRect = document.documentLayout()->blockBoundingRect(statistics).toRect().translated(
-        control<QTextEdit>(f, "RichEdit1")->viewport()->mapToGlobal(QPoint(0, 0)));
+        helpPanel->viewport()->mapToGlobal(QPoint(0, 0)));
     QVERIFY2(lineRect.top() >= panel.top() && lineRect.bottom() <= panel.bottom(), "the statistics line is outside the panel");
-    const QRect shownPanel = globalRect(control<QTextEdit>(f, "RichEdit1")->viewport()).intersected(screen);
-    const QImage ownPanel = control<QTextEdit>(f, "RichEdit1")->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect shownPanel = globalRect(helpPanel->viewport()).intersected(screen);
+    const QImage ownPanel = helpPanel->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(differing(shot, shownPanel, ownPanel) < 0.02, "something covers the help panel");
     int inkRows = 0;
     for (int y = lineRect.top(); y <= lineRect.bottom(); ++y) {

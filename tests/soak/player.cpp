@@ -223,13 +223,14 @@ bool ExercisePlayer::carryWayIsClear(QPoint from, QPoint to, int steps) const
     // The moves go to the front-most widget under the pointer; anything stacked in front of
     // the carried piece there (a hand picture, a button) would take them and leave it behind.
     const QObjectList& stack = f_.children();
-    const qsizetype carriedAt = stack.indexOf(control<ImageControl>(f_, "Geldschieber"));
+    auto* schieber = control<ImageControl>(f_, "Geldschieber");
+    const qsizetype carriedAt = stack.indexOf(schieber);
     for (int i = 1; i <= steps; ++i) {
         const QPoint p = from + (to - from) * i / steps;
         if (!f_.rect().contains(p))
             return false;
         QWidget* front = frontChildAt(p);
-        if (front && front != control<ImageControl>(f_, "Geldschieber") && stack.indexOf(front) > carriedAt)
+        if (front && front != schieber && stack.indexOf(front) > carriedAt)
             return false;
     }
     return true;
@@ -366,12 +367,13 @@ std::optional<QString> ExercisePlayer::checkHand(const char* after)
     const long long total = centsOfValue(trainer.BetragInHand);
     const QString caption = amountText(inHand_) + QStringLiteral(" €");
     ++tally_.handChecks;
-    if (pictures != inHand_ || total != inHand_ || control<TextLabel>(f_, "BetragInHandLabel")->caption() != caption)
+    auto* inHandLabel = control<TextLabel>(f_, "BetragInHandLabel");
+    if (pictures != inHand_ || total != inHand_ || inHandLabel->caption() != caption)
         return QStringLiteral("after %1: the pictures hold %2 ct, the total is %3 (\"%4\"), the player put in %5 ct")
             .arg(QLatin1String(after))
             .arg(pictures)
             .arg(trainer.BetragInHand, 0, 'g', 17)
-            .arg(control<TextLabel>(f_, "BetragInHandLabel")->caption())
+            .arg(inHandLabel->caption())
             .arg(inHand_);
     return std::nullopt;
 }
@@ -436,8 +438,9 @@ std::optional<QString> ExercisePlayer::checkCounters()
             .arg(tally_.tooLittle);
     if (f_.windowTitle() != title)
         return QStringLiteral("after %1 exercises the title is \"%2\"").arg(tally_.exercises).arg(f_.windowTitle());
-    if (control<QPlainTextEdit>(f_, "Memo1")->toPlainText() != line)
-        return QStringLiteral("statistics line \"%1\", expected \"%2\"").arg(control<QPlainTextEdit>(f_, "Memo1")->toPlainText(), line);
+    auto* memo = control<QPlainTextEdit>(f_, "Memo1");
+    if (memo->toPlainText() != line)
+        return QStringLiteral("statistics line \"%1\", expected \"%2\"").arg(memo->toPlainText(), line);
     return std::nullopt;
 }
 
@@ -445,11 +448,13 @@ std::optional<QString> ExercisePlayer::playOne()
 {
     if (auto failure = checkHand("the start of an exercise"))
         return failure;
-    const std::optional<long long> due = centsOfCaption(control<TextLabel>(f_, "RechnungsbetragLabel")->caption());
-    const std::optional<long long> given = centsOfCaption(control<TextLabel>(f_, "KundeGibtBetragLabel")->caption());
+    auto* dueLabel = control<TextLabel>(f_, "RechnungsbetragLabel");
+    const std::optional<long long> due = centsOfCaption(dueLabel->caption());
+    auto* givenLabel = control<TextLabel>(f_, "KundeGibtBetragLabel");
+    const std::optional<long long> given = centsOfCaption(givenLabel->caption());
     if (!due || !given || *given < *due)
         return QStringLiteral("amounts \"%1\" and \"%2\"")
-            .arg(control<TextLabel>(f_, "RechnungsbetragLabel")->caption(), control<TextLabel>(f_, "KundeGibtBetragLabel")->caption());
+            .arg(dueLabel->caption(), givenLabel->caption());
     const long long change = *given - *due;
 
     // Mostly the right change; now and then a piece too few or too many.

@@ -339,7 +339,8 @@ void VorlesenTest::theToolbarButton()
     Trainer t(engine);
     QToolButton* button = t.vorlesen->button();
     QVERIFY(button->isVisible());
-    QCOMPARE(button->parentWidget(), static_cast<QWidget*>(control<QFrame>(t.f, "ToolBar1")));
+    auto* toolBar = control<QFrame>(t.f, "ToolBar1");
+    QCOMPARE(button->parentWidget(), static_cast<QWidget*>(toolBar));
     // In the toolbar's free space right of "Hilfe", inside the trainer's width.
     QVERIFY(button->geometry().left() > control<BitBtn>(t.f, "HilfeBtn")->geometry().right());
     QVERIFY(button->geometry().right() < 726);
@@ -370,11 +371,11 @@ void VorlesenTest::theToolbarButton()
     QVERIFY(!button->isChecked());
 
     // Where the toolbar has room (the maximised view), the state is written too.
-    control<QFrame>(t.f, "ToolBar1")->resize(1200, control<QFrame>(t.f, "ToolBar1")->height());
+    toolBar->resize(1200, toolBar->height());
     QCOMPARE(button->text(), QStringLiteral("Vorlesen: aus"));
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     QVERIFY(button->width() >= 100);
-    control<QFrame>(t.f, "ToolBar1")->resize(726, control<QFrame>(t.f, "ToolBar1")->height());
+    toolBar->resize(726, toolBar->height());
     QVERIFY(button->geometry().right() < 726);
     // The picture alone, where only the narrow end of the toolbar is free.
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
