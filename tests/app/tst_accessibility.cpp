@@ -224,7 +224,8 @@ void AccessibilityTest::everyControlNamedAndDescribed()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const std::array<ImageControl*, 3> pieces{control<ImageControl>(f, "Cent5"), control<ImageControl>(f, "Euro1"), control<ImageControl>(f, "Euro20")};
+    const std::array<ImageControl*, 3> pieces{control<ImageControl>(f, "Cent5"), control<ImageControl>(f, "Euro1"),
+                                              control<ImageControl>(f, "Euro20")};
     for (int i = 0; i < dropped; ++i)
         QVERIFY(drop(f, pieces[i], QPoint(60 + 160 * i, 560)));
     QCOMPARE(handPictures(f).size(), dropped);
@@ -255,7 +256,7 @@ void AccessibilityTest::everyControlNamedAndDescribed()
             QVERIFY2(inTree.contains(w), qPrintable(w->objectName()));
     }
     // Hidden controls carry their names too, for the moment they are shown.
-    for (QWidget* hidden : std::initializer_list<QWidget*>{control<TextLabel>(f, "Label5"), control<ImageControl>(f, "LogoImage"), control<QTextEdit>(f, "RichEdit1")})
+    for (QWidget* hidden : {control<QWidget>(f, "Label5"), control<QWidget>(f, "LogoImage"), control<QWidget>(f, "RichEdit1")})
         QVERIFY(inTree.contains(hidden));
     if (!carrying)
         QVERIFY(accessibleOf(control<ImageControl>(f, "Geldschieber"))->state().invisible);
@@ -435,10 +436,11 @@ void AccessibilityTest::amountsAreNamedWithWhatTheyAre()
         settle();
         // What is said is what is shown, without the blanks that frame it, after its caption,
         // with the amount as a cashier says it; the screen shows it as it was.
-        QVERIFY2(control<TextLabel>(f, "RechnungsbetragLabel")->caption().trimmed().endsWith(QStringLiteral(" €")),
-                 qPrintable(control<TextLabel>(f, "RechnungsbetragLabel")->caption()));
-        const QString due = heardAs(QStringLiteral("Kunde muss zahlen: ") + control<TextLabel>(f, "RechnungsbetragLabel")->caption().trimmed());
-        const QString given = heardAs(QStringLiteral("Der Kunde gibt dir: ") + control<TextLabel>(f, "KundeGibtBetragLabel")->caption().trimmed());
+        const QString dueShown = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
+        QVERIFY2(dueShown.trimmed().endsWith(QStringLiteral(" €")), qPrintable(dueShown));
+        const QString due = heardAs(QStringLiteral("Kunde muss zahlen: ") + dueShown.trimmed());
+        const QString given =
+            heardAs(QStringLiteral("Der Kunde gibt dir: ") + control<TextLabel>(f, "KundeGibtBetragLabel")->caption().trimmed());
         QVERIFY2(due.endsWith(QStringLiteral(" Euro")) || due.endsWith(QStringLiteral(" Cent"))
                      || due.contains(QRegularExpression(QStringLiteral("Euro \\d+$"))),
                  qPrintable(due));

@@ -66,7 +66,10 @@ struct Window {
 
     QList<QPushButton*> buttons() const
     {
-        return {control<BitBtn>(f, "PruefenBtn"), control<BitBtn>(f, "HilfeBtn"), control<BitBtn>(f, "zuTrivokBtn"), control<BitBtn>(f, "BitBtn1"), control<BitBtn>(f, "NeuBitBtn"), control<BitBtn>(f, "BeendenBtn")};
+        QList<QPushButton*> found;
+        for (const char* name : {"PruefenBtn", "HilfeBtn", "zuTrivokBtn", "BitBtn1", "NeuBitBtn", "BeendenBtn"})
+            found << control<BitBtn>(f, QLatin1String(name));
+        return found;
     }
 };
 
@@ -352,8 +355,9 @@ void KeyboardTest::keyboardMenuOnButtonsAndInTheHand()
     if (hand) {
         // The Menu key as the desktop's platform gives it, to the hand picture (a screen
         // reader's pointer, or the key itself, may put it there).
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, control<ImageControl>(f, "Hand")->rect().center(), globalPointOf(control<ImageControl>(f, "Hand")));
-        QApplication::sendEvent(control<ImageControl>(f, "Hand"), &event);
+        auto* handPicture = control<ImageControl>(f, "Hand");
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, handPicture->rect().center(), globalPointOf(handPicture));
+        QApplication::sendEvent(handPicture, &event);
     } else if (shiftF10) {
         w.key(Qt::Key_F10, Qt::ShiftModifier);
     } else {

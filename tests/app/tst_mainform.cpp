@@ -230,8 +230,10 @@ void MainFormTest::tabOrder()
     auto* pruefen = control<BitBtn>(f, "PruefenBtn");
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pruefen));
     // The check button, then the toolbar from right to left, the statistics line.
-    const QList<QWidget*> expected{control<BitBtn>(f, "HilfeBtn"), control<BitBtn>(f, "zuTrivokBtn"), control<BitBtn>(f, "BitBtn1"), control<BitBtn>(f, "NeuBitBtn"), control<BitBtn>(f, "BeendenBtn"), control<QPlainTextEdit>(f, "Memo1"),
-                                   pruefen};
+    QList<QWidget*> expected;
+    for (const char* name : {"HilfeBtn", "zuTrivokBtn", "BitBtn1", "NeuBitBtn", "BeendenBtn", "Memo1"})
+        expected << control<QWidget>(f, QLatin1String(name));
+    expected << pruefen;
     int right = std::numeric_limits<int>::max();
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -170,8 +170,8 @@ void TrainerInterfaceTest::additionCommandReachesWindowAndMenus()
     f.main->addAdditionCommand(action);
     QTest::keyClick(f.main.get(), Qt::Key_F9);
     QCOMPARE(triggered, 1);
-    for (QWidget* w : {static_cast<QWidget*>(control<ImageControl>(*f.main, "Hand")), static_cast<QWidget*>(control<TextLabel>(*f.main, "RechnungsbetragLabel")),
-                       static_cast<QWidget*>(control<TextLabel>(*f.main, "KundeGibtBetragLabel"))}) {
+    for (QWidget* w : {control<QWidget>(*f.main, "Hand"), control<QWidget>(*f.main, "RechnungsbetragLabel"),
+                       control<QWidget>(*f.main, "KundeGibtBetragLabel")}) {
         QCOMPARE(w->contextMenuPolicy(), Qt::ActionsContextMenu);
         QVERIFY(w->actions().contains(action));
     }

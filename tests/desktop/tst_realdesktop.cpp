@@ -118,8 +118,8 @@ TMainForm& showOnTheDesktop(Forms& forms)
 
 bool handSettled(const TMainForm& f)
 {
-    return !trainer.SchiebenAktiv && !f.dropUnderway() && !control<TMachPause>(f, "MachPause1")->isWaiting() && !control<ImageControl>(f, "Geldschieber")->isVisible()
-           && !trainer.ZiehenAktiv;
+    return !trainer.SchiebenAktiv && !f.dropUnderway() && !control<TMachPause>(f, "MachPause1")->isWaiting()
+           && !control<ImageControl>(f, "Geldschieber")->isVisible() && !trainer.ZiehenAktiv;
 }
 
 QString tagOf(const QString& name)
@@ -324,7 +324,8 @@ void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
     // hand that does not hold it.
     trainer.Rechnungsbetrag = 4.5;
     trainer.KundeGibtBetrag = 5;
-    QVERIFY2(waitFor([&] { return f.isActiveWindow() && control<BitBtn>(f, "PruefenBtn")->hasFocus(); }), "the trainer has not the keyboard");
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && pruefen->hasFocus(); }), "the trainer has not the keyboard");
     const QPoint from = control<ImageControl>(f, "Cent50")->mapToGlobal(QPoint(37, 37));
     x_.moveTo(from);
     spin(30);
@@ -386,7 +387,8 @@ void RealDesktopTest::checkAtTheInstantOfTheRelease()
             judgedInsideTheDrop = f.dropUnderway();
         });
         auto box = answerNextModal(pressKey(Qt::Key_Return));
-        const QPoint from = control<ImageControl>(f, "Euro200")->mapToGlobal(ownPoint(f, control<ImageControl>(f, "Euro200")));
+        auto* euro200 = control<ImageControl>(f, "Euro200");
+        const QPoint from = euro200->mapToGlobal(ownPoint(f, euro200));
         x_.moveTo(from);
         spin(30);
         x_.press();
@@ -665,7 +667,8 @@ void RealDesktopTest::maximisedViewKeepsPiecesInTheHand()
     TMainForm& f = showOnTheDesktop(forms);
     f.showMaximized();
     auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
-    QVERIFY2(waitFor([&] { return f.isMaximized() && helpPanel->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }),
+    auto* pause = control<TMachPause>(f, "MachPause1");
+    QVERIFY2(waitFor([&] { return f.isMaximized() && helpPanel->isVisible() && !pause->isWaiting(); }),
              "the window was not maximised");
     spin(300);
 
@@ -673,7 +676,8 @@ void RealDesktopTest::maximisedViewKeepsPiecesInTheHand()
     const QPoint panel = helpPanel->geometry().center();
     drag(x_, f, control<ImageControl>(f, "Euro1"), {37, 39}, panel, Pace::Quick);
     drag(x_, f, control<ImageControl>(f, "Euro10"), {49, 92}, panel + QPoint(100, 40), Pace::Steady);
-    drag(x_, f, control<ImageControl>(f, "Cent20"), {29, 30}, control<ImageControl>(f, "LogoImage")->geometry().center(), Pace::Quick);
+    drag(x_, f, control<ImageControl>(f, "Cent20"), {29, 30}, control<ImageControl>(f, "LogoImage")->geometry().center(),
+         Pace::Quick);
     QCOMPARE(handPictures(f).size(), 3);
     QCOMPARE(moneyFault(f), QString());
     // A hand piece dragged onto the panel comes back too.
@@ -725,7 +729,9 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
             clickMaximiseButton();
         else
             doubleClickTitle();
-        QVERIFY2(waitFor([&] { return f.isMaximized() && helpPanel->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }),
+        QVERIFY2(waitFor([&] {
+                     return f.isMaximized() && helpPanel->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting();
+                 }),
                  "maximising did not show the help panel");
         QVERIFY(control<ImageControl>(f, "LogoImage")->isVisible());
         QVERIFY(helpPanel->document()->toPlainText().contains(QStringLiteral("Wechselgeld")));
@@ -769,7 +775,8 @@ void RealDesktopTest::heldKeyChecksOnce()
     trainer.Rechnungsbetrag = 4.5;
     trainer.KundeGibtBetrag = 5;
     drag(x_, f, control<ImageControl>(f, "Cent50"), {37, 37}, {200, 560}, quick ? Pace::Quick : Pace::Steady);
-    QVERIFY2(waitFor([&] { return f.isActiveWindow() && control<BitBtn>(f, "PruefenBtn")->hasFocus(); }), "the trainer has not the keyboard");
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && pruefen->hasFocus(); }), "the trainer has not the keyboard");
     int checks = 0;
     QObject::connect(f.trainerEvents(), &quobel::TrainerEvents::checkMade, [&] { ++checks; });
 
@@ -871,7 +878,8 @@ void RealDesktopTest::minimiseAndRestoreDuringACarry()
     QCOMPARE(moneyFault(f), QString());
 
     // The check judges that hand at once, and the next exercise takes pieces as ever.
-    QVERIFY2(waitFor([&] { return f.isActiveWindow() && control<BitBtn>(f, "PruefenBtn")->hasFocus(); }), "the trainer has not the keyboard");
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && pruefen->hasFocus(); }), "the trainer has not the keyboard");
     auto box = answerNextModal(pressKey(Qt::Key_Return));
     x_.key(XK_Return);
     QVERIFY2(waitFor([&] { return box->answered && !QApplication::activeModalWidget(); }), "the check did nothing");
@@ -975,7 +983,8 @@ void RealDesktopTest::inputAtTheInstantOfARelease()
         }
         given = true;
     });
-    const bool ended = waitFor([&] { return given && handSettled(f) && !control<TMachPause>(f, "MachPause1")->isWaiting(); });
+    auto* pause = control<TMachPause>(f, "MachPause1");
+    const bool ended = waitFor([&] { return given && handSettled(f) && !pause->isWaiting(); });
     hand.join();
     QVERIFY2(ended, "the drop did not end");
     spin(300);

@@ -83,7 +83,8 @@ void HelpStatisticsTest::wrappedStatisticsGivesItsFirstDisplayedLine()
     const QString shown = line.mid(5);
     QVERIFY2(shown.size() < memo.size(), qPrintable(line));
     QVERIFY(memo.startsWith(shown));
-    QVERIFY(control<QPlainTextEdit>(f, "Memo1")->fontMetrics().horizontalAdvance(shown.trimmed()) <= control<QPlainTextEdit>(f, "Memo1")->viewport()->width());
+    auto* statistics = control<QPlainTextEdit>(f, "Memo1");
+    QVERIFY(statistics->fontMetrics().horizontalAdvance(shown.trimmed()) <= statistics->viewport()->width());
 }
 
 void HelpStatisticsTest::statisticsLineIsReadAfterThePause()
@@ -93,10 +94,12 @@ void HelpStatisticsTest::statisticsLineIsReadAfterThePause()
     w.setMemo(" vorher", kBlack);
     // Once the help text is loaded, a new exercise rewrites the memo during the pause.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(control<QTextEdit>(f, "RichEdit1")->document(), &QTextDocument::contentsChanged, [&f, connection] {
-        QObject::disconnect(*connection);
-        QTimer::singleShot(0, &f, [&f] { control<QPlainTextEdit>(f, "Memo1")->setPlainText(" nachher"); });
-    });
+    auto* statistics = control<QPlainTextEdit>(f, "Memo1");
+    *connection = QObject::connect(control<QTextEdit>(f, "RichEdit1")->document(), &QTextDocument::contentsChanged,
+                                   [&f, statistics, connection] {
+                                       QObject::disconnect(*connection);
+                                       QTimer::singleShot(0, &f, [statistics] { statistics->setPlainText(" nachher"); });
+                                   });
     QVERIFY(w.maximise());
     QCOMPARE(w.panelLines(), QStringList({"Hilfe", "      nachher", "Zeile 2"}));
 }

@@ -195,9 +195,9 @@ QString moneyFault(TMainForm& form)
                 .arg(picture->x())
                 .arg(picture->y());
     for (const ImageControl* picture : handPictures(form))
-        for (const QWidget* control : {static_cast<const QWidget*>(control<BitBtn>(form, "PruefenBtn")), static_cast<const QWidget*>(control<QPlainTextEdit>(form, "Memo1"))})
-            if (picture->geometry().intersects(control->geometry()))
-                return QStringLiteral("%1 lies under %2").arg(picture->objectName(), control->objectName());
+        for (const QWidget* inFront : {control<QWidget>(form, "PruefenBtn"), control<QWidget>(form, "Memo1")})
+            if (picture->geometry().intersects(inFront->geometry()))
+                return QStringLiteral("%1 lies under %2").arg(picture->objectName(), inFront->objectName());
     if (centsRecognisable(form) != centsCounted()) {
         QStringList hidden;
         const QList<ImageControl*> seen = recognisablePictures(form);

@@ -73,9 +73,9 @@ QStringList coverings(const TMainForm& f)
         for (int j = i + 1; j < pictures.size(); ++j)
             if (r.intersects(pictures[j]->geometry()))
                 found << pictures[i]->objectName() + QStringLiteral(" and ") + pictures[j]->objectName();
-        for (const QWidget* control : {static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")), static_cast<QWidget*>(control<QPlainTextEdit>(f, "Memo1"))})
-            if (r.intersects(control->geometry()))
-                found << pictures[i]->objectName() + QStringLiteral(" under ") + control->objectName();
+        for (const QWidget* inFront : {control<QWidget>(f, "PruefenBtn"), control<QWidget>(f, "Memo1")})
+            if (r.intersects(inFront->geometry()))
+                found << pictures[i]->objectName() + QStringLiteral(" under ") + inFront->objectName();
         if (!handRect(f).contains(r))
             found << pictures[i]->objectName() + QStringLiteral(" outside the hand");
     }

@@ -111,18 +111,19 @@ void ScreensTest::maximisedView()
     QTRY_VERIFY_WITH_TIMEOUT(aid && aid->isVisible(), kTimeoutMs);
     f.setWindowState(Qt::WindowMaximized);
     auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
-    QTRY_VERIFY2_WITH_TIMEOUT(f.isMaximized() && helpPanel->isVisible() && control<ImageControl>(f, "LogoImage")->isVisible(),
+    auto* logoImage = control<ImageControl>(f, "LogoImage");
+    QTRY_VERIFY2_WITH_TIMEOUT(f.isMaximized() && helpPanel->isVisible() && logoImage->isVisible(),
                               "the window was not maximised with its help panel", kTimeoutMs);
     // The view settles: the aid has moved off the panel, the logo stands where it stays.
     const QRect panel = globalRect(helpPanel).intersected(screen);
     if (screen.height() > 800) {
         QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(panel), "the learning aid covers the help panel",
                                   kTimeoutMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(globalRect(control<ImageControl>(f, "LogoImage"))),
+        QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(globalRect(logoImage)),
                                   qPrintable(QStringLiteral("the learning aid (%1,%2 %3×%4) covers the logo (%5,%6)")
                                                  .arg(aid->frameGeometry().x()).arg(aid->frameGeometry().y())
                                                  .arg(aid->frameGeometry().width()).arg(aid->frameGeometry().height())
-                                                 .arg(globalRect(control<ImageControl>(f, "LogoImage")).x()).arg(globalRect(control<ImageControl>(f, "LogoImage")).y())),
+                                                 .arg(globalRect(logoImage).x()).arg(globalRect(logoImage).y())),
                                   kTimeoutMs);
     } else {
         // A screen 768 pixels high has no room beside the panel and the money: the aid takes

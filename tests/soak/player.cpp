@@ -383,13 +383,17 @@ std::optional<QString> ExercisePlayer::giveChange(long long due)
     const bool byKey = below(4) == 0;
     if (inHand_ == due) {
         if (below(10) == 0) {
-            const QString amounts = control<TextLabel>(f_, "RechnungsbetragLabel")->caption() + control<TextLabel>(f_, "KundeGibtBetragLabel")->caption();
+            const auto shownAmounts = [this] {
+                return control<TextLabel>(f_, "RechnungsbetragLabel")->caption()
+                       + control<TextLabel>(f_, "KundeGibtBetragLabel")->caption();
+            };
+            const QString amounts = shownAmounts();
             const qsizetype pictures = handPictures(f_).size();
             const BoxSeen no = pressCheck(f_, Answer::Nein, byKey);
             if (!no.answered || no.text != kRightQuestion || no.icon != QMessageBox::Information)
                 return QStringLiteral("a right change of %1 ct showed \"%2\"").arg(due).arg(no.text);
             // Declined: the same exercise stays, uncounted, with the money still in the hand.
-            if (amounts != control<TextLabel>(f_, "RechnungsbetragLabel")->caption() + control<TextLabel>(f_, "KundeGibtBetragLabel")->caption() ||
+            if (amounts != shownAmounts() ||
                 pictures != handPictures(f_).size())
                 return QStringLiteral("answering Nein did not keep the exercise");
             if (auto failure = checkCounters())
