@@ -12,22 +12,17 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QStringList>
 
 namespace quobel {
 
 namespace {
 
-// A label's text as it is read: the blanks that frame an amount on screen mean nothing to the ear.
-QString shown(const TextLabel* label)
+// An amount as it is read, with its label: the blanks that frame an amount on screen mean
+// nothing to the ear.
+QString spoken(const TMainForm::ShownAmount& shown)
 {
-    return label->caption().trimmed();
-}
-
-QString handLine(const TMainForm& f)
-{
-    return shown(f.Label2) + QLatin1Char(' ') + shown(f.BetragInHandLabel);
+    return shown.label.trimmed() + QLatin1Char(' ') + shown.amount.trimmed();
 }
 
 QString pieceText(const QString& tag)
@@ -38,7 +33,7 @@ QString pieceText(const QString& tag)
 
 class TrainerAnnouncements : public QObject {
 public:
-    explicit TrainerAnnouncements(TMainForm& form) : QObject(&form), form_(form)
+    explicit TrainerAnnouncements(TMainForm& form) : QObject(&form), form_(form), announcer_(form.announcer())
     {
         TrainerEvents* events = form.trainerEvents();
         connect(events, &TrainerEvents::levelChanged, this, [this](int level) { newLevel_ = level; });
@@ -51,7 +46,7 @@ private:
     {
         QStringList parts;
         // The statistics line is new after a counted check; it is said once.
-        const QString statistics = form_.Memo1->toPlainText().trimmed();
+        const QString statistics = form_.statisticsLine().trimmed();
         if (statistics != statisticsSaid_) {
             statisticsSaid_ = statistics;
             if (!statistics.isEmpty())
@@ -60,10 +55,8 @@ private:
         if (newLevel_ >= 1 && newLevel_ <= static_cast<int>(kLevels.size()))
             parts << QStringLiteral("Neues Level: %1.").arg(toQString(kLevels[static_cast<std::size_t>(newLevel_ - 1)].caption));
         newLevel_ = 0;
-        parts << QStringLiteral("Neue Übung. %1 %2. %3 %4.")
-                     .arg(shown(form_.Label3), shown(form_.RechnungsbetragLabel), shown(form_.Label4),
-                          shown(form_.KundeGibtBetragLabel));
-        Announcer::of(&form_).announce(parts.join(QLatin1Char(' ')));
+        parts << QStringLiteral("Neue Übung. %1. %2.").arg(spoken(form_.shownDue()), spoken(form_.shownGiven()));
+        announcer_.announce(parts.join(QLatin1Char(' ')));
     }
 
     void handChanged(const HandChange& change)
@@ -83,7 +76,7 @@ private:
             // Said with the new exercise that empties the hand.
             return;
         }
-        Announcer::of(&form_).announce(what + QLatin1Char(' ') + handLine(form_));
+        announcer_.announce(what + QLatin1Char(' ') + spoken(form_.shownInHand()));
     }
 
     static QString sentence(const QString& text)
@@ -92,6 +85,7 @@ private:
     }
 
     TMainForm& form_;
+    Announcer& announcer_;
     int newLevel_ = 0;
     QString statisticsSaid_;
 };

@@ -72,7 +72,7 @@ private:
         if (!form_)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget == form_->PruefenBtn)
+        if (widget == form_->checkButton())
             return true;
         QWidget* window = widget->window();
         return qobject_cast<QMessageBox*>(window) && window->parentWidget()

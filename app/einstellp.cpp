@@ -29,25 +29,6 @@ constexpr std::array<RadioPlace, 6> kRadioPlaces{{
     {184, 104, 153, 17},
 }};
 
-// German names and descriptions for a screen reader; the level buttons are named by their
-// captions already.
-void describeControls(TEinstellForm& f)
-{
-    f.setAccessibleDescription(QStringLiteral("Wähle, bis zu welchem Betrag die Übungen gehen"));
-    f.Button1->setAccessibleDescription(QStringLiteral("Übernimmt das Level und beginnt eine neue Übung"));
-    f.GroupBox1->setAccessibleName(QStringLiteral("Level"));
-    f.GroupBox1->setAccessibleDescription(QStringLiteral("Höchstbetrag, den der Kunde zahlen muss"));
-    const auto buttons = f.levelButtons();
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const quobel::Level& level = quobel::kLevels[i];
-        buttons[i]->setAccessibleDescription(QStringLiteral("Level %1: der Kunde zahlt weniger als %2 Euro")
-                                                 .arg(level.number)
-                                                 .arg(level.bound));
-    }
-    f.AutomatischHoherSchalten->setAccessibleDescription(
-        QStringLiteral("Nach je fünf Übungen steigt das Level von selbst; fest eingestellt"));
-}
-
 } // namespace
 
 TEinstellForm::TEinstellForm(QWidget* parent)
@@ -104,7 +85,7 @@ TEinstellForm::TEinstellForm(QWidget* parent)
     setTabOrder(bis200, bis500);
     setTabOrder(bis500, bis1000);
 
-    describeControls(*this);
+    describeControls();
 
     if (!EinstellForm)
         EinstellForm = this;
@@ -113,6 +94,24 @@ TEinstellForm::TEinstellForm(QWidget* parent)
             EinstellForm = nullptr;
     });
 }
+
+void TEinstellForm::describeControls()
+{
+    setAccessibleDescription(QStringLiteral("Wähle, bis zu welchem Betrag die Übungen gehen"));
+    Button1->setAccessibleDescription(QStringLiteral("Übernimmt das Level und beginnt eine neue Übung"));
+    GroupBox1->setAccessibleName(QStringLiteral("Level"));
+    GroupBox1->setAccessibleDescription(QStringLiteral("Höchstbetrag, den der Kunde zahlen muss"));
+    const auto buttons = levelButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const quobel::Level& level = quobel::kLevels[i];
+        buttons[i]->setAccessibleDescription(QStringLiteral("Level %1: der Kunde zahlt weniger als %2 Euro")
+                                                 .arg(level.number)
+                                                 .arg(level.bound));
+    }
+    AutomatischHoherSchalten->setAccessibleDescription(
+        QStringLiteral("Nach je fünf Übungen steigt das Level von selbst; fest eingestellt"));
+}
+
 
 void TEinstellForm::Button1Click()
 {
@@ -137,6 +136,11 @@ void TEinstellForm::checkLevel(int level)
 {
     if (level >= 1 && level <= 6)
         levelButtons()[static_cast<std::size_t>(level - 1)]->setChecked(true);
+}
+
+bool TEinstellForm::levelRisesByItself() const
+{
+    return AutomatischHoherSchalten->isChecked();
 }
 
 void TEinstellForm::keyPressEvent(QKeyEvent* event)

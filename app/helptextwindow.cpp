@@ -16,7 +16,7 @@
 
 namespace quobel {
 
-HelpTextWindow::HelpTextWindow(QWidget* owner) : QDialog(owner)
+HelpTextWindow::HelpTextWindow(QWidget* owner, Announcer& announcer) : QDialog(owner), announcer_(announcer)
 {
     setObjectName(QStringLiteral("HilfeFenster"));
     setWindowTitle(QStringLiteral("Quobel \u2013 Hilfe"));
@@ -40,7 +40,7 @@ HelpTextWindow::HelpTextWindow(QWidget* owner) : QDialog(owner)
         saidBlock_ = cursor.blockNumber();
         saidLine_ = line;
         const QString text = caretLine().trimmed();
-        Announcer::of(this).echo(text.isEmpty() ? QStringLiteral("Leerzeile") : text);
+        announcer_.echo(text.isEmpty() ? QStringLiteral("Leerzeile") : text);
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -89,13 +89,6 @@ QString HelpTextWindow::caretLine() const
         return block.text();
     // The file's own breaks inside a paragraph are line separators.
     return block.text().mid(line.textStart(), line.textLength()).replace(QChar::LineSeparator, QLatin1Char(' '));
-}
-
-HelpTextWindow& helpTextWindowOf(QWidget* owner)
-{
-    if (auto* window = owner->findChild<HelpTextWindow*>(QString(), Qt::FindDirectChildrenOnly))
-        return *window;
-    return *new HelpTextWindow(owner);
 }
 
 } // namespace quobel

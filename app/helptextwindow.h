@@ -10,11 +10,14 @@ class QTextEdit;
 
 namespace quobel {
 
+class Announcer;
+
 class HelpTextWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit HelpTextWindow(QWidget* owner);
+    // Each line the caret moves to is echoed through `announcer`, which must outlive the window.
+    HelpTextWindow(QWidget* owner, Announcer& announcer);
 
     // Reads the help file again and brings the window to the front. A missing file is said
     // in the window; a file that cannot be read is reported in an error box, and the window
@@ -28,13 +31,11 @@ private:
     QString caretLine() const;
 
     QTextEdit* view_;
+    Announcer& announcer_;
     // Where the caret was last said: a move within a line says nothing.
     int saidBlock_ = -1;
     int saidLine_ = -1;
     bool loading_ = false;
 };
-
-// The owner's help window, made on first use; there is never more than one.
-HelpTextWindow& helpTextWindowOf(QWidget* owner);
 
 } // namespace quobel

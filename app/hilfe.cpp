@@ -98,6 +98,13 @@ void TMainForm::FormResize()
         quobel::showAsStatisticsLine(panel, red ? 0 : 1, Memo1->font(), red ? QColor(kStatisticsRed) : QColor(Qt::black));
 }
 
+quobel::HelpTextWindow& TMainForm::helpTextWindow()
+{
+    if (!helpTextWindow_)
+        helpTextWindow_ = new quobel::HelpTextWindow(this, *announcer_);
+    return *helpTextWindow_;
+}
+
 void TMainForm::HilfeBtnClick()
 {
     quobel::Platform& os = quobel::platform();
@@ -109,7 +116,7 @@ void TMainForm::HilfeBtnClick()
         os.openDocument(trainer.ProgrammPfad + QLatin1String(quobel::kHelpPdfFile),
                         [self = QPointer<TMainForm>(this), helpText](bool opened) {
                             if (!opened && self)
-                                quobel::helpTextWindowOf(self).showHelp(helpText);
+                                self->helpTextWindow().showHelp(helpText);
                         });
     } else {
         os.postMaximize(this);

@@ -1,55 +1,53 @@
 // What a screen reader is told of the trainer's window: names, descriptions and roles of its
 // controls.
 
-#include "app/mainformaccessibility.h"
-#include "app/commands.h"
 #include "app/quobelp.h"
+#include "app/commands.h"
 #include "components/accessibility.h"
 #include "money/denominations.h"
 
 #include <QFrame>
+#include <QPlainTextEdit>
 
-namespace quobel {
-
-// German names and descriptions for a screen reader. The labels that show amounts name them
-// together with their caption, which setCaption keeps in step from then on.
-void describeTrainerControls(TMainForm& f)
+// The labels that show amounts name them together with their caption, which setCaption keeps
+// in step from then on.
+void TMainForm::describeControls()
 {
     using quobel::describe;
     // A frame, as a screen reader expects of a main window, named by its title and with no
     // description: both are read at every return to the window, after each message box, and
     // the title already says what the program is for (F1 is named by the help button).
-    quobel::setAccessibleRole(&f, QAccessible::Window);
+    quobel::setAccessibleRole(this, QAccessible::Window);
 
-    f.BetragInHandLabel->setAccessiblePrefix(f.Label2->caption());
-    f.BetragInHandLabel->setAccessibleDescription(QStringLiteral("Summe des Geldes in deiner Kassierer-Hand"));
-    f.RechnungsbetragLabel->setAccessiblePrefix(f.Label3->caption());
-    f.RechnungsbetragLabel->setAccessibleDescription(QStringLiteral("Betrag, den der Kunde zahlen muss"));
-    f.KundeGibtBetragLabel->setAccessiblePrefix(f.Label4->caption());
-    f.KundeGibtBetragLabel->setAccessibleDescription(
+    BetragInHandLabel->setAccessiblePrefix(Label2->caption());
+    BetragInHandLabel->setAccessibleDescription(QStringLiteral("Summe des Geldes in deiner Kassierer-Hand"));
+    RechnungsbetragLabel->setAccessiblePrefix(Label3->caption());
+    RechnungsbetragLabel->setAccessibleDescription(QStringLiteral("Betrag, den der Kunde zahlen muss"));
+    KundeGibtBetragLabel->setAccessiblePrefix(Label4->caption());
+    KundeGibtBetragLabel->setAccessibleDescription(
         QStringLiteral("Geld, das der Kunde dir gibt; lege das Rückgeld in die Kassierer-Hand"));
-    f.Label2->setAccessibleDescription(QStringLiteral("Beschriftung der Summe in der Kassierer-Hand"));
-    f.Label3->setAccessibleDescription(QStringLiteral("Beschriftung des Betrags, den der Kunde zahlen muss"));
-    f.Label4->setAccessibleDescription(QStringLiteral("Beschriftung des Geldes, das der Kunde dir gibt"));
-    f.Label5->setAccessiblePrefix(QStringLiteral("Zahlweise der Übung:"));
-    f.Label5->setAccessibleDescription(QStringLiteral("Interne Angabe, wird nie angezeigt"));
+    Label2->setAccessibleDescription(QStringLiteral("Beschriftung der Summe in der Kassierer-Hand"));
+    Label3->setAccessibleDescription(QStringLiteral("Beschriftung des Betrags, den der Kunde zahlen muss"));
+    Label4->setAccessibleDescription(QStringLiteral("Beschriftung des Geldes, das der Kunde dir gibt"));
+    Label5->setAccessiblePrefix(QStringLiteral("Zahlweise der Übung:"));
+    Label5->setAccessibleDescription(QStringLiteral("Interne Angabe, wird nie angezeigt"));
 
-    describe(f.Trennung1, QStringLiteral("Trennlinie"), QStringLiteral("Trennt die Beträge von der Geldablage"));
-    describe(f.Image1, QStringLiteral("Trennlinie"), QStringLiteral("Trennt die Geldablage von der Kassierer-Hand"));
-    for (ImageControl* picture : f.trayPictures())
+    describe(Trennung1, QStringLiteral("Trennlinie"), QStringLiteral("Trennt die Beträge von der Geldablage"));
+    describe(Image1, QStringLiteral("Trennlinie"), QStringLiteral("Trennt die Geldablage von der Kassierer-Hand"));
+    for (ImageControl* picture : trayPictures())
         if (const auto row = quobel::rowOfTrayPicture(picture->objectName().toStdString()))
             quobel::describeTrayPiece(picture, quobel::Geldstuecke[*row]);
-    describe(f.Hand, QStringLiteral("Kassierer-Hand"),
+    describe(Hand, QStringLiteral("Kassierer-Hand"),
              QStringLiteral("Lege hier das Rückgeld hinein: Geld aus der Geldablage hierher ziehen oder mit den "
                             "Tasten Strg+1 bis Strg+8 (Münzen) und Alt+1 bis Alt+7 (Scheine) hineinlegen; "
                             "Strg+Minus nimmt das zuletzt hineingelegte Stück wieder heraus"));
-    quobel::describeCarriedPiece(f.Geldschieber, nullptr);
-    describe(f.LogoImage, QStringLiteral("Logo"), QStringLiteral("Logo des Herstellers"));
+    quobel::describeCarriedPiece(Geldschieber, nullptr);
+    describe(LogoImage, QStringLiteral("Logo"), QStringLiteral("Logo des Herstellers"));
 
-    quobel::setAccessibleRole(f.ToolBar1, QAccessible::ToolBar);
-    describe(f.ToolBar1, QStringLiteral("Befehle"),
+    quobel::setAccessibleRole(ToolBar1, QAccessible::ToolBar);
+    describe(ToolBar1, QStringLiteral("Befehle"),
              QStringLiteral("Beenden, Neue Übung, Einstellung, Internetseite und Hilfe"));
-    for (QFrame* separator : {f.ToolButton1, f.ToolButton2, f.ToolButton3, f.ToolButton4, f.ToolButton5}) {
+    for (QFrame* separator : {ToolButton1, ToolButton2, ToolButton3, ToolButton4, ToolButton5}) {
         quobel::setAccessibleRole(separator, QAccessible::Separator);
         describe(separator, QStringLiteral("Trenner"), QStringLiteral("Trennt die Befehle der Werkzeugleiste"));
     }
@@ -59,16 +57,39 @@ void describeTrainerControls(TMainForm& f)
         const quobel::Command& command = quobel::commandOf(id);
         describe(button, command.text, quobel::describedWithKey(command));
     };
-    describeCommand(f.BeendenBtn, CommandId::Beenden);
-    describeCommand(f.NeuBitBtn, CommandId::NeueUebung);
-    describeCommand(f.BitBtn1, CommandId::Einstellung);
-    describeCommand(f.zuTrivokBtn, CommandId::Webseite);
-    describeCommand(f.HilfeBtn, CommandId::Hilfe);
-    describeCommand(f.PruefenBtn, CommandId::GeldGeben);
+    describeCommand(BeendenBtn, CommandId::Beenden);
+    describeCommand(NeuBitBtn, CommandId::NeueUebung);
+    describeCommand(BitBtn1, CommandId::Einstellung);
+    describeCommand(zuTrivokBtn, CommandId::Webseite);
+    describeCommand(HilfeBtn, CommandId::Hilfe);
+    describeCommand(PruefenBtn, CommandId::GeldGeben);
 
-    describe(f.Memo1, QStringLiteral("Statistik"), QStringLiteral("Zahl der Übungen und der Fehler"));
-    describe(f.RichEdit1, QStringLiteral("Hilfe"),
+    describe(Memo1, QStringLiteral("Statistik"), QStringLiteral("Zahl der Übungen und der Fehler"));
+    describe(RichEdit1, QStringLiteral("Hilfe"),
              QStringLiteral("Hilfetext, neben dem Trainer gezeigt, solange das Fenster maximiert ist"));
 }
 
-} // namespace quobel
+TMainForm::ShownAmount TMainForm::shownInHand() const
+{
+    return {Label2->caption(), BetragInHandLabel->caption()};
+}
+
+TMainForm::ShownAmount TMainForm::shownDue() const
+{
+    return {Label3->caption(), RechnungsbetragLabel->caption()};
+}
+
+TMainForm::ShownAmount TMainForm::shownGiven() const
+{
+    return {Label4->caption(), KundeGibtBetragLabel->caption()};
+}
+
+QString TMainForm::statisticsLine() const
+{
+    return Memo1->toPlainText();
+}
+
+const QWidget* TMainForm::checkButton() const
+{
+    return PruefenBtn;
+}

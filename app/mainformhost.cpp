@@ -38,7 +38,7 @@ quobel::TrainerView TMainForm::snapshot() const
     s.exercises = trainer.AnzahlUebungen;
     s.tooMuch = trainer.AnzahlZuViel;
     s.tooLittle = trainer.AnzahlZuWenig;
-    s.statisticsLine = Memo1->toPlainText();
+    s.statisticsLine = statisticsLine();
     const auto onScreen = [this](std::initializer_list<const QWidget*> parts) {
         QRect united;
         for (const QWidget* part : parts)
@@ -103,7 +103,7 @@ void TMainForm::addCloseGuard(std::function<bool()> mayClose)
 
 quobel::Announcer& TMainForm::announcer()
 {
-    return quobel::Announcer::of(this);
+    return *announcer_;
 }
 
 std::unique_ptr<QSettings> TMainForm::additionSettings(const QString& group) const

@@ -6,7 +6,7 @@
 #include "app/einstellp.h"
 #include "app/fonts.h"
 #include "app/helptext.h"
-#include "app/mainformaccessibility.h"
+#include "app/helptextwindow.h"
 #include "app/trainerstate.h"
 #include "assets/pictures.h"
 #include "components/accessibility.h"
@@ -147,8 +147,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     createControls();
     keepHandMenuForTheKeyboard();
     createCommands();
-    quobel::describeTrainerControls(*this);
-    quobel::Announcer::of(this);
+    describeControls();
+    announcer_ = new quobel::Announcer(this);
     quobel::announceTrainerEvents(*this);
     bindKeyboardPlay();
     FormCreate();
@@ -158,6 +158,8 @@ TMainForm::~TMainForm()
 {
     // The window's own closing, which follows, must not reach a form that is half gone.
     delete followUpWatch_;
+    // Before the announcer it speaks through, which as the older child would go first.
+    delete helpTextWindow_.data();
     FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;

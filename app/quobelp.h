@@ -24,6 +24,7 @@ class QMouseEvent;
 
 namespace quobel {
 enum class CommandId;
+class HelpTextWindow;
 class PointerWatch;
 }
 class QPlainTextEdit;
@@ -36,50 +37,6 @@ class TMainForm : public QWidget, public quobel::TrainerHost {
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
-
-    // Controls, in creation order.
-    TextLabel* BetragInHandLabel;
-    ImageControl* Trennung1;
-    ImageControl* Image1;
-    ImageControl* Euro5;
-    ImageControl* Euro10;
-    ImageControl* Euro20;
-    ImageControl* Euro50;
-    ImageControl* Euro500;
-    ImageControl* Euro200;
-    ImageControl* Euro100;
-    ImageControl* Cent1;
-    ImageControl* Cent2;
-    ImageControl* Cent5;
-    ImageControl* Cent10;
-    ImageControl* Cent20;
-    ImageControl* Cent50;
-    ImageControl* Euro1;
-    ImageControl* Euro2;
-    ImageControl* Hand;
-    TextLabel* Label2;
-    TextLabel* Label3;
-    TextLabel* Label4;
-    TextLabel* RechnungsbetragLabel;
-    TextLabel* KundeGibtBetragLabel;
-    ImageControl* Geldschieber;
-    TextLabel* Label5;
-    ImageControl* LogoImage;
-    QFrame* ToolBar1;
-    QFrame* ToolButton1;
-    BitBtn* BeendenBtn;
-    QFrame* ToolButton3;
-    BitBtn* NeuBitBtn;
-    QFrame* ToolButton2;
-    BitBtn* BitBtn1;
-    QFrame* ToolButton4;
-    BitBtn* zuTrivokBtn;
-    QFrame* ToolButton5;
-    BitBtn* HilfeBtn;
-    QPlainTextEdit* Memo1;
-    BitBtn* PruefenBtn;
-    QTextEdit* RichEdit1;
-    TMachPause* MachPause1;
 
     // Window events.
     void FormCreate();
@@ -190,6 +147,19 @@ public:
     // for the sweep of the next exercise.
     void finishHandPicture(ImageControl* bild, bool schein);
 
+    // What the window shows, as a screen reader hears it read: an amount with the label before
+    // it (captions as they stand, blanks included), and the statistics line.
+    struct ShownAmount {
+        QString label;
+        QString amount;
+    };
+    ShownAmount shownInHand() const;
+    ShownAmount shownDue() const;
+    ShownAmount shownGiven() const;
+    QString statisticsLine() const;
+    // The check button, whose keys are watched so that a held key checks once.
+    const QWidget* checkButton() const;
+
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -201,11 +171,61 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Controls, in creation order.
+    TextLabel* BetragInHandLabel;
+    ImageControl* Trennung1;
+    ImageControl* Image1;
+    ImageControl* Euro5;
+    ImageControl* Euro10;
+    ImageControl* Euro20;
+    ImageControl* Euro50;
+    ImageControl* Euro500;
+    ImageControl* Euro200;
+    ImageControl* Euro100;
+    ImageControl* Cent1;
+    ImageControl* Cent2;
+    ImageControl* Cent5;
+    ImageControl* Cent10;
+    ImageControl* Cent20;
+    ImageControl* Cent50;
+    ImageControl* Euro1;
+    ImageControl* Euro2;
+    ImageControl* Hand;
+    TextLabel* Label2;
+    TextLabel* Label3;
+    TextLabel* Label4;
+    TextLabel* RechnungsbetragLabel;
+    TextLabel* KundeGibtBetragLabel;
+    ImageControl* Geldschieber;
+    TextLabel* Label5;
+    ImageControl* LogoImage;
+    QFrame* ToolBar1;
+    QFrame* ToolButton1;
+    BitBtn* BeendenBtn;
+    QFrame* ToolButton3;
+    BitBtn* NeuBitBtn;
+    QFrame* ToolButton2;
+    BitBtn* BitBtn1;
+    QFrame* ToolButton4;
+    BitBtn* zuTrivokBtn;
+    QFrame* ToolButton5;
+    BitBtn* HilfeBtn;
+    QPlainTextEdit* Memo1;
+    BitBtn* PruefenBtn;
+    QTextEdit* RichEdit1;
+    TMachPause* MachPause1;
+
     void createControls();
     void createToolBar();
     void createCommands();
     void bindTrayHandlers();
     void bindKeyboardPlay();
+    // While the mouse carries a piece, the carry owns the piece's tag and kind, which name and
+    // draw its drop; a held button may be dragging the very picture that a key would take out.
+    bool mouseIsBusy() const;
+    // German names and descriptions of every control, set once the controls exist; the labels
+    // that show amounts keep their names in step with their captions from then on.
+    void describeControls();
     // Each button with the command it gives.
     std::vector<std::pair<QWidget*, QAction*>> buttonCommands_;
 
@@ -216,6 +236,12 @@ private:
     // BetragInHandLabel shows the hand total, and the additions hear what changed.
     void showBetragInHand(const quobel::HandChange& change);
     quobel::TrainerEvents* trainerEvents_ = nullptr;
+    // Says the trainer's lines, and those of the windows beside it, to a screen reader.
+    quobel::Announcer* announcer_ = nullptr;
+    // The help in a window of its own, for a desktop that cannot open the PDF; made on first
+    // use, there is never more than one.
+    quobel::HelpTextWindow& helpTextWindow();
+    QPointer<quobel::HelpTextWindow> helpTextWindow_;
     // What the additions ask before the window closes, and where the next exercise comes from.
     std::vector<std::function<bool()>> closeGuards_;
     quobel::ExerciseSource* exerciseSource_ = nullptr;

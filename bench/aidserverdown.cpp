@@ -92,7 +92,7 @@ Gaps play(TMainForm& form, quobel::LearningAid& aid, int checks, int changes, in
         quobel::trainer.Rechnungsbetrag = 9.78;
         quobel::trainer.KundeGibtBetrag = 10.0;
         quobel::test::answerNextModal(quobel::test::pressKey(Qt::Key_Return));
-        QTest::mouseClick(form.PruefenBtn, Qt::LeftButton);
+        QTest::mouseClick(quobel::bench::controlOf<BitBtn>(form, "PruefenBtn"), Qt::LeftButton);
         runFor(5);
     }
     runFor(50);

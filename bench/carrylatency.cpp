@@ -100,8 +100,9 @@ int main(int argc, char** argv)
     TMainForm& f = windows.main;
     quobel::bench::showUntilFirstExercise(f);
     spin(300);
-    const Figures carry =
-        measure(x, f.Cent20->mapToGlobal(QPoint(29, 30)), moves, [&] { return f.Geldschieber->pos(); });
+    const ImageControl* carried = quobel::bench::controlOf<ImageControl>(f, "Geldschieber");
+    const Figures carry = measure(x, quobel::bench::controlOf<ImageControl>(f, "Cent20")->mapToGlobal(QPoint(29, 30)),
+                                  moves, [&] { return carried->pos(); });
 
     QWidget plain;
     plain.resize(726, 728);

@@ -71,6 +71,7 @@ int main(int argc, char* argv[])
     quobel::bench::setUpApplication();
     quobel::bench::TrainerWindows windows;
     quobel::bench::showUntilFirstExercise(windows.main);
+    TMachPause* pause = quobel::bench::controlOf<TMachPause>(windows.main, "MachPause1");
     // What start-up leaves queued (the window's settling, deferred deletions) runs first.
     runEventLoopFor(500);
 
@@ -89,7 +90,7 @@ int main(int argc, char* argv[])
         double wall = 0;
         long wakeUps = 0;
         for (int i = 0; i < repeats; ++i) {
-            const Sample s = measure([&] { windows.main.MachPause1->Pause(ms); });
+            const Sample s = measure([&] { pause->Pause(ms); });
             percents.push_back(s.percentOfOneCore());
             wall += s.wallMs;
             wakeUps += s.wakeUps;

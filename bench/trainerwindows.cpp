@@ -26,8 +26,8 @@ class FirstExerciseWatch : public QObject {
 public:
     FirstExerciseWatch(TMainForm& form, QEventLoop& loop) : loop_(loop)
     {
-        form.RechnungsbetragLabel->installEventFilter(this);
-        form.KundeGibtBetragLabel->installEventFilter(this);
+        controlOf<TextLabel>(form, "RechnungsbetragLabel")->installEventFilter(this);
+        controlOf<TextLabel>(form, "KundeGibtBetragLabel")->installEventFilter(this);
     }
 
 protected:

@@ -7,7 +7,23 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace quobel::bench {
+
+// A control of the trainer's window by its object name, as a user's tool finds it; a benchmark
+// that cannot find it ends with status 2.
+template <typename Control>
+Control* controlOf(const TMainForm& form, const char* name)
+{
+    auto* found = form.findChild<Control*>(QLatin1String(name));
+    if (!found) {
+        std::fprintf(stderr, "no control %s in the trainer's window\n", name);
+        std::exit(2);
+    }
+    return found;
+}
 
 // Chooses the offscreen platform unless QT_QPA_PLATFORM says otherwise, so that a benchmark
 // run from a terminal opens nothing on the desktop. Call before the application is made.

@@ -32,6 +32,10 @@ class Announcer : public QWidget {
     Q_OBJECT
 
 public:
+    // The announcer of the program's main window `window`, made with it; there is never more
+    // than one.
+    explicit Announcer(QWidget* window);
+
     // Says `text` soon, after whatever else this handler says. An empty text says nothing.
     void announce(const QString& text);
     // Says the line that `line` makes after everything else this handler says, whenever in it
@@ -54,7 +58,7 @@ public:
     QString lastAnnouncement() const;
 
     // The announcer of the program's window that `widget` belongs to (a window opened beside
-    // the trainer belongs to the trainer's), made on first use; there is never more than one.
+    // the trainer belongs to the trainer's), made on first use where the window has none.
     static Announcer& of(QWidget* widget);
 
 signals:
@@ -63,7 +67,6 @@ signals:
     void said(const QString& text);
 
 private:
-    explicit Announcer(QWidget* window);
     void sayPending();
 
     QWidget* notice_;

@@ -103,7 +103,7 @@ private:
 void TMainForm::NeuBitBtnClick()
 {
     // The level changes first, so that the exercise made below is already at the new level.
-    if (EinstellForm && EinstellForm->AutomatischHoherSchalten->isChecked()) {
+    if (EinstellForm && EinstellForm->levelRisesByItself()) {
         const int level = EinstellForm->checkedLevel();
         const quobel::LevelChange change = quobel::automaticLevelChange(level, trainer.LevelZaehler);
         if (change.level != level) {
@@ -183,7 +183,7 @@ void TMainForm::BitBtn1Click()
     // reader hears its amounts before the window the keyboard returns to.
     DialogGone gone(EinstellForm, [&] {
         settle();
-        quobel::Announcer::of(this).sayNow();
+        announcer_->sayNow();
     });
     EinstellForm->exec();
     if (!settled)

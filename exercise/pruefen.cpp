@@ -26,8 +26,8 @@ namespace {
 // paints the new exercise either way.
 class VerdictBox : public QMessageBox {
 public:
-    VerdictBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
-        : QMessageBox(icon, title, text, QMessageBox::NoButton, parent)
+    VerdictBox(Icon icon, const QString& title, const QString& text, TMainForm& parent)
+        : QMessageBox(icon, title, text, QMessageBox::NoButton, &parent), announcer_(parent.announcer())
     {
     }
 
@@ -56,17 +56,18 @@ protected:
         std::exchange(sequel_, nullptr)();
         // Said at once, while no window has the keyboard: the screen reader has already let go
         // of the box and has not yet presented the trainer's window.
-        quobel::Announcer::of(parentWidget()).sayNow();
+        announcer_.sayNow();
     }
 
 private:
+    quobel::Announcer& announcer_;
     std::function<bool()> wanted_;
     std::function<void()> sequel_;
 };
 
 // The information box with "&Ja" (Enter) and "&Nein" (Escape); closing it counts as No. A
 // "Ja" runs `onYes` as the box closes.
-bool askForNewExercise(QWidget* parent, const std::function<void()>& onYes)
+bool askForNewExercise(TMainForm& parent, const std::function<void()>& onYes)
 {
     VerdictBox box(QMessageBox::Information, QStringLiteral("Information"),
                    quobel::toQString(quobel::kRightChangeQuestion), parent);
@@ -82,7 +83,7 @@ bool askForNewExercise(QWidget* parent, const std::function<void()>& onYes)
 
 // The warning box with its single "OK", pressed by Enter and by Escape alike; `then` runs as it
 // closes, however it is closed.
-void warn(QWidget* parent, const std::string& message, const std::function<void()>& then)
+void warn(TMainForm& parent, const std::string& message, const std::function<void()>& then)
 {
     VerdictBox box(QMessageBox::Warning, QStringLiteral("Warnung"), quobel::toQString(message), parent);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -101,7 +102,7 @@ void TMainForm::PruefenBtnClick()
         emit trainerEvents_->checkMade(
             {quobel::Verdict::Right, 0.0, quobel::toQString(quobel::kRightChangeQuestion)});
         // Declining keeps the same exercise on the screen, uncounted.
-        askForNewExercise(this, [this] {
+        askForNewExercise(*this, [this] {
             ++trainer.AnzahlUebungen;
             ++trainer.LevelZaehler;
             NeuBitBtnClick();
@@ -119,7 +120,7 @@ void TMainForm::PruefenBtnClick()
         else
             ++trainer.AnzahlZuWenig;
         emit trainerEvents_->checkMade({wrong->kind, wrong->difference, quobel::toQString(wrong->message)});
-        warn(this, wrong->message, [this] { NeuBitBtnClick(); });
+        warn(*this, wrong->message, [this] { NeuBitBtnClick(); });
         return;
     }
 

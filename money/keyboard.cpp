@@ -19,17 +19,11 @@
 
 using quobel::trainer;
 
-namespace {
-
-// While the mouse carries a piece, the carry owns the piece's tag and kind, which name and draw
-// its drop; a held button may be dragging the very picture that a key would take out.
-bool mouseIsBusy(const TMainForm& f)
+bool TMainForm::mouseIsBusy() const
 {
-    return trainer.SchiebenAktiv || trainer.SchieberBewegt || f.Geldschieber->isVisible()
+    return trainer.SchiebenAktiv || trainer.SchieberBewegt || Geldschieber->isVisible()
            || QGuiApplication::mouseButtons() != Qt::NoButton;
 }
-
-} // namespace
 
 void TMainForm::bindKeyboardPlay()
 {
@@ -45,7 +39,7 @@ void TMainForm::bindKeyboardPlay()
 
 void TMainForm::takePieceByKey(std::size_t row)
 {
-    if (keyWaitsForTheDrop([this, row] { takePieceByKey(row); }) || mouseIsBusy(*this))
+    if (keyWaitsForTheDrop([this, row] { takePieceByKey(row); }) || mouseIsBusy())
         return;
     const quobel::Geldstueck& G = quobel::Geldstuecke[row];
     const ImageControl* tray = trayPictures()[row];
@@ -82,7 +76,7 @@ void TMainForm::takePieceByKey(std::size_t row)
 
 void TMainForm::removeLastPieceByKey()
 {
-    if (keyWaitsForTheDrop([this] { removeLastPieceByKey(); }) || mouseIsBusy(*this))
+    if (keyWaitsForTheDrop([this] { removeLastPieceByKey(); }) || mouseIsBusy())
         return;
     // Names of pictures taken out already stay listed until the next exercise; they are passed over.
     if (trainer.HandBilder) {
@@ -95,5 +89,5 @@ void TMainForm::removeLastPieceByKey()
         }
     }
     // A key that does nothing says why, for a learner who does not see the hand.
-    quobel::Announcer::of(this).announce(QStringLiteral("Die Kassierer-Hand ist leer, es gibt nichts herauszunehmen."));
+    announcer().announce(QStringLiteral("Die Kassierer-Hand ist leer, es gibt nichts herauszunehmen."));
 }

@@ -224,13 +224,14 @@ void AccessibilityTest::everyControlNamedAndDescribed()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const std::array<ImageControl*, 3> pieces{f.Cent5, f.Euro1, f.Euro20};
+    const std::array<ImageControl*, 3> pieces{control<ImageControl>(f, "Cent5"), control<ImageControl>(f, "Euro1"),
+                                              control<ImageControl>(f, "Euro20")};
     for (int i = 0; i < dropped; ++i)
         QVERIFY(drop(f, pieces[i], QPoint(60 + 160 * i, 560)));
     QCOMPARE(handPictures(f).size(), dropped);
     if (carrying) {
-        mousePressAt(&f, uncoveredPoint(f, f.Cent2));
-        QVERIFY(f.Geldschieber->isVisible());
+        mousePressAt(&f, uncoveredPoint(f, control<ImageControl>(f, "Cent2")));
+        QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
     }
 
     QAccessibleInterface* window = accessibleOf(&f);
@@ -255,10 +256,10 @@ void AccessibilityTest::everyControlNamedAndDescribed()
             QVERIFY2(inTree.contains(w), qPrintable(w->objectName()));
     }
     // Hidden controls carry their names too, for the moment they are shown.
-    for (QWidget* hidden : std::initializer_list<QWidget*>{f.Label5, f.LogoImage, f.RichEdit1})
+    for (QWidget* hidden : {control<QWidget>(f, "Label5"), control<QWidget>(f, "LogoImage"), control<QWidget>(f, "RichEdit1")})
         QVERIFY(inTree.contains(hidden));
     if (!carrying)
-        QVERIFY(accessibleOf(f.Geldschieber)->state().invisible);
+        QVERIFY(accessibleOf(control<ImageControl>(f, "Geldschieber"))->state().invisible);
 
     const QStringList faults = faultsOf(controls);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
@@ -315,11 +316,12 @@ void AccessibilityTest::trayPieces()
     // The carried copy names the piece from the press on, while it is visible.
     const QPoint press = uncoveredPoint(f, tray);
     mousePressAt(&f, press);
-    QAccessibleInterface* carried = accessibleOf(f.Geldschieber);
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QAccessibleInterface* carried = accessibleOf(schieber);
     QVERIFY(!carried->state().invisible);
     QCOMPARE(carried->role(), QAccessible::Graphic);
     QCOMPARE(carried->text(QAccessible::Name), name);
-    QCOMPARE(noticesFor(f.Geldschieber, QAccessible::NameChanged).last().name, name);
+    QCOMPARE(noticesFor(schieber, QAccessible::NameChanged).last().name, name);
 
     const QPoint release = f.mapToGlobal(QPoint(150, 560));
     movePath(&f, press, release);
@@ -335,8 +337,8 @@ void AccessibilityTest::trayPieces()
     QCOMPARE(dropped->text(QAccessible::Name), name);
     QCOMPARE(dropped->text(QAccessible::Description), kHandDescription);
     // Carrying nothing, the carried copy no longer claims the piece.
-    QVERIFY(accessibleOf(f.Geldschieber)->state().invisible);
-    QVERIFY(nameOf(f.Geldschieber) != name);
+    QVERIFY(accessibleOf(schieber)->state().invisible);
+    QVERIFY(nameOf(schieber) != name);
 }
 
 void AccessibilityTest::handPicturesKeepTheirPieceNames()
@@ -344,9 +346,9 @@ void AccessibilityTest::handPicturesKeepTheirPieceNames()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    QPointer<ImageControl> fifty = drop(f, f.Cent50, QPoint(60, 560));
-    QPointer<ImageControl> note = drop(f, f.Euro10, QPoint(200, 520));
-    QPointer<ImageControl> coin = drop(f, f.Euro2, QPoint(380, 560));
+    QPointer<ImageControl> fifty = drop(f, control<ImageControl>(f, "Cent50"), QPoint(60, 560));
+    QPointer<ImageControl> note = drop(f, control<ImageControl>(f, "Euro10"), QPoint(200, 520));
+    QPointer<ImageControl> coin = drop(f, control<ImageControl>(f, "Euro2"), QPoint(380, 560));
     QVERIFY(fifty && note && coin);
     QCOMPARE(nameOf(fifty), QStringLiteral("50-Cent-Münze"));
     QCOMPARE(nameOf(note), QStringLiteral("10-Euro-Schein"));
@@ -382,16 +384,17 @@ void AccessibilityTest::handTotalIsAnnouncedWithTheAmount()
     forms.show();
     TMainForm& f = *forms.main;
     const QString prefix = QString::fromUtf8(kHandTotal);
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("0 Euro"));
-    QCOMPARE(accessibleOf(f.BetragInHandLabel)->role(), QAccessible::StaticText);
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("0 Euro"));
+    QCOMPARE(accessibleOf(inHandLabel)->role(), QAccessible::StaticText);
 
     // Counted at the press: the name holds the new total before the piece is carried anywhere,
     // and every notice of the change already carries it.
     notices.clear();
-    const QPoint press = uncoveredPoint(f, f.Euro2);
+    const QPoint press = uncoveredPoint(f, control<ImageControl>(f, "Euro2"));
     mousePressAt(&f, press);
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 Euro"));
-    QList<Notice> changed = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("2 Euro"));
+    QList<Notice> changed = noticesFor(inHandLabel, QAccessible::NameChanged);
     QVERIFY(!changed.isEmpty());
     for (const Notice& n : changed)
         QCOMPARE(n.name, prefix + QStringLiteral("2 Euro"));
@@ -403,23 +406,23 @@ void AccessibilityTest::handTotalIsAnnouncedWithTheAmount()
     }
     settle();
 
-    QPointer<ImageControl> fifty = drop(f, f.Cent50, QPoint(300, 560));
+    QPointer<ImageControl> fifty = drop(f, control<ImageControl>(f, "Cent50"), QPoint(300, 560));
     QVERIFY(fifty);
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 Euro 50"));
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("2 Euro 50"));
 
     // Taken out again with the right button.
     notices.clear();
     mouseClickAt(&f, uncoveredPoint(f, fifty), Qt::RightButton);
     settle();
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("2 Euro"));
-    changed = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("2 Euro"));
+    changed = noticesFor(inHandLabel, QAccessible::NameChanged);
     QVERIFY(!changed.isEmpty());
     QCOMPARE(changed.last().name, prefix + QStringLiteral("2 Euro"));
 
     // A new exercise empties the hand.
-    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
     settle();
-    QCOMPARE(nameOf(f.BetragInHandLabel), prefix + QStringLiteral("0 Euro"));
+    QCOMPARE(nameOf(inHandLabel), prefix + QStringLiteral("0 Euro"));
 }
 
 void AccessibilityTest::amountsAreNamedWithWhatTheyAre()
@@ -429,23 +432,24 @@ void AccessibilityTest::amountsAreNamedWithWhatTheyAre()
     TMainForm& f = *forms.main;
     for (int exercise = 0; exercise < 4; ++exercise) {
         notices.clear();
-        mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
         settle();
         // What is said is what is shown, without the blanks that frame it, after its caption,
         // with the amount as a cashier says it; the screen shows it as it was.
-        QVERIFY2(f.RechnungsbetragLabel->caption().trimmed().endsWith(QStringLiteral(" €")),
-                 qPrintable(f.RechnungsbetragLabel->caption()));
-        const QString due = heardAs(QStringLiteral("Kunde muss zahlen: ") + f.RechnungsbetragLabel->caption().trimmed());
-        const QString given = heardAs(QStringLiteral("Der Kunde gibt dir: ") + f.KundeGibtBetragLabel->caption().trimmed());
+        const QString dueShown = control<TextLabel>(f, "RechnungsbetragLabel")->caption();
+        QVERIFY2(dueShown.trimmed().endsWith(QStringLiteral(" €")), qPrintable(dueShown));
+        const QString due = heardAs(QStringLiteral("Kunde muss zahlen: ") + dueShown.trimmed());
+        const QString given =
+            heardAs(QStringLiteral("Der Kunde gibt dir: ") + control<TextLabel>(f, "KundeGibtBetragLabel")->caption().trimmed());
         QVERIFY2(due.endsWith(QStringLiteral(" Euro")) || due.endsWith(QStringLiteral(" Cent"))
                      || due.contains(QRegularExpression(QStringLiteral("Euro \\d+$"))),
                  qPrintable(due));
         QVERIFY2(!due.contains(QLatin1Char(',')) && !due.contains(QStringLiteral("€")), qPrintable(due));
-        QCOMPARE(nameOf(f.RechnungsbetragLabel), due);
-        QCOMPARE(nameOf(f.KundeGibtBetragLabel), given);
-        QVERIFY(!noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged).isEmpty());
-        QCOMPARE(noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged).last().name, due);
-        QCOMPARE(noticesFor(f.KundeGibtBetragLabel, QAccessible::NameChanged).last().name, given);
+        QCOMPARE(nameOf(control<TextLabel>(f, "RechnungsbetragLabel")), due);
+        QCOMPARE(nameOf(control<TextLabel>(f, "KundeGibtBetragLabel")), given);
+        QVERIFY(!noticesFor(control<TextLabel>(f, "RechnungsbetragLabel"), QAccessible::NameChanged).isEmpty());
+        QCOMPARE(noticesFor(control<TextLabel>(f, "RechnungsbetragLabel"), QAccessible::NameChanged).last().name, due);
+        QCOMPARE(noticesFor(control<TextLabel>(f, "KundeGibtBetragLabel"), QAccessible::NameChanged).last().name, given);
     }
 }
 
@@ -473,7 +477,7 @@ void AccessibilityTest::settingsDialog()
                 levelNames << c->text(QAccessible::Name);
         clickButton(QStringLiteral("OK"))(modal);
     });
-    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BitBtn1")));
     QTRY_VERIFY(seen->answered);
     settle();
 
@@ -531,7 +535,7 @@ void AccessibilityTest::messageBoxesAreAlerts()
         }
         pressKey(Qt::Key_Escape)(modal);
     });
-    mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
     QTRY_VERIFY(seen->answered);
     settle();
 
@@ -597,7 +601,8 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
     forms.show();
     TMainForm& f = *forms.main;
     f.activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pruefen));
     const QString handPrefix = QString::fromUtf8(kHandTotal);
     const QPoint pointer = QCursor::pos();
     const auto key = [&f](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -611,11 +616,11 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
     for (int exercise = 1; exercise <= 5; ++exercise) {
         const quobel::Exercise expected = quobel::generateExercise(replay, 10);
         // What a screen reader reads of the exercise.
-        const QString due = nameOf(f.RechnungsbetragLabel);
-        const QString given = nameOf(f.KundeGibtBetragLabel);
+        const QString due = nameOf(control<TextLabel>(f, "RechnungsbetragLabel"));
+        const QString given = nameOf(control<TextLabel>(f, "KundeGibtBetragLabel"));
         QCOMPARE(due, dueName(expected));
         QCOMPARE(given, givenName(expected));
-        QCOMPARE(nameOf(f.BetragInHandLabel), handPrefix + QStringLiteral("0 Euro"));
+        QCOMPARE(nameOf(control<TextLabel>(f, "BetragInHandLabel")), handPrefix + QStringLiteral("0 Euro"));
 
         // The change, counted out piece by piece; in the fourth exercise one cent short.
         long long change = centsIn(given) - centsIn(due);
@@ -628,7 +633,7 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
             key(piece.key, piece.modifier);
             inHand += piece.cents;
             // Heard at once, with the new total.
-            const QList<Notice> heard = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+            const QList<Notice> heard = noticesFor(control<TextLabel>(f, "BetragInHandLabel"), QAccessible::NameChanged);
             QVERIFY2(!heard.isEmpty(), qPrintable(euroText(inHand)));
             QCOMPARE(heard.last().name, handPrefix + euroText(inHand));
         };
@@ -638,7 +643,7 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
             notices.clear();
             key(Qt::Key_Minus, Qt::ControlModifier);
             inHand -= kPieceKeys[9].cents;
-            const QList<Notice> heard = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+            const QList<Notice> heard = noticesFor(control<TextLabel>(f, "BetragInHandLabel"), QAccessible::NameChanged);
             QVERIFY(!heard.isEmpty());
             QCOMPARE(heard.last().name, handPrefix + euroText(inHand));
         }
@@ -649,10 +654,10 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
                 rest -= piece.cents;
             }
         }
-        QCOMPARE(nameOf(f.BetragInHandLabel), handPrefix + euroText(change));
+        QCOMPARE(nameOf(control<TextLabel>(f, "BetragInHandLabel")), handPrefix + euroText(change));
 
         // Enter on the focused "Geld dem Kunden geben"; the box is an alert, answered with Enter.
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pruefen));
         bool alerted = false;
         auto box = answerNextModal([&alerted](QWidget* modal) {
             alerted = !noticesFor(modal, QAccessible::Alert).isEmpty();
@@ -673,9 +678,9 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
         // The next exercise is heard: its amounts and the empty hand.
         quobel::Random ahead = replay;
         const quobel::Exercise next = quobel::generateExercise(ahead, exercise < 5 ? 10 : 50);
-        const QList<Notice> due2 = noticesFor(f.RechnungsbetragLabel, QAccessible::NameChanged);
-        const QList<Notice> given2 = noticesFor(f.KundeGibtBetragLabel, QAccessible::NameChanged);
-        const QList<Notice> hand2 = noticesFor(f.BetragInHandLabel, QAccessible::NameChanged);
+        const QList<Notice> due2 = noticesFor(control<TextLabel>(f, "RechnungsbetragLabel"), QAccessible::NameChanged);
+        const QList<Notice> given2 = noticesFor(control<TextLabel>(f, "KundeGibtBetragLabel"), QAccessible::NameChanged);
+        const QList<Notice> hand2 = noticesFor(control<TextLabel>(f, "BetragInHandLabel"), QAccessible::NameChanged);
         QVERIFY(!due2.isEmpty() && !given2.isEmpty() && !hand2.isEmpty());
         QCOMPARE(due2.last().name, dueName(next));
         QCOMPARE(given2.last().name, givenName(next));
@@ -687,7 +692,7 @@ void AccessibilityTest::fiveExercisesByKeysAlone()
     QCOMPARE(trainer.AnzahlZuViel, 0);
     // The sixth exercise is at level 2, still the generator's next.
     const quobel::Exercise sixth = quobel::generateExercise(replay, 50);
-    QCOMPARE(f.RechnungsbetragLabel->caption(), QString::fromStdString(sixth.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), QString::fromStdString(sixth.RechnungsbetragText));
     QCOMPARE(trainer.random.state(), replay.state());
     QCOMPARE(QCursor::pos(), pointer);
 }

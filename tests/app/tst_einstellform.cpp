@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include "app/einstellp.h"
+#include "support/uitest.h"
+
+using quobel::test::control;
 
 class EinstellFormTest : public QObject {
     Q_OBJECT
@@ -72,9 +75,9 @@ void EinstellFormTest::layout()
 void EinstellFormTest::startsAtLevelOne()
 {
     TEinstellForm dialog;
-    QVERIFY(dialog.bis10->isChecked());
+    QVERIFY(control<QRadioButton>(dialog, "bis10")->isChecked());
     QCOMPARE(dialog.checkedLevel(), 1);
-    QVERIFY(dialog.Button1->isDefault());
+    QVERIFY(control<QPushButton>(dialog, "Button1")->isDefault());
 }
 
 void EinstellFormTest::radioButtonsFormOneGroup()
@@ -82,15 +85,15 @@ void EinstellFormTest::radioButtonsFormOneGroup()
     TEinstellForm dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::mouseClick(dialog.bis500, Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>(dialog, "bis500"), Qt::LeftButton);
     QCOMPARE(dialog.checkedLevel(), 5);
     int checked = 0;
     for (QRadioButton* b : dialog.levelButtons())
         checked += b->isChecked();
     QCOMPARE(checked, 1);
     dialog.checkLevel(2);
-    QVERIFY(dialog.bis50->isChecked());
-    QVERIFY(!dialog.bis500->isChecked());
+    QVERIFY(control<QRadioButton>(dialog, "bis50")->isChecked());
+    QVERIFY(!control<QRadioButton>(dialog, "bis500")->isChecked());
 }
 
 void EinstellFormTest::checkBoxCannotChange()
@@ -98,11 +101,12 @@ void EinstellFormTest::checkBoxCannotChange()
     TEinstellForm dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QVERIFY(dialog.AutomatischHoherSchalten->isChecked());
-    QVERIFY(!dialog.AutomatischHoherSchalten->isEnabled());
-    QTest::mouseClick(dialog.AutomatischHoherSchalten, Qt::LeftButton);
-    QVERIFY(dialog.AutomatischHoherSchalten->isChecked());
-    QCOMPARE(dialog.AutomatischHoherSchalten->focusPolicy(), Qt::NoFocus);
+    auto* automatic = control<QCheckBox>(dialog, "AutomatischHoherSchalten");
+    QVERIFY(automatic->isChecked());
+    QVERIFY(!automatic->isEnabled());
+    QTest::mouseClick(automatic, Qt::LeftButton);
+    QVERIFY(automatic->isChecked());
+    QCOMPARE(automatic->focusPolicy(), Qt::NoFocus);
 }
 
 void EinstellFormTest::enterPressesOk()
@@ -110,7 +114,7 @@ void EinstellFormTest::enterPressesOk()
     TEinstellForm dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::mouseClick(dialog.bis200, Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>(dialog, "bis200"), Qt::LeftButton);
     QTest::keyClick(&dialog, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -131,7 +135,7 @@ void EinstellFormTest::titleBarCloseIsNotOk()
     TEinstellForm dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::mouseClick(dialog.bis1000, Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>(dialog, "bis1000"), Qt::LeftButton);
     dialog.close();
     QVERIFY(!dialog.isVisible());
     QVERIFY(dialog.result() != int(QDialog::Accepted));

@@ -56,7 +56,7 @@ struct Window {
         platform.screenWidth = 1024;
         forms.show();
         f.activateWindow();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
     }
 
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -66,7 +66,10 @@ struct Window {
 
     QList<QPushButton*> buttons() const
     {
-        return {f.PruefenBtn, f.HilfeBtn, f.zuTrivokBtn, f.BitBtn1, f.NeuBitBtn, f.BeendenBtn};
+        QList<QPushButton*> found;
+        for (const char* name : {"PruefenBtn", "HilfeBtn", "zuTrivokBtn", "BitBtn1", "NeuBitBtn", "BeendenBtn"})
+            found << control<BitBtn>(f, QLatin1String(name));
+        return found;
     }
 };
 
@@ -193,7 +196,7 @@ void KeyboardTest::keyPressesTheFocusedButtonOnce()
     QCOMPARE(trainer.AnzahlUebungen, check ? 1 : 0);
     QCOMPARE(trainer.AnzahlZuWenig, check ? 1 : 0);
     const bool newExercise = check || button == QLatin1String("NeuBitBtn");
-    QCOMPARE(f.RechnungsbetragLabel->caption() == QString::fromStdString(next.RechnungsbetragText)
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption() == QString::fromStdString(next.RechnungsbetragText)
                  && trainer.random.state() == replay.state(),
              newExercise);
     QCOMPARE(w.platform.opened.size(),
@@ -204,10 +207,11 @@ void KeyboardTest::keyPressesTheFocusedButtonOnce()
 void KeyboardTest::modifiedEnterPressesNothing()
 {
     Window w;
-    QSignalSpy clicks(w.f.NeuBitBtn, &QAbstractButton::clicked);
+    auto* neu = control<BitBtn>(w.f, "NeuBitBtn");
+    QSignalSpy clicks(neu, &QAbstractButton::clicked);
     for (int i = 0; i < 4; ++i)
         w.key(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.f.NeuBitBtn));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(neu));
     // With Strg, Alt or Shift, Enter is some other key's business.
     w.key(Qt::Key_Return, Qt::ControlModifier);
     w.key(Qt::Key_Return, Qt::AltModifier);
@@ -219,10 +223,11 @@ void KeyboardTest::modifiedEnterPressesNothing()
 void KeyboardTest::heldEnterPressesOnce()
 {
     Window w;
-    QSignalSpy clicks(w.f.NeuBitBtn, &QAbstractButton::clicked);
+    auto* neu = control<BitBtn>(w.f, "NeuBitBtn");
+    QSignalSpy clicks(neu, &QAbstractButton::clicked);
     for (int i = 0; i < 4; ++i)
         w.key(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.f.NeuBitBtn));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(neu));
     // Held down, the key repeats its press; the button answers the first.
     QWindow* window = w.f.windowHandle();
     QTest::simulateEvent(window, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);
@@ -258,7 +263,7 @@ void KeyboardTest::heldCheckKeyChecksOnce()
     trainer.KundeGibtBetrag = 5;
     pressPieceKey(5);
     QCOMPARE(qRound(trainer.BetragInHand * 100), 50);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
     QSignalSpy checks(f.trainerEvents(), &quobel::TrainerEvents::checkMade);
 
     // The key held for two seconds, repeating 25 times a second after the first 660 ms, then
@@ -325,7 +330,7 @@ void KeyboardTest::keyboardMenuOnButtonsAndInTheHand()
     Window w;
     TMainForm& f = w.f;
     const bool hand = where == QLatin1String("Hand");
-    if (hand && f.Hand->actions().isEmpty())
+    if (hand && control<ImageControl>(f, "Hand")->actions().isEmpty())
         QSKIP("the trainer alone offers no command in the hand");
     auto* button = f.findChild<QPushButton*>(where);
     if (button)
@@ -350,8 +355,9 @@ void KeyboardTest::keyboardMenuOnButtonsAndInTheHand()
     if (hand) {
         // The Menu key as the desktop's platform gives it, to the hand picture (a screen
         // reader's pointer, or the key itself, may put it there).
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, f.Hand->rect().center(), globalPointOf(f.Hand));
-        QApplication::sendEvent(f.Hand, &event);
+        auto* handPicture = control<ImageControl>(f, "Hand");
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, handPicture->rect().center(), globalPointOf(handPicture));
+        QApplication::sendEvent(handPicture, &event);
     } else if (shiftF10) {
         w.key(Qt::Key_F10, Qt::ShiftModifier);
     } else {
@@ -364,7 +370,7 @@ void KeyboardTest::keyboardMenuOnButtonsAndInTheHand()
     settle();
     QVERIFY(!QApplication::activePopupWidget());
     QStringList handCommands;
-    for (QAction* action : f.Hand->actions())
+    for (QAction* action : control<ImageControl>(f, "Hand")->actions())
         handCommands << action->text();
     if (hand) {
         QCOMPARE(offered, handCommands);
@@ -406,10 +412,10 @@ void KeyboardTest::noSelectionWithoutFocus()
     // selects the first character of the line and of the panel.
     trainer.AnzahlUebungen = 2;
     trainer.AnzahlZuViel = 1;
-    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
     settle();
     f.activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
 
     auto* control = f.findChild<QAbstractScrollArea*>(edit);
     QVERIFY(control && control->isVisible());

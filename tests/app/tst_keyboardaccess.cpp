@@ -47,7 +47,7 @@ struct Trainer : ActiveTrainer {
               t.platform.desktopOpensDocuments = false;
           })
     {
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
     }
 
     quobel::LearningAidWindow& aidWithKeyboard()
@@ -211,7 +211,7 @@ void KeyboardAccessTest::shiftF10OpensTheContextMenu()
     const auto shiftF10 = [&t] { QTest::keyClick(t.f.windowHandle(), Qt::Key_F10, Qt::ShiftModifier); };
     for (const auto& [press, what] : {std::pair<std::function<void()>, const char*>{menuKey, "the Menu key"},
                                       {shiftF10, "Shift+F10"}}) {
-        t.f.Memo1->setFocus(Qt::TabFocusReason);
+        control<QPlainTextEdit>(t.f, "Memo1")->setFocus(Qt::TabFocusReason);
         press();
         QMenu* menu = nullptr;
         QTRY_VERIFY2((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), what);
@@ -223,13 +223,14 @@ void KeyboardAccessTest::shiftF10OpensTheContextMenu()
 void KeyboardAccessTest::theFocusIsFramedFromTheStartInEveryWindow()
 {
     Trainer t;
+    auto* pruefen = control<BitBtn>(t.f, "PruefenBtn");
     // The trainer, before any key.
-    QCOMPARE(frameFault(t.f.PruefenBtn), QString());
+    QCOMPARE(frameFault(pruefen), QString());
     // Where Tab takes it, on the toolbar.
     t.key(Qt::Key_Tab);
     QCOMPARE(frameFault(QApplication::focusWidget()), QString());
     // The learning aid, after Shift+F2.
-    t.f.PruefenBtn->setFocus();
+    pruefen->setFocus();
     quobel::LearningAidWindow& aid = t.aidWithKeyboard();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>(aid, "compareButton")));
     QCOMPARE(frameFault(control<QPushButton>(aid, "compareButton")), QString());
@@ -243,7 +244,7 @@ void KeyboardAccessTest::theFocusIsFramedFromTheStartInEveryWindow()
     // The settings dialog and a message box, each as it comes up.
     t.f.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&t.f));
-    for (QWidget* button : {static_cast<QWidget*>(t.f.BitBtn1), static_cast<QWidget*>(t.f.PruefenBtn)}) {
+    for (QWidget* button : {static_cast<QWidget*>(control<BitBtn>(t.f, "BitBtn1")), static_cast<QWidget*>(pruefen)}) {
         QString fault = QStringLiteral("no window came up");
         auto box = answerNextModal([&fault](QWidget* modal) {
             settle();
@@ -341,11 +342,12 @@ void KeyboardAccessTest::keysComeFromTheTableOfCommands()
                                            [&](const QString& s) { return s.startsWith(key + QStringLiteral(" bis ")); });
         QVERIFY2(listed, qPrintable(key + QStringLiteral(" is not in the help's list of keys")));
     }
+    auto* hilfe = control<BitBtn>(t.f, "HilfeBtn");
     // The buttons describe themselves with their keys, to a screen reader too.
-    QCOMPARE(t.f.HilfeBtn->accessibleDescription(), quobel::describedWithKey(quobel::commandOf(quobel::CommandId::Hilfe)));
-    QVERIFY(t.f.HilfeBtn->accessibleDescription().endsWith(QStringLiteral("; Taste F1")));
-    QVERIFY(t.f.NeuBitBtn->accessibleDescription().endsWith(QStringLiteral("; Taste Strg+N")));
-    QCOMPARE(t.f.Cent1->toolTip(), QStringLiteral("1-Cent-Münze: Taste Strg+1"));
+    QCOMPARE(hilfe->accessibleDescription(), quobel::describedWithKey(quobel::commandOf(quobel::CommandId::Hilfe)));
+    QVERIFY(hilfe->accessibleDescription().endsWith(QStringLiteral("; Taste F1")));
+    QVERIFY(control<BitBtn>(t.f, "NeuBitBtn")->accessibleDescription().endsWith(QStringLiteral("; Taste Strg+N")));
+    QCOMPARE(control<ImageControl>(t.f, "Cent1")->toolTip(), QStringLiteral("1-Cent-Münze: Taste Strg+1"));
 }
 
 QTEST_MAIN(KeyboardAccessTest)

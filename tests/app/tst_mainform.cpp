@@ -119,30 +119,34 @@ void MainFormTest::controlsInCreationOrder()
         if (expected.contains(child->objectName()))
             actual << child->objectName();
     QCOMPARE(actual, expected);
-    QCOMPARE(forms.main->MachPause1->Interval(), 1000);
+    QCOMPARE(control<TMachPause>(*forms.main, "MachPause1")->Interval(), 1000);
 }
 
 void MainFormTest::labelsSizeToTheirCaption()
 {
     Forms forms;
     TMainForm& f = *forms.main;
-    QCOMPARE(f.Label5->text(), QStringLiteral("Label5"));  // until the first exercise writes it
+    QCOMPARE(control<TextLabel>(f, "Label5")->text(), QStringLiteral("Label5"));  // until the first exercise writes it
     forms.show();
-    QCOMPARE(f.Label2->text(), QStringLiteral("In deiner Kassierer-Hand liegen: "));
-    QCOMPARE(f.Label3->text(), QStringLiteral("Kunde muss zahlen:"));
-    QCOMPARE(f.Label4->text(), QStringLiteral("Der Kunde gibt dir:"));
+    auto* label2 = control<TextLabel>(f, "Label2");
+    QCOMPARE(label2->text(), QStringLiteral("In deiner Kassierer-Hand liegen: "));
+    auto* label3 = control<TextLabel>(f, "Label3");
+    QCOMPARE(label3->text(), QStringLiteral("Kunde muss zahlen:"));
+    QCOMPARE(control<TextLabel>(f, "Label4")->text(), QStringLiteral("Der Kunde gibt dir:"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
     // The caption "In deiner Kassierer-Hand liegen: " must end before the hand total begins.
-    QVERIFY(f.Label2->geometry().right() < f.BetragInHandLabel->x());
-    const int narrow = f.BetragInHandLabel->width();
-    f.BetragInHandLabel->setCaption(QStringLiteral("1234,56 €"));
-    QVERIFY(f.BetragInHandLabel->width() > narrow + 40);
-    QCOMPARE(f.BetragInHandLabel->width(), f.BetragInHandLabel->fontMetrics().horizontalAdvance("1234,56 €"));
+    QVERIFY(label2->geometry().right() < inHandLabel->x());
+    const int narrow = inHandLabel->width();
+    inHandLabel->setCaption(QStringLiteral("1234,56 €"));
+    QVERIFY(inHandLabel->width() > narrow + 40);
+    QCOMPARE(inHandLabel->width(), inHandLabel->fontMetrics().horizontalAdvance("1234,56 €"));
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
     // Lime on black for the two amounts; white behind the two captions above them.
-    QCOMPARE(f.RechnungsbetragLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    QCOMPARE(f.RechnungsbetragLabel->palette().color(QPalette::Window), QColor(0, 0, 0));
-    QCOMPARE(f.KundeGibtBetragLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    QCOMPARE(f.Label3->palette().color(QPalette::Window), QColor(255, 255, 255));
-    QVERIFY(f.RechnungsbetragLabel->autoFillBackground());
+    QCOMPARE(dueLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(dueLabel->palette().color(QPalette::Window), QColor(0, 0, 0));
+    QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(label3->palette().color(QPalette::Window), QColor(255, 255, 255));
+    QVERIFY(dueLabel->autoFillBackground());
 }
 
 void MainFormTest::toolBar_data()
@@ -175,9 +179,10 @@ void MainFormTest::toolBar()
     Forms forms;
     forms.show();
     const QString name = QString::fromLatin1(QTest::currentDataTag());
-    auto* control = forms.main->ToolBar1->findChild<QWidget*>(name);
+    auto* toolBar = control<QFrame>(*forms.main, "ToolBar1");
+    auto* control = toolBar->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->parentWidget(), forms.main->ToolBar1);
+    QCOMPARE(control->parentWidget(), toolBar);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
     QCOMPARE(control->geometry(), QRect(left, 2, width, 28));
     if (auto* button = qobject_cast<BitBtn*>(control)) {
@@ -193,14 +198,15 @@ void MainFormTest::toolBarFollowsWindowWidth()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    QCOMPARE(f.ToolBar1->palette().color(QPalette::Window), QColor(192, 192, 192));
+    auto* toolBar = control<QFrame>(f, "ToolBar1");
+    QCOMPARE(toolBar->palette().color(QPalette::Window), QColor(192, 192, 192));
     f.showMaximized();
     QTRY_VERIFY(f.width() > 726);
-    QTRY_COMPARE(f.ToolBar1->width(), f.width());
-    QCOMPARE(f.ToolBar1->geometry().topLeft(), QPoint(0, 0));
+    QTRY_COMPARE(toolBar->width(), f.width());
+    QCOMPARE(toolBar->geometry().topLeft(), QPoint(0, 0));
     f.showNormal();
     QTRY_COMPARE(f.width(), 726);
-    QCOMPARE(f.ToolBar1->width(), 726);
+    QCOMPARE(toolBar->width(), 726);
 }
 
 void MainFormTest::hintsOfToolbarButtons()
@@ -208,11 +214,11 @@ void MainFormTest::hintsOfToolbarButtons()
     Forms forms;
     TMainForm& f = *forms.main;
     const QString domain = QUrl(QString::fromUtf8(quobel::kWebAddress)).host();
-    QCOMPARE(f.BeendenBtn->toolTip(), QStringLiteral("Beendet das Programm"));
-    QCOMPARE(f.zuTrivokBtn->toolTip(), QStringLiteral("Zur Webseite von ") + domain + QStringLiteral(" gehen"));
-    QVERIFY(f.NeuBitBtn->toolTip().isEmpty());
-    QVERIFY(f.BitBtn1->toolTip().isEmpty());
-    QVERIFY(f.HilfeBtn->toolTip().isEmpty());
+    QCOMPARE(control<BitBtn>(f, "BeendenBtn")->toolTip(), QStringLiteral("Beendet das Programm"));
+    QCOMPARE(control<BitBtn>(f, "zuTrivokBtn")->toolTip(), QStringLiteral("Zur Webseite von ") + domain + QStringLiteral(" gehen"));
+    QVERIFY(control<BitBtn>(f, "NeuBitBtn")->toolTip().isEmpty());
+    QVERIFY(control<BitBtn>(f, "BitBtn1")->toolTip().isEmpty());
+    QVERIFY(control<BitBtn>(f, "HilfeBtn")->toolTip().isEmpty());
 }
 
 void MainFormTest::tabOrder()
@@ -221,15 +227,18 @@ void MainFormTest::tabOrder()
     forms.show();
     TMainForm& f = *forms.main;
     f.activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pruefen));
     // The check button, then the toolbar from right to left, the statistics line.
-    const QList<QWidget*> expected{f.HilfeBtn, f.zuTrivokBtn, f.BitBtn1, f.NeuBitBtn, f.BeendenBtn, f.Memo1,
-                                   f.PruefenBtn};
+    QList<QWidget*> expected;
+    for (const char* name : {"HilfeBtn", "zuTrivokBtn", "BitBtn1", "NeuBitBtn", "BeendenBtn", "Memo1"})
+        expected << control<QWidget>(f, QLatin1String(name));
+    expected << pruefen;
     int right = std::numeric_limits<int>::max();
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
-        if (next->parentWidget() == f.ToolBar1) {
+        if (next->parentWidget() == control<QFrame>(f, "ToolBar1")) {
             QVERIFY2(next->x() < right, qPrintable(next->objectName()));
             right = next->x();
         }
@@ -275,14 +284,16 @@ void MainFormTest::windowedControlsLieAbovePictures()
     TMainForm& f = *forms.main;
     // The check button and the statistics line overlap the hand picture, which lies below them.
     QWidget* atButton = f.childAt(500, 660);
-    QVERIFY(atButton == f.PruefenBtn || f.PruefenBtn->isAncestorOf(atButton));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY(atButton == pruefen || pruefen->isAncestorOf(atButton));
     QWidget* atMemo = f.childAt(100, 706);
-    QVERIFY(atMemo == f.Memo1 || f.Memo1->isAncestorOf(atMemo));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QVERIFY(atMemo == memo || memo->isAncestorOf(atMemo));
     // A picture brought to the front still lies below them.
-    f.bringPictureToFront(f.Hand);
+    f.bringPictureToFront(control<ImageControl>(f, "Hand"));
     atButton = f.childAt(500, 660);
-    QVERIFY(atButton == f.PruefenBtn || f.PruefenBtn->isAncestorOf(atButton));
-    QCOMPARE(f.childAt(100, 600), static_cast<QWidget*>(f.Hand));
+    QVERIFY(atButton == pruefen || pruefen->isAncestorOf(atButton));
+    QCOMPARE(f.childAt(100, 600), static_cast<QWidget*>(control<ImageControl>(f, "Hand")));
 }
 
 void MainFormTest::windowProperties()
@@ -299,19 +310,24 @@ void MainFormTest::windowProperties()
     QVERIFY(!f.windowIcon().isNull());
     QCOMPARE(f.font().pixelSize(), 11);
     QVERIFY(!f.font().bold());
-    QCOMPARE(f.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(f.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(f.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!f.Memo1->isReadOnly());
-    QVERIFY(f.RichEdit1->isReadOnly());
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!memo->isReadOnly());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY(helpPanel->isReadOnly());
     // Lines the panel is too narrow for wrap at its width (the maximised view on a small screen).
-    QCOMPARE(f.RichEdit1->lineWrapMode(), QTextEdit::WidgetWidth);
-    QCOMPARE(f.RichEdit1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(f.RichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QVERIFY(f.Geldschieber->autoSize());
-    QVERIFY(f.Geldschieber->transparent());
-    QVERIFY(f.Euro5->stretch() && !f.Euro5->autoSize());
-    QVERIFY(f.Euro50->autoSize() && !f.Euro50->stretch());
+    QCOMPARE(helpPanel->lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(helpPanel->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(helpPanel->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->autoSize());
+    QVERIFY(schieber->transparent());
+    auto* euro5 = control<ImageControl>(f, "Euro5");
+    QVERIFY(euro5->stretch() && !euro5->autoSize());
+    auto* euro50 = control<ImageControl>(f, "Euro50");
+    QVERIFY(euro50->autoSize() && !euro50->stretch());
 }
 
 void MainFormTest::normalWindowKeepsItsSize()

@@ -135,7 +135,8 @@ void StartupTest::laterPaintsDoNothing()
     forms.show();
     TMainForm& f = *forms.main;
     const std::uint32_t afterFirst = trainer.random.state();
-    const QString dueText = f.RechnungsbetragLabel->text();
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
+    const QString dueText = dueLabel->text();
     f.move(300, 200);
     settle();
     f.repaint();
@@ -143,7 +144,7 @@ void StartupTest::laterPaintsDoNothing()
     settle(50);
     QCOMPARE(f.pos(), QPoint(300, 200));
     QCOMPARE(trainer.random.state(), afterFirst);
-    QCOMPARE(f.RechnungsbetragLabel->text(), dueText);
+    QCOMPARE(dueLabel->text(), dueText);
 }
 
 void StartupTest::beendenClosesAtOnce()
@@ -155,7 +156,7 @@ void StartupTest::beendenClosesAtOnce()
     // The event loop, as the program runs it, ends when the button is pressed.
     bool asked = false;
     QTimer::singleShot(0, &f, [&] {
-        mouseClickAt(&f, globalPointOf(f.BeendenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BeendenBtn")));
         asked = QApplication::activeModalWidget() != nullptr;
     });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
@@ -170,7 +171,7 @@ void StartupTest::webButtonOpensTheAddress()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    mouseClickAt(&f, globalPointOf(f.zuTrivokBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "zuTrivokBtn")));
     settle();
     QCOMPARE(fake.opened, QStringList{QString::fromUtf8(quobel::kWebAddress)});
     QVERIFY(f.isVisible());

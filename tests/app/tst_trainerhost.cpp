@@ -69,7 +69,7 @@ void TrainerInterfaceTest::handChangesNamePieceAndKind()
                      [&](const quobel::HandChange& c) { changes.append({c, f.main->snapshot()}); });
 
     // Pressed on the tray: counted and carried, not yet lying in the hand.
-    const QPoint press = at(f.main->Euro2, QPoint(30, 30));
+    const QPoint press = at(control<ImageControl>(*f.main, "Euro2"), QPoint(30, 30));
     mousePressAt(f.main.get(), press);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(int(changes[0].first.kind), int(quobel::HandChangeKind::Taken));
@@ -100,7 +100,7 @@ void TrainerInterfaceTest::handChangesNamePieceAndKind()
     QCOMPARE(changes[2].second.inHand, 50.0);
 
     // A new exercise empties the hand.
-    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    QTest::mouseClick(control<BitBtn>(*f.main, "NeuBitBtn"), Qt::LeftButton);
     QCOMPARE(int(changes.last().first.kind), int(quobel::HandChangeKind::Emptied));
     QVERIFY(changes.last().second.handTags.isEmpty());
     QCOMPARE(changes.last().second.inHand, 0.0);
@@ -134,7 +134,7 @@ void TrainerInterfaceTest::checkCarriesTheVerdictShown()
         handWhenTold = f.main->snapshot().inHand;
     });
     const auto box = answerNextModal(pressKey(Qt::Key_Return));
-    QTest::mouseClick(f.main->PruefenBtn, Qt::LeftButton);
+    QTest::mouseClick(control<BitBtn>(*f.main, "PruefenBtn"), Qt::LeftButton);
     QTRY_VERIFY(box->answered);
     QCOMPARE(outcomes.size(), 1);
     QCOMPARE(int(outcomes[0].verdict), verdict);
@@ -149,12 +149,13 @@ void TrainerInterfaceTest::levelChangeIsTold()
     f.show();
     QSignalSpy levels(f.main->trainerEvents(), &quobel::TrainerEvents::levelChanged);
     trainer.LevelZaehler = 5;
-    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    auto* neu = control<BitBtn>(*f.main, "NeuBitBtn");
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(levels.size(), 1);
     QCOMPARE(levels[0][0].toInt(), 2);
     QCOMPARE(f.main->snapshot().level, 2);
     // Pressing again at the same counter changes nothing more.
-    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(levels.size(), 1);
 }
 
@@ -169,8 +170,8 @@ void TrainerInterfaceTest::additionCommandReachesWindowAndMenus()
     f.main->addAdditionCommand(action);
     QTest::keyClick(f.main.get(), Qt::Key_F9);
     QCOMPARE(triggered, 1);
-    for (QWidget* w : {static_cast<QWidget*>(f.main->Hand), static_cast<QWidget*>(f.main->RechnungsbetragLabel),
-                       static_cast<QWidget*>(f.main->KundeGibtBetragLabel)}) {
+    for (QWidget* w : {control<QWidget>(*f.main, "Hand"), control<QWidget>(*f.main, "RechnungsbetragLabel"),
+                       control<QWidget>(*f.main, "KundeGibtBetragLabel")}) {
         QCOMPARE(w->contextMenuPolicy(), Qt::ActionsContextMenu);
         QVERIFY(w->actions().contains(action));
     }
@@ -190,13 +191,14 @@ void TrainerInterfaceTest::exerciseSourceSuppliesTheNextExercise()
     f.main->setExerciseSource(&source);
 
     const std::uint32_t before = trainer.random.state();
-    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    auto* neu = control<BitBtn>(*f.main, "NeuBitBtn");
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(source.asked.size(), 1);
     QCOMPARE(source.asked[0].first, 1);  // level 1, below 10 euros
     QCOMPARE(source.asked[0].second, 10);
     QCOMPARE(trainer.Rechnungsbetrag, 7.85);
     QCOMPARE(trainer.KundeGibtBetrag, 20.05);
-    QCOMPARE(f.main->RechnungsbetragLabel->caption(), QStringLiteral(" 7,85 € "));
+    QCOMPARE(control<TextLabel>(*f.main, "RechnungsbetragLabel")->caption(), QStringLiteral(" 7,85 € "));
     QCOMPARE(f.main->snapshot().given, 20.05);
     // The trainer's own generator was left where it stood.
     QCOMPARE(trainer.random.state(), before);
@@ -205,7 +207,7 @@ void TrainerInterfaceTest::exerciseSourceSuppliesTheNextExercise()
     source.supply.reset();
     quobel::Random expected = trainer.random;
     const quobel::Exercise own = quobel::generateExercise(expected, 10);
-    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(source.asked.size(), 2);
     QCOMPARE(trainer.random.state(), expected.state());
     QCOMPARE(trainer.Rechnungsbetrag, own.Rechnungsbetrag);
@@ -213,7 +215,7 @@ void TrainerInterfaceTest::exerciseSourceSuppliesTheNextExercise()
 
     // Given back, the source is no longer asked.
     f.main->setExerciseSource(nullptr);
-    QTest::mouseClick(f.main->NeuBitBtn, Qt::LeftButton);
+    QTest::mouseClick(neu, Qt::LeftButton);
     QCOMPARE(source.asked.size(), 2);
 }
 
@@ -227,11 +229,12 @@ void TrainerInterfaceTest::closeGuardKeepsTheWindowOpen()
         ++asked;
         return mayClose;
     });
-    QTest::mouseClick(f.main->BeendenBtn, Qt::LeftButton);
+    auto* beenden = control<BitBtn>(*f.main, "BeendenBtn");
+    QTest::mouseClick(beenden, Qt::LeftButton);
     QCOMPARE(asked, 1);
     QVERIFY(f.main->isVisible());
     mayClose = true;
-    QTest::mouseClick(f.main->BeendenBtn, Qt::LeftButton);
+    QTest::mouseClick(beenden, Qt::LeftButton);
     QCOMPARE(asked, 2);
     QTRY_VERIFY(!f.main->isVisible());
 }

@@ -41,8 +41,9 @@ QStringList memoContextMenu(TMainForm& form)
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     poll.start();
-    form.Memo1->setPlainText(QStringLiteral(" Du hast 3 Übungen gemacht."));
-    mouseClickAt(&form, globalPointOf(form.Memo1), Qt::RightButton);
+    auto* memo = control<QPlainTextEdit>(form, "Memo1");
+    memo->setPlainText(QStringLiteral(" Du hast 3 Übungen gemacht."));
+    mouseClickAt(&form, globalPointOf(memo), Qt::RightButton);
     if (!QTest::qWaitFor([&] { return seen && !QApplication::activePopupWidget(); }, 5000))
         entries << QStringLiteral("(the menu did not come and go)");
     return entries;
@@ -147,7 +148,7 @@ void TranslationsTest::boxesKeepTheirTexts()
     trainer.KundeGibtBetrag = 15.0;
     trainer.BetragInHand = inHand;
     const auto box = answerNextModal(pressKey(Qt::Key_Escape));
-    mouseClickAt(forms.main.get(), globalPointOf(forms.main->PruefenBtn));
+    mouseClickAt(forms.main.get(), globalPointOf(control<BitBtn>(*forms.main, "PruefenBtn")));
     settle();
     QVERIFY(box->answered);
     QCOMPARE(box->title, title);

@@ -43,8 +43,9 @@ private slots:
 void MachPauseTest::intervalStartsAt1000()
 {
     Forms forms;
-    QCOMPARE(forms.main->MachPause1->Interval(), 1000);
-    QVERIFY(!forms.main->MachPause1->FTimer->isActive());
+    auto* pause = control<TMachPause>(*forms.main, "MachPause1");
+    QCOMPARE(pause->Interval(), 1000);
+    QVERIFY(!pause->FTimer->isActive());
 }
 
 void MachPauseTest::pauseSetsTheInterval()
@@ -150,19 +151,19 @@ void MachPauseTest::closingTheWindowDuringAPause()
     bool closedDuringPause = false;
     QTimer::singleShot(0, &f, [&] {
         QTimer::singleShot(30, &f, [&] {
-            mouseClickAt(&f, globalPointOf(f.BeendenBtn));
-            closedDuringPause = !f.isVisible() && f.MachPause1->isWaiting();
+            mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BeendenBtn")));
+            closedDuringPause = !f.isVisible() && control<TMachPause>(f, "MachPause1")->isWaiting();
         });
-        f.MachPause1->Pause(200);
+        control<TMachPause>(f, "MachPause1")->Pause(200);
         // The pausing handler runs to its end on the closed window.
-        f.BetragInHandLabel->setCaption(QStringLiteral("fertig"));
+        control<TextLabel>(f, "BetragInHandLabel")->setCaption(QStringLiteral("fertig"));
         handlerFinished = true;
     });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(closedDuringPause);
     QVERIFY(handlerFinished);
-    QCOMPARE(f.BetragInHandLabel->text(), QStringLiteral("fertig"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->text(), QStringLiteral("fertig"));
 }
 
 QTEST_MAIN(MachPauseTest)

@@ -159,7 +159,8 @@ void AidPlacementTest::besideTheTrainerWhereverItGoes()
 
     // Maximised: the aid stays in front, clear of the parts.
     doubleClickTitle();
-    QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible(); }), "the trainer was not maximised");
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY2(waitFor([&] { return f.isMaximized() && helpPanel->isVisible(); }), "the trainer was not maximised");
     settle(600);
     checkClear(f, *aid.window(), "maximised");
 
@@ -175,7 +176,7 @@ void AidPlacementTest::besideTheTrainerWhereverItGoes()
 
     // Restored: beside it again where there is room.
     doubleClickTitle();
-    QVERIFY2(waitFor([&] { return !f.isMaximized() && !f.RichEdit1->isVisible(); }), "the trainer was not restored");
+    QVERIFY2(waitFor([&] { return !f.isMaximized() && !helpPanel->isVisible(); }), "the trainer was not restored");
     settle(600);
     checkClear(f, *aid.window(), "restored");
     if (roomBeside())
@@ -194,7 +195,8 @@ void AidPlacementTest::focusFrameOnItsControl()
     // A check of the empty hand, clicked and answered: "Zeig mir das richtige Geld" has
     // something to show.
     const auto box = answerNextModal(pressKey(Qt::Key_Return));
-    x_.moveTo(f.PruefenBtn->mapToGlobal(f.PruefenBtn->rect().center()));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    x_.moveTo(pruefen->mapToGlobal(pruefen->rect().center()));
     settle(50);
     x_.click();
     QVERIFY2(waitFor([&] { return box->answered; }), "the check asked nothing");
@@ -252,7 +254,7 @@ void AidPlacementTest::helpWindowFromTheMaximisedViewOnTheScreen()
     // still at work: tried a few times, as the learner would.
     for (int attempt = 0; attempt < 3; ++attempt) {
         f.showMaximized();
-        QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible(); }), "the trainer was not maximised");
+        QVERIFY2(waitFor([&] { return f.isMaximized() && control<QTextEdit>(f, "RichEdit1")->isVisible(); }), "the trainer was not maximised");
         f.activateWindow();
         QVERIFY2(waitFor([&] { return f.isActiveWindow(); }), "the trainer did not get the keyboard");
         settle(100);

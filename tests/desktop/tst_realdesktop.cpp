@@ -118,8 +118,8 @@ TMainForm& showOnTheDesktop(Forms& forms)
 
 bool handSettled(const TMainForm& f)
 {
-    return !trainer.SchiebenAktiv && !f.dropUnderway() && !f.MachPause1->isWaiting() && !f.Geldschieber->isVisible()
-           && !trainer.ZiehenAktiv;
+    return !trainer.SchiebenAktiv && !f.dropUnderway() && !control<TMachPause>(f, "MachPause1")->isWaiting()
+           && !control<ImageControl>(f, "Geldschieber")->isVisible() && !trainer.ZiehenAktiv;
 }
 
 QString tagOf(const QString& name)
@@ -146,9 +146,9 @@ QStringList tagsInHand(const TMainForm& f)
 // A point of a tray picture that only it shows (the fanned notes overlap).
 QPoint ownPoint(const TMainForm& f, const ImageControl* tray)
 {
-    if (tray == f.Euro200)
+    if (tray == control<ImageControl>(f, "Euro200"))
         return {80, 60};
-    if (tray == f.Euro500)
+    if (tray == control<ImageControl>(f, "Euro500"))
         return {80, 60};
     return tray->rect().center();
 }
@@ -199,7 +199,7 @@ void drag(XInput& x, TMainForm& f, ImageControl* tray, QPoint offset, QPoint to,
 // On to the next exercise with a click on "Neue Übung"; returns once the hand is empty.
 void newExercise(XInput& x, TMainForm& f)
 {
-    x.moveTo(globalPointOf(f.NeuBitBtn));
+    x.moveTo(globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
     spin(30);
     x.click();
     QVERIFY2(waitFor([&] { return handPictures(f).isEmpty() && centsCounted() == 0; }), "no new exercise");
@@ -267,8 +267,8 @@ void RealDesktopTest::quickAndSteadyDrags()
     }
 
     // Let go below the window, off the program: the piece still reaches the hand.
-    drag(x_, f, f.Cent20, {29, 30}, {250, f.height() + 60}, Pace::Steady);
-    drag(x_, f, f.Euro50, {50, 92}, {300, f.height() + 80}, Pace::Quick);
+    drag(x_, f, control<ImageControl>(f, "Cent20"), {29, 30}, {250, f.height() + 60}, Pace::Steady);
+    drag(x_, f, control<ImageControl>(f, "Euro50"), {50, 92}, {300, f.height() + 80}, Pace::Quick);
     QCOMPARE(handPictures(f).size(), int(std::size(steps)) - 8 + 2);
     QCOMPARE(moneyFault(f), QString());
 
@@ -324,14 +324,16 @@ void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
     // hand that does not hold it.
     trainer.Rechnungsbetrag = 4.5;
     trainer.KundeGibtBetrag = 5;
-    QVERIFY2(waitFor([&] { return f.isActiveWindow() && f.PruefenBtn->hasFocus(); }), "the trainer has not the keyboard");
-    const QPoint from = f.Cent50->mapToGlobal(QPoint(37, 37));
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && pruefen->hasFocus(); }), "the trainer has not the keyboard");
+    const QPoint from = control<ImageControl>(f, "Cent50")->mapToGlobal(QPoint(37, 37));
     x_.moveTo(from);
     spin(30);
     x_.press();
     moveAlong(x_, from, from + QPoint(-160, 180), quick ? Pace::Quick : Pace::Steady);
     spin(50);
-    QVERIFY(f.Geldschieber->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
     QCOMPARE(centsCounted(), 50);
 
     // The key while the button holds the coin: nothing judges, nothing is counted, the coin
@@ -343,7 +345,7 @@ void RealDesktopTest::commandsWhileTheButtonHoldsAPiece()
     QVERIFY(!unasked->answered);
     QCOMPARE(boxes.shown, 0);
     QCOMPARE(trainer.AnzahlUebungen, 0);
-    QVERIFY(f.Geldschieber->isVisible());
+    QVERIFY(schieber->isVisible());
     QCOMPARE(centsCounted(), 50);
 
     // Let go: the coin lies in the hand. Now the key judges that hand, which is right.
@@ -369,13 +371,14 @@ void RealDesktopTest::checkAtTheInstantOfTheRelease()
 {
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
-    f.PruefenBtn->setFocus();
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    pruefen->setFocus();
 
     // Return in the same instant as the release of a 200-euro note, five times over: the
     // check waits for the note to lie in the hand and judges it there.
     for (int i = 0; i < 5; ++i) {
         // The keys go where the window system has the keyboard: the trainer, back from the box.
-        QVERIFY2(waitFor([&] { return f.isActiveWindow() && f.PruefenBtn->hasFocus(); }),
+        QVERIFY2(waitFor([&] { return f.isActiveWindow() && pruefen->hasFocus(); }),
                  "the trainer did not get the keyboard back");
         QStringList judged;
         bool judgedInsideTheDrop = false;
@@ -384,7 +387,8 @@ void RealDesktopTest::checkAtTheInstantOfTheRelease()
             judgedInsideTheDrop = f.dropUnderway();
         });
         auto box = answerNextModal(pressKey(Qt::Key_Return));
-        const QPoint from = f.Euro200->mapToGlobal(ownPoint(f, f.Euro200));
+        auto* euro200 = control<ImageControl>(f, "Euro200");
+        const QPoint from = euro200->mapToGlobal(ownPoint(f, euro200));
         x_.moveTo(from);
         spin(30);
         x_.press();
@@ -451,7 +455,7 @@ void RealDesktopTest::clicksThatFollowADrop()
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             // The last click's piece lies in the hand, and the pointer waits there to go back.
-            if (given < clicks && trainer.HandBilder->size() == given && f.MachPause1->isWaiting()
+            if (given < clicks && trainer.HandBilder->size() == given && control<TMachPause>(f, "MachPause1")->isWaiting()
                 && x_.pointer() != onTray) {
                 ++given;
                 x_.click();
@@ -493,8 +497,8 @@ void RealDesktopTest::releasedOutsideTheHand()
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
     // Some pieces in the hand already.
-    drag(x_, f, f.Euro5, {50, 90}, {120, 520}, Pace::Quick);
-    drag(x_, f, f.Cent20, {29, 30}, {300, 600}, Pace::Quick);
+    drag(x_, f, control<ImageControl>(f, "Euro5"), {50, 90}, {120, 520}, Pace::Quick);
+    drag(x_, f, control<ImageControl>(f, "Cent20"), {29, 30}, {300, 600}, Pace::Quick);
     ImageControl* tray = pictureNamed(f, piece);
     drag(x_, f, tray, ownPoint(f, tray), release, quick ? Pace::Quick : Pace::Steady);
     QCOMPARE(tagsInHand(f), (QStringList{QStringLiteral("_5E"), QStringLiteral("_20C"), tagOfTray(tray)}));
@@ -527,7 +531,7 @@ void RealDesktopTest::handPiecesDraggedOffTheHand()
     TMainForm& f = showOnTheDesktop(forms);
     ImageControl* tray = pictureNamed(f, piece);
     drag(x_, f, tray, ownPoint(f, tray), {200, 560}, Pace::Quick);
-    drag(x_, f, f.Cent2, {28, 29}, {420, 580}, Pace::Quick);
+    drag(x_, f, control<ImageControl>(f, "Cent2"), {28, 29}, {420, 580}, Pace::Quick);
     ImageControl* picture = f.handPicture(trainer.HandBilder->first());
     QVERIFY(picture);
 
@@ -543,7 +547,7 @@ void RealDesktopTest::handPiecesDraggedOffTheHand()
     else if (where == QLatin1String("left"))
         to = QPoint(std::max(frame.left() - 80, 5), client.y() + 560);
     else
-        to = f.Euro20->mapToGlobal(QPoint(50, 60));
+        to = control<ImageControl>(f, "Euro20")->mapToGlobal(QPoint(50, 60));
     dragHandPicture(x_, f, picture, to, quick ? Pace::Quick : Pace::Steady);
     QCOMPARE(tagsInHand(f), (QStringList{tagOfTray(tray), QStringLiteral("_2C")}));
     QCOMPARE(moneyFault(f), QString());
@@ -573,14 +577,14 @@ void RealDesktopTest::pressesAfterRightClicksAndDragsOffTheWindow()
         QVERIFY(waitFor([&] { return handPictures(f).size() < before; }));
         spin(200);
         const QStringList tags = tagsInHand(f);
-        drag(x_, f, f.Cent50, {37, 37}, {150, 600}, Pace::Quick);
+        drag(x_, f, control<ImageControl>(f, "Cent50"), {37, 37}, {150, 600}, Pace::Quick);
         QCOMPARE(tagsInHand(f), tags + QStringList{QStringLiteral("_50C")});
         QCOMPARE(moneyFault(f), QString());
     }
 
     // A note of the hand dragged past the window's left edge and let go there: it comes back
     // into the hand, and the next press on the tray takes its piece.
-    drag(x_, f, f.Euro20, {50, 90}, {200, 520}, Pace::Quick);
+    drag(x_, f, control<ImageControl>(f, "Euro20"), {50, 90}, {200, 520}, Pace::Quick);
     for (const Pace pace : {Pace::Quick, Pace::Steady}) {
         ImageControl* note = nullptr;
         for (ImageControl* picture : handPictures(f))
@@ -591,7 +595,7 @@ void RealDesktopTest::pressesAfterRightClicksAndDragsOffTheWindow()
         dragHandPicture(x_, f, note, outside, pace);
         QCOMPARE(moneyFault(f), QString());
         const QStringList tags = tagsInHand(f);
-        drag(x_, f, f.Euro5, {50, 90}, {250, 520}, Pace::Quick);
+        drag(x_, f, control<ImageControl>(f, "Euro5"), {50, 90}, {250, 520}, Pace::Quick);
         QCOMPARE(tagsInHand(f), tags + QStringList{QStringLiteral("_5E")});
         QCOMPARE(moneyFault(f), QString());
     }
@@ -631,7 +635,7 @@ void RealDesktopTest::quickSeries(TMainForm& f, const char* const (&series)[8])
         ImageControl* tray = pictureNamed(f, QString::fromLatin1(series[next]));
         const QPoint from = tray->mapToGlobal(ownPoint(f, tray));
         giving = true;
-        if (!onTheWay && lastLies && (next == 0 || f.MachPause1->isWaiting())) {
+        if (!onTheWay && lastLies && (next == 0 || control<TMachPause>(f, "MachPause1")->isWaiting())) {
             // Off to the next piece while the last drop waits.
             moveAlong(x_, x_.pointer(), from, Pace::Quick);
             onTheWay = true;
@@ -662,15 +666,18 @@ void RealDesktopTest::maximisedViewKeepsPiecesInTheHand()
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
     f.showMaximized();
-    QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible() && !f.MachPause1->isWaiting(); }),
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    auto* pause = control<TMachPause>(f, "MachPause1");
+    QVERIFY2(waitFor([&] { return f.isMaximized() && helpPanel->isVisible() && !pause->isWaiting(); }),
              "the window was not maximised");
     spin(300);
 
     // Let go over the help panel, and over the logo: the pieces lie in the hand, not under the panel.
-    const QPoint panel = f.RichEdit1->geometry().center();
-    drag(x_, f, f.Euro1, {37, 39}, panel, Pace::Quick);
-    drag(x_, f, f.Euro10, {49, 92}, panel + QPoint(100, 40), Pace::Steady);
-    drag(x_, f, f.Cent20, {29, 30}, f.LogoImage->geometry().center(), Pace::Quick);
+    const QPoint panel = helpPanel->geometry().center();
+    drag(x_, f, control<ImageControl>(f, "Euro1"), {37, 39}, panel, Pace::Quick);
+    drag(x_, f, control<ImageControl>(f, "Euro10"), {49, 92}, panel + QPoint(100, 40), Pace::Steady);
+    drag(x_, f, control<ImageControl>(f, "Cent20"), {29, 30}, control<ImageControl>(f, "LogoImage")->geometry().center(),
+         Pace::Quick);
     QCOMPARE(handPictures(f).size(), 3);
     QCOMPARE(moneyFault(f), QString());
     // A hand piece dragged onto the panel comes back too.
@@ -678,7 +685,7 @@ void RealDesktopTest::maximisedViewKeepsPiecesInTheHand()
     QCOMPARE(moneyFault(f), QString());
 
     f.showNormal();
-    QVERIFY2(waitFor([&] { return !f.isMaximized() && !f.RichEdit1->isVisible(); }), "the window was not restored");
+    QVERIFY2(waitFor([&] { return !f.isMaximized() && !helpPanel->isVisible(); }), "the window was not restored");
     spin(300);
     QCOMPARE(f.size(), QSize(726, 728));
     QCOMPARE(handPictures(f).size(), 3);
@@ -689,7 +696,8 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
 {
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
-    QVERIFY(!f.RichEdit1->isVisible());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY(!helpPanel->isVisible());
 
     // The title bar as the window manager draws it: a double-click on its middle, or a click
     // on the maximise button, the second of the three at its right end in the theme of the
@@ -721,21 +729,23 @@ void RealDesktopTest::maximiseAndRestoreThroughTheWindowManager()
             clickMaximiseButton();
         else
             doubleClickTitle();
-        QVERIFY2(waitFor([&] { return f.isMaximized() && f.RichEdit1->isVisible() && !f.MachPause1->isWaiting(); }),
+        QVERIFY2(waitFor([&] {
+                     return f.isMaximized() && helpPanel->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting();
+                 }),
                  "maximising did not show the help panel");
-        QVERIFY(f.LogoImage->isVisible());
-        QVERIFY(f.RichEdit1->document()->toPlainText().contains(QStringLiteral("Wechselgeld")));
-        QCOMPARE(f.RichEdit1->x(), f.Memo1->x() + f.Memo1->width());
+        QVERIFY(control<ImageControl>(f, "LogoImage")->isVisible());
+        QVERIFY(helpPanel->document()->toPlainText().contains(QStringLiteral("Wechselgeld")));
+        QCOMPARE(helpPanel->x(), control<QPlainTextEdit>(f, "Memo1")->x() + control<QPlainTextEdit>(f, "Memo1")->width());
         spin(100);
 
         if (button)
             clickMaximiseButton();
         else
             doubleClickTitle();
-        QVERIFY2(waitFor([&] { return !f.isMaximized() && !f.RichEdit1->isVisible(); }),
+        QVERIFY2(waitFor([&] { return !f.isMaximized() && !helpPanel->isVisible(); }),
                  "restoring did not hide the help panel");
         QVERIFY(waitFor([&] { return f.size() == QSize(726, 728); }));
-        QVERIFY(!f.LogoImage->isVisible());
+        QVERIFY(!control<ImageControl>(f, "LogoImage")->isVisible());
     }
 }
 
@@ -764,8 +774,9 @@ void RealDesktopTest::heldKeyChecksOnce()
     // learner's own.
     trainer.Rechnungsbetrag = 4.5;
     trainer.KundeGibtBetrag = 5;
-    drag(x_, f, f.Cent50, {37, 37}, {200, 560}, quick ? Pace::Quick : Pace::Steady);
-    QVERIFY2(waitFor([&] { return f.isActiveWindow() && f.PruefenBtn->hasFocus(); }), "the trainer has not the keyboard");
+    drag(x_, f, control<ImageControl>(f, "Cent50"), {37, 37}, {200, 560}, quick ? Pace::Quick : Pace::Steady);
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && pruefen->hasFocus(); }), "the trainer has not the keyboard");
     int checks = 0;
     QObject::connect(f.trainerEvents(), &quobel::TrainerEvents::checkMade, [&] { ++checks; });
 
@@ -836,17 +847,18 @@ void RealDesktopTest::minimiseAndRestoreDuringACarry()
     // 50 cents of change due, whatever exercise the window made: the 20 cents are too little.
     trainer.Rechnungsbetrag = 4.5;
     trainer.KundeGibtBetrag = 5;
-    drag(x_, f, f.Cent20, {29, 30}, {150, 560}, pace);
+    drag(x_, f, control<ImageControl>(f, "Cent20"), {29, 30}, {150, 560}, pace);
 
     // A note carried over the tray; the window is minimised with the button still held (a key
     // of the window manager's does that), the button let go meanwhile, the window restored.
-    const QPoint from = f.Euro10->mapToGlobal(QPoint(49, 92));
+    const QPoint from = control<ImageControl>(f, "Euro10")->mapToGlobal(QPoint(49, 92));
     x_.moveTo(from);
     spin(30);
     x_.press();
     moveAlong(x_, from, f.mapToGlobal(QPoint(300, 380)), pace);
     spin(50);
-    QVERIFY(f.Geldschieber->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
     f.showMinimized();
     QVERIFY2(waitFor([&] { return f.isMinimized(); }), "the window was not minimised");
     spin(100);
@@ -860,19 +872,20 @@ void RealDesktopTest::minimiseAndRestoreDuringACarry()
     moveAlong(x_, x_.pointer(), f.mapToGlobal(QPoint(330, 400)), pace);
     moveAlong(x_, x_.pointer(), f.mapToGlobal(QPoint(250, 330)), pace);
     spin(100);
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!schieber->isVisible());
     QCOMPARE(tagsInHand(f), QStringList{QStringLiteral("_20C")});
     QCOMPARE(centsCounted(), 20);
     QCOMPARE(moneyFault(f), QString());
 
     // The check judges that hand at once, and the next exercise takes pieces as ever.
-    QVERIFY2(waitFor([&] { return f.isActiveWindow() && f.PruefenBtn->hasFocus(); }), "the trainer has not the keyboard");
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY2(waitFor([&] { return f.isActiveWindow() && pruefen->hasFocus(); }), "the trainer has not the keyboard");
     auto box = answerNextModal(pressKey(Qt::Key_Return));
     x_.key(XK_Return);
     QVERIFY2(waitFor([&] { return box->answered && !QApplication::activeModalWidget(); }), "the check did nothing");
     QVERIFY(waitFor([&] { return handPictures(f).isEmpty() && centsCounted() == 0; }));
     QCOMPARE(trainer.AnzahlZuWenig, 1);
-    drag(x_, f, f.Euro5, {50, 90}, {300, 560}, pace);
+    drag(x_, f, control<ImageControl>(f, "Euro5"), {50, 90}, {300, 560}, pace);
     QCOMPARE(tagsInHand(f), QStringList{QStringLiteral("_5E")});
     QCOMPARE(moneyFault(f), QString());
 }
@@ -906,7 +919,7 @@ void RealDesktopTest::rightClickOnTheEmptyHandThenADrag()
     // next press on the tray takes its piece. Twice, the second time with a piece in the hand.
     for (const char* piece : {"Euro20", "Cent50"}) {
         const QStringList before = tagsInHand(f);
-        x_.moveTo(f.Hand->mapToGlobal(QPoint(320, 150)));
+        x_.moveTo(control<ImageControl>(f, "Hand")->mapToGlobal(QPoint(320, 150)));
         spin(30);
         x_.click(3);
         if (quick)
@@ -941,13 +954,13 @@ void RealDesktopTest::inputAtTheInstantOfARelease()
     Forms forms;
     TMainForm& f = showOnTheDesktop(forms);
     BoxWatch boxes;
-    drag(x_, f, f.Cent20, {29, 30}, {150, 560}, Pace::Quick);
+    drag(x_, f, control<ImageControl>(f, "Cent20"), {29, 30}, {150, 560}, Pace::Quick);
     QVERIFY2(waitFor([&] { return f.isActiveWindow(); }), "the trainer has not the keyboard");
     const QRect frame = f.frameGeometry();
     const QPoint title(frame.x() + frame.width() / 3, frame.y() + (f.mapToGlobal(QPoint(0, 0)).y() - frame.y()) / 2);
 
     // A coin let go in the hand, and the learner's next input sent in the same instant.
-    const QPoint from = f.Euro2->mapToGlobal(QPoint(39, 41));
+    const QPoint from = control<ImageControl>(f, "Euro2")->mapToGlobal(QPoint(39, 41));
     x_.moveTo(from);
     spin(30);
     x_.press();
@@ -970,7 +983,8 @@ void RealDesktopTest::inputAtTheInstantOfARelease()
         }
         given = true;
     });
-    const bool ended = waitFor([&] { return given && handSettled(f) && !f.MachPause1->isWaiting(); });
+    auto* pause = control<TMachPause>(f, "MachPause1");
+    const bool ended = waitFor([&] { return given && handSettled(f) && !pause->isWaiting(); });
     hand.join();
     QVERIFY2(ended, "the drop did not end");
     spin(300);

@@ -49,7 +49,7 @@ QStringList panelLines(const QTextEdit* panel)
 
 QColor memoColour(const TMainForm& f)
 {
-    return f.Memo1->palette().color(QPalette::Text);
+    return control<QPlainTextEdit>(f, "Memo1")->palette().color(QPalette::Text);
 }
 
 // The platform with a fixed clock, installed before the main window seeds its generator.
@@ -68,7 +68,7 @@ struct Window {
 
     void clickNeueUebung()
     {
-        mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
         settle();
     }
 
@@ -80,7 +80,7 @@ struct Window {
         settle(300);  // lets the maximised view settle its panel first
     }
 
-    void setPanel(const QStringList& lines) { f.RichEdit1->setPlainText(lines.join(QLatin1Char('\n'))); }
+    void setPanel(const QStringList& lines) { control<QTextEdit>(f, "RichEdit1")->setPlainText(lines.join(QLatin1Char('\n'))); }
 };
 
 } // namespace
@@ -126,18 +126,19 @@ void NeueUebungTest::firstPaintStartsTheFirstExercise()
     QCOMPARE(trainer.LevelZaehler, 0);
     QCOMPARE(trainer.AnzahlZuViel, 0);
     QCOMPARE(trainer.AnzahlZuWenig, 0);
-    QCOMPARE(f.Memo1->toPlainText(), QString());
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), QString());
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
     QCOMPARE(trainer.BetragInHand, 0.0);
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level1 = bis 10 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
-    QCOMPARE(f.KundeGibtBetragLabel->caption(), quobel::toQString(expected.KundeGibtBetragText));
-    QCOMPARE(f.Label5->caption(), quobel::toQString(expected.Label5));
-    QVERIFY(!f.Label5->isVisible());
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->caption(), quobel::toQString(expected.KundeGibtBetragText));
+    auto* label5 = control<TextLabel>(f, "Label5");
+    QCOMPARE(label5->caption(), quobel::toQString(expected.Label5));
+    QVERIFY(!label5->isVisible());
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
     QCOMPARE(trainer.random.state(), replay.state());
-    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
 
     // A later paint starts nothing.
     const std::uint32_t state = trainer.random.state();
@@ -155,7 +156,8 @@ void NeueUebungTest::buttonMakesTheNextExerciseAndEmptiesTheHand()
     const QPointer<ImageControl> third = putInHand(w.f, QStringLiteral("img3_10E"));
     delete removed.data();  // taken out by the user: its name stays in the list
     trainer.BetragInHand = 10.5;
-    f.BetragInHandLabel->setCaption(QStringLiteral("10,5 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    inHandLabel->setCaption(QStringLiteral("10,5 €"));
     trainer.AnzahlUebungen = 0;
     const quobel::Exercise expected = nextExercise(1);
 
@@ -165,18 +167,18 @@ void NeueUebungTest::buttonMakesTheNextExerciseAndEmptiesTheHand()
     QVERIFY(third.isNull());
     QVERIFY(trainer.HandBilder->isEmpty());
     QCOMPARE(trainer.BetragInHand, 0.0);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
-    QCOMPARE(f.KundeGibtBetragLabel->caption(), quobel::toQString(expected.KundeGibtBetragText));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "KundeGibtBetragLabel")->caption(), quobel::toQString(expected.KundeGibtBetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
-    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
     // The command counts nothing itself.
     QCOMPARE(trainer.AnzahlUebungen, 0);
     QCOMPARE(trainer.LevelZaehler, 0);
     // Other pictures of the window are not touched.
-    QVERIFY(f.Hand->isVisible());
-    QVERIFY(f.Cent50->isVisible());
+    QVERIFY(control<ImageControl>(f, "Hand")->isVisible());
+    QVERIFY(control<ImageControl>(f, "Cent50")->isVisible());
 }
 
 void NeueUebungTest::statisticsLine_data()
@@ -212,20 +214,21 @@ void NeueUebungTest::statisticsLine()
 
     Window w;
     TMainForm& f = w.f;
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
     // Text the user typed is overwritten once the line is written.
-    f.Memo1->setFocus();
-    QTest::keyClicks(f.Memo1, QStringLiteral("abc"));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("abc"));
     trainer.AnzahlUebungen = exercises;
     trainer.AnzahlZuViel = tooMuch;
     trainer.AnzahlZuWenig = tooLittle;
 
     w.clickNeueUebung();
 
-    QCOMPARE(f.Memo1->toPlainText(), line);
-    QCOMPARE(f.Memo1->document()->blockCount(), 1);
+    QCOMPARE(memo->toPlainText(), line);
+    QCOMPARE(memo->document()->blockCount(), 1);
     QCOMPARE(memoColour(f), colour);
-    QCOMPARE(f.Memo1->textCursor().selectionStart(), 0);
-    QCOMPARE(f.Memo1->textCursor().selectionEnd(), 1);
+    QCOMPARE(memo->textCursor().selectionStart(), 0);
+    QCOMPARE(memo->textCursor().selectionEnd(), 1);
 }
 
 void NeueUebungTest::typedTextStaysUntilTheFirstCountedExercise()
@@ -233,16 +236,17 @@ void NeueUebungTest::typedTextStaysUntilTheFirstCountedExercise()
     Window w;
     TMainForm& f = w.f;
     const QColor formColour = memoColour(f);
-    f.Memo1->setFocus();
-    QTest::keyClicks(f.Memo1, QStringLiteral("Notiz"));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("Notiz"));
 
     w.clickNeueUebung();
-    QCOMPARE(f.Memo1->toPlainText(), QStringLiteral("Notiz"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
     QCOMPARE(memoColour(f), formColour);
 
     trainer.AnzahlUebungen = 1;
     w.clickNeueUebung();
-    QCOMPARE(f.Memo1->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
+    QCOMPARE(memo->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
 }
 
 void NeueUebungTest::levelClimbsAtItsStepOnlyOnce()
@@ -253,10 +257,10 @@ void NeueUebungTest::levelClimbsAtItsStepOnlyOnce()
     const quobel::Exercise expected = nextExercise(2);
 
     w.clickNeueUebung();
-    QVERIFY(w.dialog.bis50->isChecked());
+    QVERIFY(control<QRadioButton>(w.dialog, "bis50")->isChecked());
     QCOMPARE(w.dialog.checkedLevel(), 2);
     QCOMPARE(f.windowTitle(), titleOf(2));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
 
     // Pressed again without a check: the counter still stands at 5, but level 2 climbs only at 10.
     w.clickNeueUebung();
@@ -288,7 +292,7 @@ void NeueUebungTest::noLevelCheckedKeepsTitleAndBase()
     auto* group = w.dialog.findChild<QButtonGroup*>();
     QVERIFY(group);
     group->setExclusive(false);
-    w.dialog.bis10->setChecked(false);
+    control<QRadioButton>(w.dialog, "bis10")->setChecked(false);
     QCOMPARE(w.dialog.checkedLevel(), 0);
     f.setWindowTitle(QStringLiteral("unverändert"));
     const quobel::Exercise expected = nextExercise(0);
@@ -300,7 +304,7 @@ void NeueUebungTest::noLevelCheckedKeepsTitleAndBase()
 
     QCOMPARE(trainer.random.state(), twoDraws.state());
     QCOMPARE(f.windowTitle(), QStringLiteral("unverändert"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QVERIFY(trainer.Rechnungsbetrag <= 1.0);
 }
 
@@ -343,15 +347,15 @@ void NeueUebungTest::levelTable()
                 found = true;
                 mouseClickAt(modal, globalPointOf(radio));
             }
-        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+        mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
-    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BitBtn1")));
     settle();
 
     QVERIFY(answer->answered);
     QVERIFY2(found, qPrintable(caption));
     QCOMPARE(f.windowTitle(), title);
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
 
@@ -377,11 +381,11 @@ void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()
     auto answer = answerNextModal([&](QWidget* modal) {
         wasModal = modal == &w.dialog && w.dialog.isModal();
         dialogFrame = modal->frameGeometry();
-        mouseClickAt(modal, globalPointOf(w.dialog.bis200));
-        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+        mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis200")));
+        mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
 
-    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BitBtn1")));
     settle();
 
     QVERIFY(answer->answered);
@@ -393,9 +397,9 @@ void NeueUebungTest::settingsOkStartsAnExerciseAtTheChosenLevel()
                  && qAbs(dialogFrame.center().y() - screen.center().y()) <= 1,
              "the dialog opens centred on the screen");
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level4 = bis 200 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, expected.Rechnungsbetrag);
-    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
 }
 
 void NeueUebungTest::settingsEnterAlsoAccepts()
@@ -403,11 +407,11 @@ void NeueUebungTest::settingsEnterAlsoAccepts()
     Window w;
     const quobel::Exercise expected = nextExercise(1);
     auto answer = answerNextModal(pressKey(Qt::Key_Return));
-    mouseClickAt(&w.f, globalPointOf(w.f.BitBtn1));
+    mouseClickAt(&w.f, globalPointOf(control<BitBtn>(w.f, "BitBtn1")));
     settle();
     QVERIFY(answer->answered);
     QVERIFY(!w.dialog.isVisible());
-    QCOMPARE(w.f.RechnungsbetragLabel->caption(), quobel::toQString(expected.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(w.f, "RechnungsbetragLabel")->caption(), quobel::toQString(expected.RechnungsbetragText));
     QCOMPARE(trainer.KundeGibtBetrag, expected.KundeGibtBetrag);
 }
 
@@ -416,20 +420,21 @@ void NeueUebungTest::settingsCloseKeepsTheExerciseButNotTheOldLevel()
     Window w;
     TMainForm& f = w.f;
     const QString title = f.windowTitle();
-    const QString due = f.RechnungsbetragLabel->caption();
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
+    const QString due = dueLabel->caption();
     const std::uint32_t state = trainer.random.state();
     auto answer = answerNextModal([&](QWidget* modal) {
-        mouseClickAt(modal, globalPointOf(w.dialog.bis1000));
+        mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis1000")));
         modal->close();  // the title bar's close button
     });
 
-    mouseClickAt(&f, globalPointOf(f.BitBtn1));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BitBtn1")));
     settle();
 
     QVERIFY(answer->answered);
     QVERIFY(!w.dialog.isVisible());
     QCOMPARE(f.windowTitle(), title);
-    QCOMPARE(f.RechnungsbetragLabel->caption(), due);
+    QCOMPARE(dueLabel->caption(), due);
     QCOMPARE(trainer.random.state(), state);
 
     // The next exercise is at the level checked in the dialog.
@@ -445,9 +450,9 @@ void NeueUebungTest::settingsIgnoresEscape()
         QTest::keyClick(modal, Qt::Key_Escape);
         QCoreApplication::processEvents();
         stillOpen = modal->isVisible();
-        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+        mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
-    mouseClickAt(&w.f, globalPointOf(w.f.BitBtn1));
+    mouseClickAt(&w.f, globalPointOf(control<BitBtn>(w.f, "BitBtn1")));
     settle();
     QVERIFY(answer->answered);
     QVERIFY(stillOpen);
@@ -460,10 +465,10 @@ void NeueUebungTest::settingsOkAppliesTheLevelChangeAtOnce()
     w.dialog.checkLevel(3);
     trainer.LevelZaehler = 5;
     auto answer = answerNextModal([&](QWidget* modal) {
-        mouseClickAt(modal, globalPointOf(w.dialog.bis10));
-        mouseClickAt(modal, globalPointOf(w.dialog.Button1));
+        mouseClickAt(modal, globalPointOf(control<QRadioButton>(w.dialog, "bis10")));
+        mouseClickAt(modal, globalPointOf(control<QPushButton>(w.dialog, "Button1")));
     });
-    mouseClickAt(&w.f, globalPointOf(w.f.BitBtn1));
+    mouseClickAt(&w.f, globalPointOf(control<BitBtn>(w.f, "BitBtn1")));
     settle();
     QVERIFY(answer->answered);
     QCOMPARE(w.dialog.checkedLevel(), 2);
@@ -479,25 +484,27 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
     const QPointer<ImageControl> inHand = putInHand(w.f, QStringLiteral("img1_1E"));
     trainer.AnzahlUebungen = 3;
     trainer.AnzahlZuWenig = 1;
-    f.MachPause1->setInterval(1000);
-    const QString due = f.RechnungsbetragLabel->caption();
+    auto* pause = control<TMachPause>(f, "MachPause1");
+    pause->setInterval(1000);
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
+    const QString due = dueLabel->caption();
     const QString line = QStringLiteral("Du hast 3 Übungen gemacht. Dabei 1 mal ZU WENIG dem Kunden gegeben!");
 
     // What the window shows while the command waits between the two writes.
     QStringList panelDuringPause;
     bool handFullDuringPause = false;
     QString dueDuringPause;
-    auto snapshot = connect(f.MachPause1->FTimer, &QTimer::timeout, &f, [&] {
-        panelDuringPause = panelLines(f.RichEdit1);
+    auto snapshot = connect(pause->FTimer, &QTimer::timeout, &f, [&] {
+        panelDuringPause = panelLines(control<QTextEdit>(f, "RichEdit1"));
         handFullDuringPause = !inHand.isNull() && inHand->isVisible();
-        dueDuringPause = f.RechnungsbetragLabel->caption();
+        dueDuringPause = dueLabel->caption();
     });
 
-    PauseLog log(f.MachPause1);
+    PauseLog log(pause);
     w.clickNeueUebung();
     disconnect(snapshot);
 
-    QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("     ") + line, QStringLiteral("     "),
+    QCOMPARE(panelLines(control<QTextEdit>(f, "RichEdit1")), QStringList({QStringLiteral("     ") + line, QStringLiteral("     "),
                                                    QStringLiteral("dritte")}));
     // One wait of 100 ms between the two writes.
     QCOMPARE(log.asked(), QList<int>{100});
@@ -508,8 +515,8 @@ void NeueUebungTest::maximisedCopiesRedLineIntoLineZero()
     QVERIFY(handFullDuringPause);
     QCOMPARE(dueDuringPause, due);
     QVERIFY(inHand.isNull());
-    QCOMPARE(f.RichEdit1->textCursor().selectionStart(), 0);
-    QCOMPARE(f.RichEdit1->textCursor().selectionEnd(), 1);
+    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().selectionStart(), 0);
+    QCOMPARE(control<QTextEdit>(f, "RichEdit1")->textCursor().selectionEnd(), 1);
 }
 
 void NeueUebungTest::maximisedCopiesBlackLineIntoLineOne()
@@ -519,18 +526,19 @@ void NeueUebungTest::maximisedCopiesBlackLineIntoLineOne()
     w.maximise();
     w.setPanel({QStringLiteral("Kopf"), QStringLiteral("zweite"), QStringLiteral("dritte")});
     trainer.AnzahlUebungen = 1;
-    f.MachPause1->setInterval(1000);
+    control<TMachPause>(f, "MachPause1")->setInterval(1000);
 
-    PauseLog log(f.MachPause1);
+    PauseLog log(control<TMachPause>(f, "MachPause1"));
     w.clickNeueUebung();
 
-    QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("Kopf"),
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QCOMPARE(panelLines(helpPanel), QStringList({QStringLiteral("Kopf"),
                                                    QStringLiteral("     Du hast 1 Übung gemacht."),
                                                    QStringLiteral("dritte")}));
     QVERIFY(log.waits().isEmpty());  // no pause for a black line
-    QCOMPARE(f.MachPause1->Interval(), 1000);
-    QCOMPARE(f.RichEdit1->textCursor().selectionStart(), 0);
-    QCOMPARE(f.RichEdit1->textCursor().selectionEnd(), 1);
+    QCOMPARE(control<TMachPause>(f, "MachPause1")->Interval(), 1000);
+    QCOMPARE(helpPanel->textCursor().selectionStart(), 0);
+    QCOMPARE(helpPanel->textCursor().selectionEnd(), 1);
 }
 
 void NeueUebungTest::maximisedCopiesOnlyTheFirstDisplayedLine()
@@ -543,18 +551,19 @@ void NeueUebungTest::maximisedCopiesOnlyTheFirstDisplayedLine()
     QString typed;
     for (int i = 0; i < 40; ++i)
         typed += QStringLiteral("Wort%1 ").arg(i);
-    f.Memo1->setFocus();
-    QTest::keyClicks(f.Memo1, QStringLiteral("  ") + typed);
+    control<QPlainTextEdit>(f, "Memo1")->setFocus();
+    QTest::keyClicks(control<QPlainTextEdit>(f, "Memo1"), QStringLiteral("  ") + typed);
 
     w.clickNeueUebung();
 
-    const QString copied = panelLines(f.RichEdit1).value(1);
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    const QString copied = panelLines(helpPanel).value(1);
     QVERIFY(copied.startsWith(QStringLiteral("     Wort0 Wort1")));
     const QString shown = copied.mid(5);
     QVERIFY2(shown.size() < typed.trimmed().size(), "only the first displayed line is copied");
     QVERIFY(typed.startsWith(shown));
     QVERIFY(!shown.endsWith(QLatin1Char(' ')));
-    QCOMPARE(panelLines(f.RichEdit1).value(0), QStringLiteral("Kopf"));
+    QCOMPARE(panelLines(helpPanel).value(0), QStringLiteral("Kopf"));
 }
 
 void NeueUebungTest::maximisedNeverAddsLines()
@@ -568,14 +577,15 @@ void NeueUebungTest::maximisedNeverAddsLines()
     trainer.AnzahlUebungen = 2;
     trainer.AnzahlZuViel = 1;
     w.clickNeueUebung();
-    QCOMPARE(f.RichEdit1->document()->blockCount(), 1);
-    QVERIFY(panelLines(f.RichEdit1).value(0).startsWith(QStringLiteral("     Du hast 2 Übungen")));
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QCOMPARE(helpPanel->document()->blockCount(), 1);
+    QVERIFY(panelLines(helpPanel).value(0).startsWith(QStringLiteral("     Du hast 2 Übungen")));
 
     // A black line needs line 1, which this panel does not have.
     trainer.AnzahlZuViel = 0;
     w.setPanel({QStringLiteral("einzige")});
     w.clickNeueUebung();
-    QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("einzige")}));
+    QCOMPARE(panelLines(helpPanel), QStringList({QStringLiteral("einzige")}));
 }
 
 void NeueUebungTest::normalViewLeavesThePanelAlone()
@@ -584,16 +594,17 @@ void NeueUebungTest::normalViewLeavesThePanelAlone()
     TMainForm& f = w.f;
     QVERIFY(!quobel::platform().isZoomed(&f));
     w.setPanel({QStringLiteral("Kopf"), QStringLiteral("zweite")});
-    QTextCursor cursor(f.RichEdit1->document());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QTextCursor cursor(helpPanel->document());
     cursor.setPosition(3);
-    f.RichEdit1->setTextCursor(cursor);
+    helpPanel->setTextCursor(cursor);
     trainer.AnzahlUebungen = 1;
     trainer.AnzahlZuWenig = 1;
 
     w.clickNeueUebung();
 
-    QCOMPARE(panelLines(f.RichEdit1), QStringList({QStringLiteral("Kopf"), QStringLiteral("zweite")}));
-    QCOMPARE(f.RichEdit1->textCursor().position(), 3);
+    QCOMPARE(panelLines(helpPanel), QStringList({QStringLiteral("Kopf"), QStringLiteral("zweite")}));
+    QCOMPARE(helpPanel->textCursor().position(), 3);
     QCOMPARE(memoColour(f), QColor(255, 0, 0));
 }
 

@@ -83,8 +83,8 @@ struct Scene {
 
 Scene sceneOf(const TMainForm& f)
 {
-    Scene scene{f.RechnungsbetragLabel->caption(), f.KundeGibtBetragLabel->caption(),
-                f.BetragInHandLabel->caption(), {}};
+    Scene scene{control<TextLabel>(f, "RechnungsbetragLabel")->caption(), control<TextLabel>(f, "KundeGibtBetragLabel")->caption(),
+                control<TextLabel>(f, "BetragInHandLabel")->caption(), {}};
     for (const QString& name : *trainer.HandBilder)
         if (const ImageControl* picture = f.handPicture(name); picture && picture->isVisible())
             scene.pictures << name;
@@ -122,7 +122,7 @@ struct Window {
                 *sceneWhenShown = sceneOf(f);
             answerWith(answer)(modal);
         });
-        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
         settle();
         return box;
     }
@@ -182,7 +182,8 @@ void PruefenTest::wrongChange()
     trainer.LevelZaehler = 2;
     w.setExercise(due, given, inHand);
     const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_50C"));
-    f.BetragInHandLabel->setCaption(QStringLiteral("3,13 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    inHandLabel->setCaption(QStringLiteral("3,13 €"));
     quobel::Random replay = trainer.random;
     const quobel::Exercise next = quobel::generateExercise(replay, 10);
     const Scene before = sceneOf(f);
@@ -206,12 +207,13 @@ void PruefenTest::wrongChange()
     // The next exercise follows whatever closed the box, and the statistics line is red.
     QVERIFY(inTheHand.isNull());
     QCOMPARE(trainer.BetragInHand, 0.0);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(next.RechnungsbetragText));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(next.RechnungsbetragText));
     QCOMPARE(trainer.KundeGibtBetrag, next.KundeGibtBetrag);
-    QCOMPARE(f.Memo1->palette().color(QPalette::Text), QColor(255, 0, 0));
-    QVERIFY(f.Memo1->toPlainText().contains(tooMuch ? QStringLiteral("1 mal ZU VIEL") : QStringLiteral("1 mal ZU WENIG")));
-    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QCOMPARE(memo->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QVERIFY(memo->toPlainText().contains(tooMuch ? QStringLiteral("1 mal ZU VIEL") : QStringLiteral("1 mal ZU WENIG")));
+    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
 }
 
 void PruefenTest::rightChangeAccepted_data()
@@ -228,7 +230,7 @@ void PruefenTest::rightChangeAccepted()
     TMainForm& f = w.f;
     w.setExercise(12.37, 15.0, 2.63);
     const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_2E"));
-    f.BetragInHandLabel->setCaption(QStringLiteral("2,63 €"));
+    control<TextLabel>(f, "BetragInHandLabel")->setCaption(QStringLiteral("2,63 €"));
     quobel::Random replay = trainer.random;
     const quobel::Exercise next = quobel::generateExercise(replay, 10);
     const Scene before = sceneOf(f);
@@ -246,10 +248,11 @@ void PruefenTest::rightChangeAccepted()
     QCOMPARE(counters(), (Counters{1, 1, 0, 0}));
     QVERIFY(inTheHand.isNull());
     QCOMPARE(trainer.BetragInHand, 0.0);
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(next.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(next.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, next.Rechnungsbetrag);
-    QCOMPARE(f.Memo1->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
-    QCOMPARE(f.Memo1->palette().color(QPalette::Text), QColor(0, 0, 0));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QCOMPARE(memo->toPlainText(), QStringLiteral(" Du hast 1 Übung gemacht."));
+    QCOMPARE(memo->palette().color(QPalette::Text), QColor(0, 0, 0));
 }
 
 void PruefenTest::rightChangeDeclined_data()
@@ -269,10 +272,13 @@ void PruefenTest::rightChangeDeclined()
     trainer.LevelZaehler = 4;
     w.setExercise(12.37, 15.0, 2.63);
     const QPointer<ImageControl> inTheHand = putInHand(w.f, QStringLiteral("img1_2E"));
-    f.BetragInHandLabel->setCaption(QStringLiteral("2,63 €"));
-    const QString due = f.RechnungsbetragLabel->caption();
-    const QString given = f.KundeGibtBetragLabel->caption();
-    const QString memo = f.Memo1->toPlainText();
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    inHandLabel->setCaption(QStringLiteral("2,63 €"));
+    auto* dueLabel = control<TextLabel>(f, "RechnungsbetragLabel");
+    const QString due = dueLabel->caption();
+    auto* givenLabel = control<TextLabel>(f, "KundeGibtBetragLabel");
+    const QString given = givenLabel->caption();
+    const QString memo = control<QPlainTextEdit>(f, "Memo1")->toPlainText();
     const std::uint32_t state = trainer.random.state();
 
     const auto box = w.check(answer);
@@ -284,12 +290,12 @@ void PruefenTest::rightChangeDeclined()
     QVERIFY(inTheHand->isVisible());
     QCOMPARE(trainer.HandBilder->size(), 1);
     QCOMPARE(trainer.BetragInHand, 2.63);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("2,63 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("2,63 €"));
     QCOMPARE(trainer.Rechnungsbetrag, 12.37);
     QCOMPARE(trainer.KundeGibtBetrag, 15.0);
-    QCOMPARE(f.RechnungsbetragLabel->caption(), due);
-    QCOMPARE(f.KundeGibtBetragLabel->caption(), given);
-    QCOMPARE(f.Memo1->toPlainText(), memo);
+    QCOMPARE(dueLabel->caption(), due);
+    QCOMPARE(givenLabel->caption(), given);
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->toPlainText(), memo);
     QCOMPARE(trainer.random.state(), state);
 
     // The same question comes again.
@@ -337,7 +343,7 @@ void PruefenTest::checkRaisesTheLevelOfTheExerciseItStarts()
     QCOMPARE(trainer.LevelZaehler, 5);
     QCOMPARE(w.forms.dialog->checkedLevel(), 2);
     QCOMPARE(f.windowTitle(), QStringLiteral("Quobel V.1.51 - Wechselgeld Rückgabe üben Level2 = bis 50 €"));
-    QCOMPARE(f.RechnungsbetragLabel->caption(), quobel::toQString(next.RechnungsbetragText));
+    QCOMPARE(control<TextLabel>(f, "RechnungsbetragLabel")->caption(), quobel::toQString(next.RechnungsbetragText));
     QCOMPARE(trainer.Rechnungsbetrag, next.Rechnungsbetrag);
 }
 

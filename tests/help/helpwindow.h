@@ -59,7 +59,7 @@ struct HelpWindow {
     TMainForm& form() { return *forms->main; }
     QString helpPath() const { return QDir::toNativeSeparators(dir.path() + "/Hilfe.rtf"); }
     QString pdfPath() const { return QDir::toNativeSeparators(dir.path() + "/Hilfe.pdf"); }
-    QStringList panelLines() { return linesOf(*form().RichEdit1->document()); }
+    QStringList panelLines() { return linesOf(*control<QTextEdit>(form(), "RichEdit1")->document()); }
 
     void write(const QByteArray& content) const
     {
@@ -70,22 +70,22 @@ struct HelpWindow {
 
     void setMemo(const QString& text, QColor colour)
     {
-        QPalette palette = form().Memo1->palette();
+        QPalette palette = control<QPlainTextEdit>(form(), "Memo1")->palette();
         palette.setColor(QPalette::Text, colour);
-        form().Memo1->setPalette(palette);
-        form().Memo1->setPlainText(text);
+        control<QPlainTextEdit>(form(), "Memo1")->setPalette(palette);
+        control<QPlainTextEdit>(form(), "Memo1")->setPlainText(text);
     }
 
     // As the title bar's buttons do it; returns once the resize handler has run to its end.
     bool maximise()
     {
         form().setWindowState(Qt::WindowMaximized);
-        return QTest::qWaitFor([this] { return form().isMaximized() && form().RichEdit1->isVisible(); });
+        return QTest::qWaitFor([this] { return form().isMaximized() && control<QTextEdit>(form(), "RichEdit1")->isVisible(); });
     }
     bool restore()
     {
         form().setWindowState(Qt::WindowNoState);
-        return QTest::qWaitFor([this] { return !form().isMaximized() && !form().RichEdit1->isVisible(); });
+        return QTest::qWaitFor([this] { return !form().isMaximized() && !control<QTextEdit>(form(), "RichEdit1")->isVisible(); });
     }
 
     QRect expectedPanel() { return QRect(726, 31, form().frameGeometry().width() - 727, 698); }

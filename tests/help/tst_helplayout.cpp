@@ -67,16 +67,16 @@ QTextEdit* helpViewAt520(HelpWindow& w, View kind, const QByteArray& rtf)
         if (!w.maximise())
             return nullptr;
         // Laid out again for 520 pixels, as the resize handler lays it out for the panel.
-        f.RichEdit1->resize(quobel::kHelpLineWidth, f.RichEdit1->height());
+        control<QTextEdit>(f, "RichEdit1")->resize(quobel::kHelpLineWidth, control<QTextEdit>(f, "RichEdit1")->height());
         settle();
-        if (!quobel::loadHelpText(&f, w.helpPath(), *f.RichEdit1->document()))
+        if (!quobel::loadHelpText(&f, w.helpPath(), *control<QTextEdit>(f, "RichEdit1")->document()))
             return nullptr;
-        quobel::fitHelpToView(*f.RichEdit1);
-        return f.RichEdit1;
+        quobel::fitHelpToView(*control<QTextEdit>(f, "RichEdit1"));
+        return control<QTextEdit>(f, "RichEdit1");
     }
     w.os.desktopOpensDocuments = false;
     w.os.screenWidth = f.frameGeometry().width();
-    mouseClickAt(&f, globalPointOf(f.HilfeBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "HilfeBtn")));
     quobel::HelpTextWindow* window = nullptr;
     if (!QTest::qWaitFor([&] {
             window = f.findChild<quobel::HelpTextWindow*>();

@@ -49,18 +49,20 @@ void HelpPanelTest::resizeSteps()
 
     HelpWindow w{HelpFile(file)};
     TMainForm& f = w.form();
-    QVERIFY(!f.RichEdit1->isVisible());
-    QVERIFY(!f.LogoImage->isVisible());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY(!helpPanel->isVisible());
+    auto* logo = control<ImageControl>(f, "LogoImage");
+    QVERIFY(!logo->isVisible());
 
     QVERIFY(w.maximise());
-    QVERIFY(f.LogoImage->isVisible());
-    QCOMPARE(f.LogoImage->geometry(), QRect(362, 730, 720, 65));
-    QCOMPARE(f.RichEdit1->geometry(), w.expectedPanel());
-    QCOMPARE(f.RichEdit1->geometry().topLeft(), QPoint(726, 31));
+    QVERIFY(logo->isVisible());
+    QCOMPARE(logo->geometry(), QRect(362, 730, 720, 65));
+    QCOMPARE(helpPanel->geometry(), w.expectedPanel());
+    QCOMPARE(helpPanel->geometry().topLeft(), QPoint(726, 31));
     QCOMPARE(w.panelLines(), lines);
     QCOMPARE(w.os.opened, pdfOpened ? QStringList{w.pdfPath()} : QStringList{});
     // The trainer itself keeps its place.
-    QCOMPARE(f.Memo1->geometry(), QRect(-1, 703, 727, 25));
+    QCOMPARE(control<QPlainTextEdit>(f, "Memo1")->geometry(), QRect(-1, 703, 727, 25));
 }
 
 void HelpPanelTest::unreadableFile_data()
@@ -102,8 +104,9 @@ void HelpPanelTest::unreadableFile()
         QFile file(path);
         QVERIFY(file.resize(quobel::kMaxRtfBytes + 1));
     }
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
     // Earlier content of the panel, and a red memo whose line would go into line 0.
-    f.RichEdit1->setPlainText("vorher");
+    helpPanel->setPlainText("vorher");
     w.setMemo("Du hast 1 Übungen gemacht.", kRed);
 
     const auto box = answerNextModal(pressKey(Qt::Key_Return));
@@ -117,10 +120,10 @@ void HelpPanelTest::unreadableFile()
     // skipped, nothing else is opened, and panel and logo stay shown and placed.
     QCOMPARE(w.panelLines(), QStringList{"vorher"});
     QCOMPARE(w.os.opened, QStringList{});
-    QVERIFY(f.RichEdit1->isVisible());
-    QCOMPARE(f.RichEdit1->geometry(), w.expectedPanel());
-    QVERIFY(f.LogoImage->isVisible());
-    QCOMPARE(f.LogoImage->geometry(), QRect(362, 730, 720, 65));
+    QVERIFY(helpPanel->isVisible());
+    QCOMPARE(helpPanel->geometry(), w.expectedPanel());
+    QVERIFY(control<ImageControl>(f, "LogoImage")->isVisible());
+    QCOMPARE(control<ImageControl>(f, "LogoImage")->geometry(), QRect(362, 730, 720, 65));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -152,7 +155,7 @@ void HelpPanelTest::restoreHidesPanelAndLogo()
     QVERIFY(w.maximise());
     const QStringList shown = w.panelLines();
     QVERIFY(w.restore());
-    QVERIFY(!f.LogoImage->isVisible());
+    QVERIFY(!control<ImageControl>(f, "LogoImage")->isVisible());
     QCOMPARE(f.size(), QSize(726, 728));
     // Restoring keeps the panel's content until the next maximised resize.
     QCOMPARE(w.panelLines(), shown);
@@ -167,10 +170,11 @@ void HelpPanelTest::sizeReportedBeforeState()
     const QSize big = f.screen()->availableGeometry().size();
     f.resize(big);
     QVERIFY(QTest::qWaitFor([&] { return f.size() == big; }));
-    QVERIFY(!f.RichEdit1->isVisible());
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    QVERIFY(!helpPanel->isVisible());
     f.setWindowState(Qt::WindowMaximized);
-    QVERIFY(QTest::qWaitFor([&] { return f.RichEdit1->isVisible() && !f.MachPause1->isWaiting(); }));
-    QVERIFY(f.LogoImage->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return helpPanel->isVisible() && !control<TMachPause>(f, "MachPause1")->isWaiting(); }));
+    QVERIFY(control<ImageControl>(f, "LogoImage")->isVisible());
     settle(50);
     QCOMPARE(w.panelLines(), (QStringList{"Hilfe", "     ", "Zeile 2"}));
 }
@@ -206,15 +210,15 @@ void HelpPanelTest::helpButton()
     w.os.opened.clear();
     w.os.screenWidth = f.frameGeometry().width() + spareWidth;
 
-    mouseClickAt(&f, globalPointOf(f.HilfeBtn));
-    QVERIFY(QTest::qWaitFor([&] { return f.isMaximized() == maximisedAfter && f.RichEdit1->isVisible() == maximisedAfter; }));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "HilfeBtn")));
+    QVERIFY(QTest::qWaitFor([&] { return f.isMaximized() == maximisedAfter && control<QTextEdit>(f, "RichEdit1")->isVisible() == maximisedAfter; }));
     settle(20);
 
     QCOMPARE(w.os.maximizeRequests, maximiseRequests);
     QCOMPARE(w.os.restoreRequests, restoreRequests);
     QCOMPARE(w.os.opened, pdfOpened ? QStringList{w.pdfPath()} : QStringList{});
     QCOMPARE(f.isMaximized(), maximisedAfter);
-    QCOMPARE(f.LogoImage->isVisible(), maximisedAfter);
+    QCOMPARE(control<ImageControl>(f, "LogoImage")->isVisible(), maximisedAfter);
     if (maximisedAfter)
         QCOMPARE(w.panelLines(), QStringList({"Hilfe", "     ", "Zeile 2"}));
 }

@@ -83,7 +83,8 @@ void HelpStatisticsTest::wrappedStatisticsGivesItsFirstDisplayedLine()
     const QString shown = line.mid(5);
     QVERIFY2(shown.size() < memo.size(), qPrintable(line));
     QVERIFY(memo.startsWith(shown));
-    QVERIFY(f.Memo1->fontMetrics().horizontalAdvance(shown.trimmed()) <= f.Memo1->viewport()->width());
+    auto* statistics = control<QPlainTextEdit>(f, "Memo1");
+    QVERIFY(statistics->fontMetrics().horizontalAdvance(shown.trimmed()) <= statistics->viewport()->width());
 }
 
 void HelpStatisticsTest::statisticsLineIsReadAfterThePause()
@@ -93,10 +94,12 @@ void HelpStatisticsTest::statisticsLineIsReadAfterThePause()
     w.setMemo(" vorher", kBlack);
     // Once the help text is loaded, a new exercise rewrites the memo during the pause.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(f.RichEdit1->document(), &QTextDocument::contentsChanged, [&f, connection] {
-        QObject::disconnect(*connection);
-        QTimer::singleShot(0, &f, [&f] { f.Memo1->setPlainText(" nachher"); });
-    });
+    auto* statistics = control<QPlainTextEdit>(f, "Memo1");
+    *connection = QObject::connect(control<QTextEdit>(f, "RichEdit1")->document(), &QTextDocument::contentsChanged,
+                                   [&f, statistics, connection] {
+                                       QObject::disconnect(*connection);
+                                       QTimer::singleShot(0, &f, [statistics] { statistics->setPlainText(" nachher"); });
+                                   });
     QVERIFY(w.maximise());
     QCOMPARE(w.panelLines(), QStringList({"Hilfe", "      nachher", "Zeile 2"}));
 }
@@ -106,7 +109,7 @@ void HelpStatisticsTest::panelWaitsTwoHundredMsBeforeTheLine()
     HelpWindow w;
     TMainForm& f = w.form();
     w.setMemo(" Du hast 4 Übungen gemacht.", kBlack);
-    PauseLog log(f.MachPause1);
+    PauseLog log(control<TMachPause>(f, "MachPause1"));
     QVERIFY(w.maximise());
     QTRY_VERIFY(!log.waits().isEmpty() && log.waits().last().tookMs >= 0);
     QTRY_COMPARE(w.panelLines(), (QStringList{"Hilfe", "      Du hast 4 Übungen gemacht.", "Zeile 2"}));

@@ -38,7 +38,7 @@ void clickHelpOnNarrowScreen(HelpWindow& w)
 {
     TMainForm& f = w.form();
     w.os.screenWidth = f.frameGeometry().width() + 799;
-    mouseClickAt(&f, globalPointOf(f.HilfeBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "HilfeBtn")));
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void HelpTextWindowTest::shownWhereThePdfCannotBeOpened()
     QVERIFY(window.view()->isReadOnly());
     QVERIFY(!window.isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(!f.RichEdit1->isVisible());
+    QVERIFY(!control<QTextEdit>(f, "RichEdit1")->isVisible());
 }
 
 void HelpTextWindowTest::notShownWhereThePdfOpens()

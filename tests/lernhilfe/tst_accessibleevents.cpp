@@ -261,22 +261,23 @@ void AccessibleEventsTest::statisticsLineMovesNoSelectionAloud()
     test::Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    QVERIFY(f.Memo1->toPlainText().isEmpty());
+    auto* memo = test::control<QPlainTextEdit>(f, "Memo1");
+    QVERIFY(memo->toPlainText().isEmpty());
     for (int checks = 1; checks <= 3; ++checks) {
         heard.clear();
         // The empty hand given: "ZU WENIG", the box answered, the next exercise.
         auto box = test::answerNextModal(test::pressKey(Qt::Key_Return));
-        test::mouseClickAt(&f, test::globalPointOf(f.PruefenBtn));
+        test::mouseClickAt(&f, test::globalPointOf(test::control<BitBtn>(f, "PruefenBtn")));
         QTRY_VERIFY(box->answered);
         QTRY_COMPARE(quobel::trainer.AnzahlUebungen, checks);
-        QTRY_VERIFY(f.Memo1->toPlainText().contains(QStringLiteral("Du hast %1 Übungen gemacht").arg(checks)));
+        QTRY_VERIFY(memo->toPlainText().contains(QStringLiteral("Du hast %1 Übungen gemacht").arg(checks)));
         // The line as ever, its first character, a blank, selected.
-        QVERIFY(f.Memo1->toPlainText().startsWith(QLatin1Char(' ')));
-        QCOMPARE(f.Memo1->textCursor().anchor(), 0);
-        QCOMPARE(f.Memo1->textCursor().position(), 1);
+        QVERIFY(memo->toPlainText().startsWith(QLatin1Char(' ')));
+        QCOMPARE(memo->textCursor().anchor(), 0);
+        QCOMPARE(memo->textCursor().position(), 1);
         QTest::qWait(0);
         for (const Heard& h : heard)
-            QVERIFY2(h.object != f.Memo1
+            QVERIFY2(h.object != memo
                          || (h.type != QAccessible::TextSelectionChanged && h.type != QAccessible::TextCaretMoved),
                      qPrintable(QStringLiteral("after check %1: event %2").arg(checks).arg(int(h.type))));
     }

@@ -114,7 +114,7 @@ struct Window {
     std::shared_ptr<BoxAnswer> check()
     {
         auto box = answerNextModal(pressKey(Qt::Key_Return));
-        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
         settle();
         return box;
     }
@@ -123,11 +123,11 @@ struct Window {
     {
         switch (source) {
         case Source::Hand:
-            return f.Hand;
+            return control<ImageControl>(f, "Hand");
         case Source::AmountDue:
-            return f.RechnungsbetragLabel;
+            return control<TextLabel>(f, "RechnungsbetragLabel");
         case Source::AmountGiven:
-            return f.KundeGibtBetragLabel;
+            return control<TextLabel>(f, "KundeGibtBetragLabel");
         }
         return nullptr;
     }
@@ -176,7 +176,7 @@ void LernhilfeTest::f2OpensBesideTheTrainerWithoutTakingTheKeyboard()
 {
     Window w;
     QWidget* focus = QApplication::focusWidget();
-    QCOMPARE(focus, static_cast<QWidget*>(w.f.PruefenBtn));
+    QCOMPARE(focus, static_cast<QWidget*>(control<BitBtn>(w.f, "PruefenBtn")));
     QVERIFY(!w.aid.window());  // nothing is made before it is asked for
 
     LearningAidWindow& aid = w.openWithF2();
@@ -259,7 +259,8 @@ void LernhilfeTest::contextMenuOpensAndCloses()
 void LernhilfeTest::rightClickOnAPieceInTheHandStillTakesItOut()
 {
     Window w;
-    QPointer<ImageControl> coin = dropPiece(w.f, w.f.Cent50, centreOffset(w.f.Cent50), w.f.mapToGlobal(QPoint(150, 560)));
+    auto* cent50 = control<ImageControl>(w.f, "Cent50");
+    QPointer<ImageControl> coin = dropPiece(w.f, cent50, centreOffset(cent50), w.f.mapToGlobal(QPoint(150, 560)));
     QVERIFY(coin);
     QCOMPARE(trainer.BetragInHand, 0.5);
 
@@ -281,8 +282,9 @@ void LernhilfeTest::mistakeIsDiagnosed()
     QCOMPARE(control<QLabel>(aid, "exerciseLabel")->text(), QStringLiteral("Der Kunde muss 9,78 € zahlen und gibt dir 10 €."));
     QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Die Hand ist leer."));
 
+    auto* cent2 = control<ImageControl>(w.f, "Cent2");
     // The learner gives the 2 cents and forgets the 20.
-    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    QVERIFY(dropPiece(w.f, cent2, centreOffset(cent2), w.f.mapToGlobal(QPoint(150, 560))));
     QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 2 Cent")});
     QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Summe: 0,02 €"));
     QCOMPARE(control<QLabel>(aid, "comparison")->text(), QString());  // not before it is asked for
@@ -393,7 +395,7 @@ void LernhilfeTest::countingUpWithTheKeyboardAlone()
     // Shift+F2 again: back to the trainer, whose focus is where it was.
     typeKey(Qt::Key_F2, Qt::ShiftModifier);
     QTRY_VERIFY(w.f.isActiveWindow());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.f.PruefenBtn));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(w.f, "PruefenBtn")));
 
     // Escape in the aid closes it and gives the keyboard back.
     typeKey(Qt::Key_F2, Qt::ShiftModifier);
@@ -463,7 +465,7 @@ void LernhilfeTest::newExerciseStartsTheAidAfresh()
     QCOMPARE(countingSteps->count(), 2);
     QCOMPARE(control<QLabel>(aid, "comparison")->text(), QStringLiteral("Es fehlen noch 5,80 €."));
 
-    mouseClickAt(&w.f, globalPointOf(w.f.NeuBitBtn));
+    mouseClickAt(&w.f, globalPointOf(control<BitBtn>(w.f, "NeuBitBtn")));
     settle();
     QVERIFY(!control<QPushButton>(aid, "compareButton")->isChecked());
     QCOMPARE(control<QLabel>(aid, "comparison")->text(), QString());
@@ -491,7 +493,8 @@ void LernhilfeTest::aPieceMovedLeavesTheCountingAsItIs()
     QSignalSpy removed(countingSteps->model(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(countingSteps->model(), &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(countingSteps->model(), &QAbstractItemModel::modelReset);
-    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    auto* cent2 = control<ImageControl>(w.f, "Cent2");
+    QVERIFY(dropPiece(w.f, cent2, centreOffset(cent2), w.f.mapToGlobal(QPoint(150, 560))));
     QCOMPARE(itemTexts(control<QListWidget>(aid, "handList")), QStringList{QStringLiteral("1 × 2 Cent")});
     QCOMPARE(itemTexts(countingSteps), counted);
     QCOMPARE(removed.count(), 0);
@@ -529,7 +532,8 @@ void LernhilfeTest::aLineIsAsTallAsItsTextAfterEveryChange()
     const int oneLine = freshHeight();
     QVERIFY(isWhole(oneLine));
 
-    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    auto* cent2 = control<ImageControl>(w.f, "Cent2");
+    QVERIFY(dropPiece(w.f, cent2, centreOffset(cent2), w.f.mapToGlobal(QPoint(150, 560))));
     w.check();
     settle();
     QCOMPARE(control<QLabel>(aid, "diagnosis")->text().count(QLatin1Char('\n')), 2);
@@ -558,7 +562,8 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     auto* handList = control<QListWidget>(aid, "handList");
     FastPauses fast(w.f);
 
-    const QPoint press = globalPointOf(w.f.Cent20);
+    auto* cent20 = control<ImageControl>(w.f, "Cent20");
+    const QPoint press = globalPointOf(cent20);
     mousePressAt(&w.f, press);
     const QPoint release = w.f.mapToGlobal(QPoint(200, 560));
     movePath(&w.f, press, release);
@@ -566,7 +571,7 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     QVERIFY(trainer.SchiebenAktiv);
     QVERIFY(handPictures(w.f).isEmpty());
     // Counted from the press on, as the trainer's hand total counts it.
-    QCOMPARE(w.f.BetragInHandLabel->caption(), QStringLiteral("0,2 €"));
+    QCOMPARE(control<TextLabel>(w.f, "BetragInHandLabel")->caption(), QStringLiteral("0,2 €"));
     QCOMPARE(itemTexts(handList), QStringList{QStringLiteral("1 × 20 Cent")});
 
     mouseReleaseAt(&w.f, release);
@@ -576,7 +581,7 @@ void LernhilfeTest::carriedPieceCountsFromThePress()
     QCOMPARE(control<QLabel>(aid, "handSum")->text(), QStringLiteral("Summe: 0,20 €"));
 
     // A second piece of the same kind is counted with the first.
-    QVERIFY(dropPiece(w.f, w.f.Cent20, centreOffset(w.f.Cent20), w.f.mapToGlobal(QPoint(300, 560))));
+    QVERIFY(dropPiece(w.f, cent20, centreOffset(cent20), w.f.mapToGlobal(QPoint(300, 560))));
     QCOMPARE(itemTexts(handList), QStringList{QStringLiteral("2 × 20 Cent")});
 }
 
@@ -628,7 +633,8 @@ void LernhilfeTest::checksAreKeptUnderTheLearnersName()
     QTRY_COMPARE(learnerBox->currentText(), QStringLiteral("Jürgen"));
     QCOMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
 
-    QVERIFY(dropPiece(w.f, w.f.Cent2, centreOffset(w.f.Cent2), w.f.mapToGlobal(QPoint(150, 560))));
+    auto* cent2 = control<ImageControl>(w.f, "Cent2");
+    QVERIFY(dropPiece(w.f, cent2, centreOffset(cent2), w.f.mapToGlobal(QPoint(150, 560))));
     const auto box = w.check();
     QCOMPARE(box->text, QStringLiteral("Rückgeld ist FALSCH! 0,2 € zu wenig!"));
     w.aid.keeper().tried().waitForFinished();
@@ -757,7 +763,7 @@ void LernhilfeTest::followsTheTrainerAndLeavesItsPartsInSight()
 
     // Maximised: over the trainer, but none of what the learner works with is covered.
     w.f.showMaximized();
-    QTRY_VERIFY(w.f.isMaximized() && w.f.RichEdit1->isVisible());
+    QTRY_VERIFY(w.f.isMaximized() && control<QTextEdit>(w.f, "RichEdit1")->isVisible());
     QCOMPARE(w.f.snapshot().keepInSight.size(), 7);  // the help panel, the amounts, the hand, the button, the tray, the logo
     // The window manager maximises in steps; the aid follows once the trainer stands still.
     const auto covered = [&] {

@@ -24,7 +24,7 @@ void checkEmptyHand(TMainForm& f)
     quobel::trainer.Rechnungsbetrag = 9.78;
     quobel::trainer.KundeGibtBetrag = 10.0;
     const auto box = answerNextModal(pressKey(Qt::Key_Return));
-    mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
     QTRY_VERIFY(box->answered);
     settle();
 }
@@ -68,7 +68,7 @@ void LernhilfeClosingTest::closingTellsOfWaitingChecks()
         QTRY_VERIFY(!aid.storeProblem().isEmpty());
 
         const auto box = answerNextModal(clickButton(QStringLiteral("OK")));
-        mouseClickAt(&f, globalPointOf(f.BeendenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BeendenBtn")));
         QTRY_VERIFY_WITH_TIMEOUT(box->answered, 10000);
         QVERIFY2(box->text.startsWith(told), qPrintable(box->text));
         const QString journal = QDir::toNativeSeparators(folder.filePath(QStringLiteral("wartende-uebungen.journal")));
@@ -87,7 +87,7 @@ void LernhilfeClosingTest::closingTellsOfWaitingChecks()
     QTRY_COMPARE_WITH_TIMEOUT(aid.keeper().waiting(), 0, 10000);
     QCOMPARE(aid.keeper().ask([](quobel::PracticeStore& s) { return s.checkCount(); }).result(), qint64(checks));
     const auto box = answerNextModal(clickButton(QStringLiteral("OK")), 2000);
-    mouseClickAt(&f, globalPointOf(f.BeendenBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BeendenBtn")));
     // A box would have come inside the close, before the window went.
     QTRY_VERIFY(!f.isVisible());
     box->withdrawn = true;
@@ -111,7 +111,7 @@ void LernhilfeClosingTest::checksKeptNowhereKeepTheProgramOpen()
 
     // The learner stays.
     auto box = answerNextModal(clickButton(QStringLiteral("Nicht beenden")));
-    mouseClickAt(&f, globalPointOf(f.BeendenBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BeendenBtn")));
     QTRY_VERIFY_WITH_TIMEOUT(box->answered, 10000);
     QVERIFY2(box->text.startsWith(QStringLiteral("2 Übungen sind noch nicht in der Übungsdatenbank.")), qPrintable(box->text));
     QVERIFY2(box->text.contains(QStringLiteral("gehen verloren")), qPrintable(box->text));
@@ -126,7 +126,7 @@ void LernhilfeClosingTest::checksKeptNowhereKeepTheProgramOpen()
     QTRY_COMPARE_WITH_TIMEOUT(aid.keeper().waiting(), 0, 15000);
     QCOMPARE(aid.keeper().ask([](quobel::PracticeStore& s) { return s.checkCount(); }).result(), qint64(2));
     box = answerNextModal(clickButton(QStringLiteral("Trotzdem beenden")), 2000);
-    mouseClickAt(&f, globalPointOf(f.BeendenBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "BeendenBtn")));
     QTRY_VERIFY(!f.isVisible());
     box->withdrawn = true;
     QVERIFY2(!box->answered, qPrintable(box->text));
@@ -146,7 +146,7 @@ void LernhilfeClosingTest::closingWaitsWithoutHoldingUpTheWindow()
     QTRY_VERIFY(!aid.storeProblem().isEmpty());
 
     const auto box = answerNextModal(clickButton(QStringLiteral("OK")));
-    const QPoint beenden = globalPointOf(f.BeendenBtn);
+    const QPoint beenden = globalPointOf(control<BitBtn>(f, "BeendenBtn"));
     mousePressAt(&f, beenden);
     settle();
     // Something for the event loop, as a paint or a reply of the store: done while closing

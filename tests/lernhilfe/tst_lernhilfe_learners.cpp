@@ -181,7 +181,7 @@ struct Window {
         }
         trainer.BetragInHand = static_cast<double>(inHand) / 100;
         answerNextModal(pressKey(key));
-        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
         settle();
     }
 };
@@ -614,7 +614,7 @@ void LernhilfeLearnersTest::repeatsCountOnceAsTheStatisticsLine()
     w.check(4.5, 5.0, 20, Qt::Key_Return);
     // An ordinary too much.
     w.check(1.0, 2.0, 200, Qt::Key_Return);
-    mouseClickAt(&w.f, globalPointOf(w.f.NeuBitBtn));
+    mouseClickAt(&w.f, globalPointOf(control<BitBtn>(w.f, "NeuBitBtn")));
     settle();
 
     const std::vector<quobel::CheckRecord>& records = w.aid.records();

@@ -979,7 +979,7 @@ void LernhilfeOverviewTest::checksOfOneRunAreInTheOverviewAfterARestart()
             quobel::trainer.Rechnungsbetrag = 9.78;
             quobel::trainer.KundeGibtBetrag = 10.0;
             answerNextModal(pressKey(Qt::Key_Return));
-            mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+            mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
             settle();
         }
         QCOMPARE(aid.records().size(), 2u);

@@ -88,7 +88,7 @@ struct Window {
             putInHand(f, name);
         trainer.BetragInHand = inHand;
         answerNextModal(pressKey(Qt::Key_Return));
-        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
         settle();
     }
 

@@ -127,7 +127,7 @@ struct Window {
             payByKeys(std::llround((trainer.KundeGibtBetrag - trainer.Rechnungsbetrag) * 100));
         const int before = aid.exerciseSerial();
         answerNextModal(pressKey(Qt::Key_Return));
-        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
         if (!QTest::qWaitFor([&] { return aid.exerciseSerial() != before; }, 10000))
             qFatal("no new exercise after the check");
         settle();
@@ -299,8 +299,8 @@ void LernhilfePracticeTest::customerRoundsUpInTheTrainersLabels()
         QVERIFY(source.last());  // every exercise comes from the modes now
         const quobel::Exercise& made = source.last()->exercise;
         // The trainer shows what the source made, in its own labels.
-        QCOMPARE(w.f.RechnungsbetragLabel->caption(), QString::fromStdString(made.RechnungsbetragText));
-        QCOMPARE(w.f.KundeGibtBetragLabel->caption(), QString::fromStdString(made.KundeGibtBetragText));
+        QCOMPARE(control<TextLabel>(w.f, "RechnungsbetragLabel")->caption(), QString::fromStdString(made.RechnungsbetragText));
+        QCOMPARE(control<TextLabel>(w.f, "KundeGibtBetragLabel")->caption(), QString::fromStdString(made.KundeGibtBetragText));
         QCOMPARE(trainer.KundeGibtBetrag, made.KundeGibtBetrag);
         if (!source.last()->rounded)
             continue;

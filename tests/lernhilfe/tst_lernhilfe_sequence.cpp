@@ -36,8 +36,8 @@ struct Played {
 
 QString exerciseOf(const TMainForm& f)
 {
-    return f.windowTitle() + QLatin1Char('|') + f.RechnungsbetragLabel->caption() + QLatin1Char('|')
-           + f.KundeGibtBetragLabel->caption() + QLatin1Char('|') + QString::number(trainer.Rechnungsbetrag, 'g', 17)
+    return f.windowTitle() + QLatin1Char('|') + control<TextLabel>(f, "RechnungsbetragLabel")->caption() + QLatin1Char('|')
+           + control<TextLabel>(f, "KundeGibtBetragLabel")->caption() + QLatin1Char('|') + QString::number(trainer.Rechnungsbetrag, 'g', 17)
            + QLatin1Char('|') + QString::number(trainer.KundeGibtBetrag, 'g', 17);
 }
 
@@ -94,7 +94,7 @@ Played play(Aid use)
         ImageControl* coin = f.trayPictures()[static_cast<std::size_t>(i % 8)];
         dropPiece(f, coin, coin->rect().center(), f.mapToGlobal(QPoint(150, 560)));
         answerNextModal(pressKey(Qt::Key_Return));
-        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
         settle();
         played.exercises << exerciseOf(f);
     }

@@ -152,7 +152,7 @@ void LernhilfeServerDownTest::windowsAnswerWhileTheServerIsStopped()
         trainer.Rechnungsbetrag = 9.78;
         trainer.KundeGibtBetrag = 10.0;
         answerNextModal(pressKey(Qt::Key_Return));
-        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
         settle();
         QCOMPARE(aid.records().size(), 1u);
         QTRY_COMPARE(control<QTableWidget>(window, "recordTable")->rowCount(), 1);
@@ -231,7 +231,7 @@ void LernhilfeServerDownTest::nameTypedWhileTheServerIsStoppedKeepsItsRecordsClo
     trainer.Rechnungsbetrag = 9.78;
     trainer.KundeGibtBetrag = 10.0;
     answerNextModal(pressKey(Qt::Key_Return));
-    mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
     settle();
     QTRY_VERIFY_WITH_TIMEOUT(aid.keeper().waiting() == 0, 60000);
     // The store's "all saved" handled, the reads it asks for done, their answers handled.

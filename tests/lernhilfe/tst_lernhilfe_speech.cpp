@@ -103,7 +103,7 @@ struct Window {
     {
         typeKey(Qt::CTRL | Qt::Key_2);
         const auto box = answerNextModal(pressKey(Qt::Key_Return));
-        mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
         settle();
         QTRY_VERIFY(aid.lastCheck().has_value());
         QTRY_VERIFY(box->answered);

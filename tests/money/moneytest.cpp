@@ -63,8 +63,8 @@ int extraPictureControls(const TMainForm& form)
 FastPauses::FastPauses(TMainForm& form)
 {
     QObject::connect(&timer_, &QTimer::timeout, [&form] {
-        if (form.MachPause1->isWaiting())
-            form.MachPause1->FFertig = true;
+        if (control<TMachPause>(form, "MachPause1")->isWaiting())
+            control<TMachPause>(form, "MachPause1")->FFertig = true;
     });
     timer_.start(0);
 }
@@ -117,7 +117,7 @@ long long centsInSight(const TMainForm& form)
     long long sum = 0;
     for (const ImageControl* picture : handPictures(form))
         sum += cents(picture->objectName());
-    if (form.Geldschieber->isVisible())
+    if (control<ImageControl>(form, "Geldschieber")->isVisible())
         sum += cents(quobel::trainer.GeldKennung);
     return sum;
 }
@@ -152,7 +152,7 @@ bool markDrawn(const QImage& window, const ImageControl* picture, const QRect& m
 QList<ImageControl*> recognisablePictures(TMainForm& form)
 {
     const QImage window = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect hand = form.Hand->geometry() & form.rect();
+    const QRect hand = control<ImageControl>(form, "Hand")->geometry() & form.rect();
     QList<ImageControl*> seen;
     for (ImageControl* picture : handPictures(form)) {
         if (!hand.contains(picture->geometry()))
@@ -180,14 +180,14 @@ long long centsRecognisable(TMainForm& form)
     long long sum = 0;
     for (const ImageControl* picture : recognisablePictures(form))
         sum += std::llround(*quobel::valueOfName(picture->objectName().toStdString()) * 100);
-    if (form.Geldschieber->isVisible())
+    if (control<ImageControl>(form, "Geldschieber")->isVisible())
         sum += std::llround(quobel::valueOfName(quobel::trainer.GeldKennung.toStdString()).value_or(-10000) * 100);
     return sum;
 }
 
 QString moneyFault(TMainForm& form)
 {
-    const QRect hand = form.Hand->geometry() & form.rect();
+    const QRect hand = control<ImageControl>(form, "Hand")->geometry() & form.rect();
     for (const ImageControl* picture : handPictures(form))
         if (!hand.contains(picture->geometry()))
             return QStringLiteral("%1 lies outside the visible hand at %2,%3")
@@ -195,9 +195,9 @@ QString moneyFault(TMainForm& form)
                 .arg(picture->x())
                 .arg(picture->y());
     for (const ImageControl* picture : handPictures(form))
-        for (const QWidget* control : {static_cast<const QWidget*>(form.PruefenBtn), static_cast<const QWidget*>(form.Memo1)})
-            if (picture->geometry().intersects(control->geometry()))
-                return QStringLiteral("%1 lies under %2").arg(picture->objectName(), control->objectName());
+        for (const QWidget* inFront : {control<QWidget>(form, "PruefenBtn"), control<QWidget>(form, "Memo1")})
+            if (picture->geometry().intersects(inFront->geometry()))
+                return QStringLiteral("%1 lies under %2").arg(picture->objectName(), inFront->objectName());
     if (centsRecognisable(form) != centsCounted()) {
         QStringList hidden;
         const QList<ImageControl*> seen = recognisablePictures(form);
@@ -211,7 +211,7 @@ QString moneyFault(TMainForm& form)
             .arg(centsRecognisable(form))
             .arg(hidden.join(QStringLiteral(", ")));
     }
-    if (form.Geldschieber->isVisible() && !quobel::trainer.SchiebenAktiv)
+    if (control<ImageControl>(form, "Geldschieber")->isVisible() && !quobel::trainer.SchiebenAktiv)
         return QStringLiteral("a carried copy is left lying");
     return {};
 }
@@ -221,11 +221,11 @@ QPoint nearestPlaceInEmptyHand(const TMainForm& form, QPoint wanted, QSize size)
     // The hand picture, above the statistics line and inside the window; the focus frame may
     // stand around the check button and the statistics line.
     const int frame = quobel::kFocusFrameWidth;
-    const QRect hand = form.Hand->geometry() & form.rect();
+    const QRect hand = control<ImageControl>(form, "Hand")->geometry() & form.rect();
     const int right = hand.right() + 1 - size.width();
-    const int bottom = std::min(hand.bottom() + 1, form.Memo1->y() - frame) - size.height();
+    const int bottom = std::min(hand.bottom() + 1, control<QPlainTextEdit>(form, "Memo1")->y() - frame) - size.height();
     const QPoint boxed(std::clamp(wanted.x(), hand.left(), right), std::clamp(wanted.y(), hand.top(), bottom));
-    const QRect button = form.PruefenBtn->geometry().adjusted(-frame, -frame, frame, frame);
+    const QRect button = control<BitBtn>(form, "PruefenBtn")->geometry().adjusted(-frame, -frame, frame, frame);
     if (!QRect(boxed, size).intersects(button))
         return boxed;
     // Beside the check button: above it, or to its left, whichever is nearer and on the hand.
@@ -252,7 +252,8 @@ int frameLeft(const TMainForm& form)
 
 int rowM(const TMainForm& form)
 {
-    return form.frameGeometry().y() + form.Hand->y() + form.Hand->height() / 2;
+    auto* hand = control<ImageControl>(form, "Hand");
+    return form.frameGeometry().y() + hand->y() + hand->height() / 2;
 }
 
 } // namespace quobel::test

@@ -80,11 +80,12 @@ void CarryTest::workedExample()
     const int M = rowM(f);
     qInfo("R = %d, M = %d", R, M);
 
+    auto* cent1 = control<ImageControl>(f, "Cent1");
     // Cent1 pressed 20 pixels right of and 30 below its corner.
-    const QPoint press = at(f.Cent1, {20, 30});
+    const QPoint press = at(cent1, {20, 30});
     mousePressAt(&f, press);
-    const int griffX = press.x() - f.Cent1->x();
-    const int griffY = press.y() - f.Cent1->y();
+    const int griffX = press.x() - cent1->x();
+    const int griffY = press.y() - cent1->y();
     QCOMPARE(trainer.StartX, press.x());
     QCOMPARE(trainer.StartY, press.y());
     QCOMPARE(trainer.GriffX, griffX);
@@ -93,8 +94,9 @@ void CarryTest::workedExample()
 
     const QPoint release = f.mapToGlobal(QPoint(300, 599));
     movePath(&f, press, release);
-    QCOMPARE(f.Geldschieber->x(), release.x() - griffX);
-    QVERIFY(f.Geldschieber->x() <= 482);
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QCOMPARE(schieber->x(), release.x() - griffX);
+    QVERIFY(schieber->x() <= 482);
 
     // Rule 1 alone applies; its offset is the next draw of the program's generator.
     quobel::Random twin = trainer.random;
@@ -113,7 +115,7 @@ void CarryTest::workedExample()
                 const bool listed = trainer.HandBilder->contains(QStringLiteral("img0_1C"));
                 if (!listed && !made->isVisible() && trainer.SchiebenAktiv)
                     sawUnfinished = true;
-                if (listed && !trainer.SchiebenAktiv && f.MachPause1->isWaiting()) {
+                if (listed && !trainer.SchiebenAktiv && control<TMachPause>(f, "MachPause1")->isWaiting()) {
                     sawListed = true;
                     pointerStayedDuringPause = pointerStayedDuringPause && QCursor::pos() == corrected;
                 }
@@ -137,7 +139,7 @@ void CarryTest::workedExample()
     QCOMPARE(trainer.BildName, QStringLiteral("img0_1C"));
     // The pointer is back at the very point of the press.
     QCOMPARE(QCursor::pos(), press);
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!schieber->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
     QVERIFY(!trainer.SchieberBewegt);
     // The coin is drawn without its white background, in front of the hand.
@@ -181,7 +183,7 @@ void CarryTest::rightEdge()
     const int griffY = trainer.GriffY;
     const QPoint release(carriedLeft + griffX, f.mapToGlobal(QPoint(0, 560)).y());
     movePath(&f, press, release);
-    QCOMPARE(f.Geldschieber->x(), carriedLeft);
+    QCOMPARE(control<ImageControl>(f, "Geldschieber")->x(), carriedLeft);
 
     quobel::Random twin = trainer.random;
     QPoint expected;
@@ -201,7 +203,7 @@ void CarryTest::rightEdge()
     {
         QPoint pointerInPause;
         Sampler sampler([&] {
-            if (!trainer.SchiebenAktiv && f.MachPause1->isWaiting())
+            if (!trainer.SchiebenAktiv && control<TMachPause>(f, "MachPause1")->isWaiting())
                 pointerInPause = QCursor::pos();
         });
         mouseReleaseAt(&f, release);
@@ -228,7 +230,7 @@ void CarryTest::windowFarDownDropsIntoTheHandNearestTheRelease()
     settle();
     QCOMPARE(f.frameGeometry().y(), 430);
 
-    const QPoint press = at(f.Cent20, {29, 30});
+    const QPoint press = at(control<ImageControl>(f, "Cent20"), {29, 30});
     mousePressAt(&f, press);
     QVERIFY(trainer.GriffY >= 406);
     const quobel::Random before = trainer.random;
@@ -240,7 +242,7 @@ void CarryTest::windowFarDownDropsIntoTheHandNearestTheRelease()
     settle();
     ImageControl* dropped = handPictures(f).value(0);
     QVERIFY(dropped);
-    QCOMPARE(dropped->pos(), QPoint(200 - 29, f.Hand->y()));
+    QCOMPARE(dropped->pos(), QPoint(200 - 29, control<ImageControl>(f, "Hand")->y()));
     QCOMPARE(moneyFault(f), QString());
     QCOMPARE(trainer.random.state(), before.state());
     QCOMPARE(QCursor::pos(), press);
@@ -251,7 +253,8 @@ void CarryTest::carriedPieceFollowsThePointer()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(f.Euro10, {40, 100});
+    auto* euro10 = control<ImageControl>(f, "Euro10");
+    const QPoint press = at(euro10, {40, 100});
     mousePressAt(&f, press);
     QVERIFY(!trainer.SchieberBewegt);
     QPoint p = press;
@@ -259,9 +262,9 @@ void CarryTest::carriedPieceFollowsThePointer()
         movePath(&f, p, p + step);
         p += step;
         QVERIFY(trainer.SchieberBewegt);
-        QCOMPARE(f.Geldschieber->pos(), f.Euro10->pos() + (p - press));
+        QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), euro10->pos() + (p - press));
     }
-    QCOMPARE(f.Geldschieber->size(), QSize(98, 186));
+    QCOMPARE(control<ImageControl>(f, "Geldschieber")->size(), QSize(98, 186));
     mouseReleaseAt(&f, p);
     settle();
     QCOMPARE(handPictures(f).size(), 1);
@@ -275,7 +278,7 @@ void CarryTest::carriedAcrossAndReleasedOverHandPicture()
 
     // A 50-euro note in the hand, then dragged a little within the hand, so that the
     // pull-back rules find nothing to correct at later releases over it.
-    ImageControl* note = dropPiece(f, f.Euro50, {50, 92}, f.mapToGlobal(QPoint(150, 560)));
+    ImageControl* note = dropPiece(f, control<ImageControl>(f, "Euro50"), {50, 92}, f.mapToGlobal(QPoint(150, 560)));
     QVERIFY(note);
     const QPoint grab = note->mapToGlobal(note->rect().center());
     mousePressAt(&f, grab);
@@ -284,12 +287,14 @@ void CarryTest::carriedAcrossAndReleasedOverHandPicture()
     settle();
     const QRect notePlace = note->geometry();
 
+    auto* cent50 = control<ImageControl>(f, "Cent50");
     // A coin carried across the note follows the pointer all the way; the note is not moved.
-    const QPoint press = at(f.Cent50, {37, 37});
+    const QPoint press = at(cent50, {37, 37});
     mousePressAt(&f, press);
     const QPoint overNote = note->mapToGlobal(QPoint(50, 90));
     movePath(&f, press, overNote, 40);
-    QCOMPARE(f.Geldschieber->pos(), f.Cent50->pos() + (overNote - press));
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QCOMPARE(schieber->pos(), cent50->pos() + (overNote - press));
     QCOMPARE(note->geometry(), notePlace);
     QCOMPARE(centsInSight(f), centsCounted());
 
@@ -297,7 +302,7 @@ void CarryTest::carriedAcrossAndReleasedOverHandPicture()
     mouseReleaseAt(&f, overNote);
     settle();
     QCOMPARE(handPictures(f).size(), 2);
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!schieber->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
     QCOMPARE(note->geometry(), notePlace);
     QCOMPARE(exact(trainer.BetragInHand), exact(50.5));
@@ -310,19 +315,21 @@ void CarryTest::quickFirstMoveOntoHandPictureKeepsTheCarry()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* coin = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(120, 560)));
+    ImageControl* coin = dropPiece(f, control<ImageControl>(f, "Euro2"), {39, 41}, f.mapToGlobal(QPoint(120, 560)));
     QVERIFY(coin);
     const QRect coinPlace = coin->geometry();
 
+    auto* euro20 = control<ImageControl>(f, "Euro20");
     // A quick hand: the first move reported after the press is already over the coin in the
     // hand, far outside the carried copy. The copy still follows, and stays in sight.
-    const QPoint press = at(f.Euro20, {50, 90});
+    const QPoint press = at(euro20, {50, 90});
     mousePressAt(&f, press);
     const QPoint overCoin = coin->mapToGlobal(coin->rect().center());
     mouseMoveTo(&f, overCoin);
-    QVERIFY(f.Geldschieber->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
     QVERIFY(trainer.SchieberBewegt);
-    QCOMPARE(f.Geldschieber->pos(), f.Euro20->pos() + (overCoin - press));
+    QCOMPARE(schieber->pos(), euro20->pos() + (overCoin - press));
     QCOMPARE(coin->geometry(), coinPlace);
     QCOMPARE(centsInSight(f), centsCounted());
     mouseReleaseAt(&f, overCoin);
@@ -358,14 +365,15 @@ void CarryTest::pressWhoseReleaseIsLostEnds()
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     f.activateWindow();
     QTRY_VERIFY(f.isActiveWindow());
-    ImageControl* earlier = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(100, 560)));
+    ImageControl* earlier = dropPiece(f, control<ImageControl>(f, "Euro1"), {37, 39}, f.mapToGlobal(QPoint(100, 560)));
     QVERIFY(earlier);
 
-    const QPoint press = handPicture ? earlier->mapToGlobal(earlier->rect().center()) : at(f.Cent20, {29, 30});
+    const QPoint press = handPicture ? earlier->mapToGlobal(earlier->rect().center()) : at(control<ImageControl>(f, "Cent20"), {29, 30});
     const QPoint carried = handPicture ? press + QPoint(60, -20) : f.mapToGlobal(QPoint(300, 380));
     mousePressAt(&f, press);
     movePath(&f, press, carried);
-    QVERIFY(handPicture ? trainer.ZiehenAktiv : f.Geldschieber->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(handPicture ? trainer.ZiehenAktiv : schieber->isVisible());
     const QPoint elsewhere = other.mapToGlobal(QPoint(100, 100));
 
     // The release goes where the window cannot take it.
@@ -393,19 +401,19 @@ void CarryTest::pressWhoseReleaseIsLostEnds()
     // Nothing follows the pointer with no button held; the money in sight is the hand total.
     const QRect earlierPlace = earlier->geometry();
     movePath(&f, carried, carried + QPoint(40, 30));
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!schieber->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
     QVERIFY(!trainer.ZiehenAktiv);
     QCOMPARE(earlier->geometry(), earlierPlace);
     QCOMPARE(handPictures(f).size(), 1);
     QCOMPARE(centsCounted(), 100);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("1 €"));
     QCOMPARE(moneyFault(f), QString());
 
     // The check judges that hand at once.
     QSignalSpy checks(f.trainerEvents(), &quobel::TrainerEvents::checkMade);
     auto verdict = answerNextModal(pressKey(Qt::Key_Escape));
-    mouseClickAt(&f, globalPointOf(f.PruefenBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "PruefenBtn")));
     QTRY_VERIFY(verdict->answered);
     QCOMPARE(checks.size(), 1);
 }
@@ -415,19 +423,20 @@ void CarryTest::newExerciseDuringCarryPutsThePieceBack()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(f.Euro5, {51, 92});
+    const QPoint press = at(control<ImageControl>(f, "Euro5"), {51, 92});
     mousePressAt(&f, press);
     movePath(&f, press, f.mapToGlobal(QPoint(200, 500)));
 
     // With the button still holding the note, "Neue Übung" from the keyboard does nothing:
     // the note stays carried and counted, and the exercise stays.
     QSignalSpy exercises(f.trainerEvents(), &quobel::TrainerEvents::exerciseStarted);
-    f.NeuBitBtn->setFocus();
-    QTest::keyClick(f.NeuBitBtn, Qt::Key_Space);
+    auto* neu = control<BitBtn>(f, "NeuBitBtn");
+    neu->setFocus();
+    QTest::keyClick(neu, Qt::Key_Space);
     QCOMPARE(exercises.size(), 0);
-    QVERIFY(f.Geldschieber->isVisible());
+    QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
     QVERIFY(trainer.SchiebenAktiv);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("5 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("5 €"));
 
     // The release drops it into the hand; then the key begins the next exercise.
     {
@@ -437,11 +446,11 @@ void CarryTest::newExerciseDuringCarryPutsThePieceBack()
     settle();
     QCOMPARE(handPictures(f).size(), 1);
     QCOMPARE(moneyFault(f), QString());
-    QTest::keyClick(f.NeuBitBtn, Qt::Key_Space);
+    QTest::keyClick(neu, Qt::Key_Space);
     QCOMPARE(exercises.size(), 1);
     QVERIFY(handPictures(f).isEmpty());
     QCOMPARE(centsCounted(), 0);
-    QVERIFY(dropPiece(f, f.Cent2, {28, 29}, f.mapToGlobal(QPoint(200, 560))));
+    QVERIFY(dropPiece(f, control<ImageControl>(f, "Cent2"), {28, 29}, f.mapToGlobal(QPoint(200, 560))));
     QCOMPARE(centsInSight(f), 2);
     QCOMPARE(centsCounted(), 2);
 }
@@ -451,7 +460,7 @@ void CarryTest::rightButtonDuringCarry()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(f.Cent10, {31, 32});
+    const QPoint press = at(control<ImageControl>(f, "Cent10"), {31, 32});
     mousePressAt(&f, press);
     const QPoint carried = f.mapToGlobal(QPoint(250, 300));
     movePath(&f, press, carried);
@@ -464,7 +473,7 @@ void CarryTest::rightButtonDuringCarry()
     mouseReleaseAt(&f, carried, Qt::RightButton);
     settle();
     QCOMPARE(handPictures(f).size(), 1);
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
     QCOMPARE(QCursor::pos(), carried);
 
     // The left button's own release then finds nothing more to drop.
@@ -479,15 +488,15 @@ void CarryTest::namesRunOnAcrossExercises()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    QCOMPARE(clickPiece(f, f.Cent1, {20, 30})->objectName(), QStringLiteral("img0_1C"));
-    QCOMPARE(clickPiece(f, f.Euro2, {39, 41})->objectName(), QStringLiteral("img1_2E"));
-    QCOMPARE(clickPiece(f, f.Cent5, {34, 34})->objectName(), QStringLiteral("img2_5C"));
+    QCOMPARE(clickPiece(f, control<ImageControl>(f, "Cent1"), {20, 30})->objectName(), QStringLiteral("img0_1C"));
+    QCOMPARE(clickPiece(f, control<ImageControl>(f, "Euro2"), {39, 41})->objectName(), QStringLiteral("img1_2E"));
+    QCOMPARE(clickPiece(f, control<ImageControl>(f, "Cent5"), {34, 34})->objectName(), QStringLiteral("img2_5C"));
 
-    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
     settle();
     QVERIFY(handPictures(f).isEmpty());
     QCOMPARE(extraPictureControls(f), 0);
-    QCOMPARE(clickPiece(f, f.Euro500, {80, 99})->objectName(), QStringLiteral("img3_500E"));
+    QCOMPARE(clickPiece(f, control<ImageControl>(f, "Euro500"), {80, 99})->objectName(), QStringLiteral("img3_500E"));
     QCOMPARE(*trainer.HandBilder, QStringList{QStringLiteral("img3_500E")});
 }
 
@@ -519,7 +528,7 @@ void CarryTest::commandsInsideTheDropWaitForIt()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(f.Euro2, {39, 41});
+    const QPoint press = at(control<ImageControl>(f, "Euro2"), {39, 41});
     mousePressAt(&f, press);
 
     // What the command finds when it runs, and whether it ran inside the drop.
@@ -539,7 +548,7 @@ void CarryTest::commandsInsideTheDropWaitForIt()
     QPoint commandAt = press;
     {
         Sampler sampler([&] {
-            if (commandGiven || !f.MachPause1->isWaiting())
+            if (commandGiven || !control<TMachPause>(f, "MachPause1")->isWaiting())
                 return;
             ImageControl* made = f.handPicture(QStringLiteral("img0_2E"));
             if (!made || trainer.HandBilder->contains(made->objectName()) == shortPause)
@@ -551,12 +560,12 @@ void CarryTest::commandsInsideTheDropWaitForIt()
             else if (which == Command::Einstellung)
                 box = answerNextModal([](QWidget* w) { w->close(); });
             if (which == Command::PruefenMitReturn) {
-                QTest::keyClick(f.PruefenBtn, Qt::Key_Return);
+                QTest::keyClick(control<BitBtn>(f, "PruefenBtn"), Qt::Key_Return);
             } else {
-                QWidget* button = which == Command::NeueUebung    ? static_cast<QWidget*>(f.NeuBitBtn)
-                                  : which == Command::Pruefen     ? static_cast<QWidget*>(f.PruefenBtn)
-                                  : which == Command::Einstellung ? static_cast<QWidget*>(f.BitBtn1)
-                                                                    : static_cast<QWidget*>(f.BeendenBtn);
+                QWidget* button = which == Command::NeueUebung    ? static_cast<QWidget*>(control<BitBtn>(f, "NeuBitBtn"))
+                                  : which == Command::Pruefen     ? static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn"))
+                                  : which == Command::Einstellung ? static_cast<QWidget*>(control<BitBtn>(f, "BitBtn1"))
+                                                                    : static_cast<QWidget*>(control<BitBtn>(f, "BeendenBtn"));
                 commandAt = globalPointOf(button);
                 mouseClickAt(&f, commandAt);
             }
@@ -610,17 +619,18 @@ void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(f.Euro20, {50, 90});
+    const QPoint press = at(control<ImageControl>(f, "Euro20"), {50, 90});
     mousePressAt(&f, press);
     const QPoint release = f.mapToGlobal(QPoint(150, 560));
     movePath(&f, press, release);
 
+    auto* cent2 = control<ImageControl>(f, "Cent2");
     // A 2-cent coin taken from the tray while the note's drop pauses.
-    const QPoint second = at(f.Cent2, {28, 29});
+    const QPoint second = at(cent2, {28, 29});
     bool pressed = false;
     {
         Sampler sampler([&] {
-            if (pressed || !f.MachPause1->isWaiting() || trainer.SchiebenAktiv != shortPause)
+            if (pressed || !control<TMachPause>(f, "MachPause1")->isWaiting() || trainer.SchiebenAktiv != shortPause)
                 return;
             pressed = true;
             mousePressAt(&f, second);
@@ -634,14 +644,15 @@ void CarryTest::trayPressInTheDropPausesKeepsTheNewCarry()
     const QList<ImageControl*> hand = handPictures(f);
     QCOMPARE(hand.size(), 1);
     QVERIFY(!hand.first()->transparent());
-    QVERIFY(f.Geldschieber->isVisible());
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
     QVERIFY(trainer.SchiebenAktiv);
     QCOMPARE(QCursor::pos(), second);
     QCOMPARE(centsInSight(f), 2002);
     QCOMPARE(centsCounted(), 2002);
     const QPoint there = f.mapToGlobal(QPoint(320, 560));
     movePath(&f, second, there, 50);
-    QCOMPARE(f.Geldschieber->pos(), f.Cent2->pos() + (there - second));
+    QCOMPARE(schieber->pos(), cent2->pos() + (there - second));
     {
         FastPauses fast(f);
         mouseReleaseAt(&f, there);
@@ -706,12 +717,12 @@ void CarryTest::dropPausesTenThenHundredMs()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(f.Euro1, {37, 39});
+    const QPoint press = at(control<ImageControl>(f, "Euro1"), {37, 39});
     mousePressAt(&f, press);
     const QPoint release = f.mapToGlobal(QPoint(150, 560));
     movePath(&f, press, release);
 
-    PauseLog log(f.MachPause1);
+    PauseLog log(control<TMachPause>(f, "MachPause1"));
     mouseReleaseAt(&f, release);
     settle();
 

@@ -147,7 +147,7 @@ void HandBilderTest::clickWithoutMoveFindsZielYAtZero()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* coin = dropPiece(f, f.Cent5, {34, 34}, f.mapToGlobal(QPoint(100, 560)));
+    ImageControl* coin = dropPiece(f, control<ImageControl>(f, "Cent5"), {34, 34}, f.mapToGlobal(QPoint(100, 560)));
     QVERIFY(coin);
     QCOMPARE(trainer.ZielY, 0);
 
@@ -169,7 +169,7 @@ void HandBilderTest::correctionsEndWithTheWindowFarDown()
     f.move(f.x(), 450);
     settle();
 
-    ImageControl* coin = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(200, 560)));
+    ImageControl* coin = dropPiece(f, control<ImageControl>(f, "Euro1"), {37, 39}, f.mapToGlobal(QPoint(200, 560)));
     QVERIFY(coin);
     // Row 583 of the screen is now far above the hand: rule A pulls the coin toward a row
     // that lies above its own bound, every time it is tested.
@@ -193,8 +193,8 @@ void HandBilderTest::removeFiftyCentFromTwoFifty()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    QVERIFY(dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(60, 560))));
-    QPointer<ImageControl> fifty = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(330, 560)));
+    QVERIFY(dropPiece(f, control<ImageControl>(f, "Euro2"), {39, 41}, f.mapToGlobal(QPoint(60, 560))));
+    QPointer<ImageControl> fifty = dropPiece(f, control<ImageControl>(f, "Cent50"), {37, 37}, f.mapToGlobal(QPoint(330, 560)));
     QVERIFY(fifty);
     QCOMPARE(exact(trainer.BetragInHand), exact(2.5));
     const QString name = fifty->objectName();
@@ -206,7 +206,7 @@ void HandBilderTest::removeFiftyCentFromTwoFifty()
     QVERIFY(!fifty || !fifty->isVisible());
     QVERIFY(!f.handPicture(name));
     QCOMPARE(exact(trainer.BetragInHand), exact(2.0));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("2 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("2 €"));
     QVERIFY(!trainer.EntfernenAktiv);
     QVERIFY(!trainer.ZiehenAktiv);
     mouseReleaseAt(&f, press, Qt::RightButton);
@@ -224,7 +224,7 @@ void HandBilderTest::removeOneOfTenDimes()
     forms.show();
     TMainForm& f = *forms.main;
     for (int i = 0; i < 10; ++i)
-        QVERIFY(clickPiece(f, f.Cent10, {31, 32}));
+        QVERIFY(clickPiece(f, control<ImageControl>(f, "Cent10"), {31, 32}));
     QCOMPARE(exact(trainer.BetragInHand), exact(std::nextafter(1.0, 0.0)));
 
     ImageControl* dime = handPictures(f).last();
@@ -232,7 +232,7 @@ void HandBilderTest::removeOneOfTenDimes()
     settle();
     // Rounded to cents after the subtraction: exactly the double nearest 0.9.
     QCOMPARE(exact(trainer.BetragInHand), exact(0.9));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,9 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,9 €"));
     QCOMPARE(handPictures(f).size(), 9);
 }
 
@@ -241,12 +241,12 @@ void HandBilderTest::rightPressDuringCarryReachesTheCarriedPiece()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* coin = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(60, 560)));
+    ImageControl* coin = dropPiece(f, control<ImageControl>(f, "Euro2"), {39, 41}, f.mapToGlobal(QPoint(60, 560)));
     QVERIFY(coin);
 
     // A note carried onto the coin: the carried note holds the mouse, so a right press over
     // the coin reaches the note, not the coin; its release drops the note.
-    const QPoint press = at(f.Euro10, {49, 92});
+    const QPoint press = at(control<ImageControl>(f, "Euro10"), {49, 92});
     mousePressAt(&f, press);
     const QPoint overCoin = at(coin, centreOffset(coin));
     movePath(&f, press, overCoin);
@@ -257,7 +257,7 @@ void HandBilderTest::rightPressDuringCarryReachesTheCarriedPiece()
     settle();
     QVERIFY(coin->isVisible());
     QCOMPARE(f.handPicture(coin->objectName()), coin);
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
     QCOMPARE(handPictures(f).size(), 2);
     mouseReleaseAt(&f, overCoin);
     settle();
@@ -273,7 +273,7 @@ void HandBilderTest::rightDoubleClickRemovesFrontThenBeneath()
     TMainForm& f = *forms.main;
     QList<ImageControl*> coins;
     for (int i = 0; i < 3; ++i) {
-        coins << dropPiece(f, f.Cent20, {29, 30}, f.mapToGlobal(QPoint(60 + 120 * i, 560)));
+        coins << dropPiece(f, control<ImageControl>(f, "Cent20"), {29, 30}, f.mapToGlobal(QPoint(60 + 120 * i, 560)));
         QVERIFY(coins.last());
     }
     // One aside, and two on one spot: the second over the first's edge, their middles free.
@@ -282,7 +282,8 @@ void HandBilderTest::rightDoubleClickRemovesFrontThenBeneath()
     dragTo(f, coins[2], QPoint(294, 520));
     QCOMPARE(coins[1]->pos(), QPoint(250, 520));
     QCOMPARE(coins[2]->pos(), QPoint(294, 520));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,6 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,6 €"));
     const QPoint both(300, 545);
     QCOMPARE(f.childAt(both), coins[2]);
 
@@ -291,7 +292,7 @@ void HandBilderTest::rightDoubleClickRemovesFrontThenBeneath()
     settle();
     QCOMPARE(handPictures(f), QList<ImageControl*>{coins.first()});
     QCOMPARE(exact(trainer.BetragInHand), exact(0.2));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,2 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,2 €"));
 }
 
 void HandBilderTest::releaseBringsPictureToFront()
@@ -299,8 +300,8 @@ void HandBilderTest::releaseBringsPictureToFront()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* back = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(60, 560)));
-    ImageControl* front = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(330, 560)));
+    ImageControl* back = dropPiece(f, control<ImageControl>(f, "Euro1"), {37, 39}, f.mapToGlobal(QPoint(60, 560)));
+    ImageControl* front = dropPiece(f, control<ImageControl>(f, "Euro2"), {39, 41}, f.mapToGlobal(QPoint(330, 560)));
     QVERIFY(back && front);
     dragTo(f, back, QPoint(200, 500));
     // Over the back picture's edge; its middle, with its numeral, still shows.
@@ -317,8 +318,9 @@ void HandBilderTest::releaseBringsPictureToFront()
 
     // Pushed under "Geld dem Kunden geben", a picture comes to lie beside the button, in sight.
     dragTo(f, back, QPoint(480, 600));
-    QVERIFY(!back->geometry().intersects(f.PruefenBtn->geometry()));
-    QCOMPARE(f.childAt(QPoint(500, 650)), f.PruefenBtn);
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QVERIFY(!back->geometry().intersects(pruefen->geometry()));
+    QCOMPARE(f.childAt(QPoint(500, 650)), pruefen);
     QCOMPARE(moneyFault(f), QString());
 }
 
@@ -328,9 +330,9 @@ void HandBilderTest::newExerciseAfterARemovalFreesEveryPicture()
     forms.show();
     TMainForm& f = *forms.main;
     QList<QPointer<ImageControl>> pictures;
-    pictures << dropPiece(f, f.Euro5, {51, 92}, f.mapToGlobal(QPoint(60, 560)));
-    pictures << dropPiece(f, f.Cent2, {28, 29}, f.mapToGlobal(QPoint(250, 560)));
-    pictures << dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(400, 560)));
+    pictures << dropPiece(f, control<ImageControl>(f, "Euro5"), {51, 92}, f.mapToGlobal(QPoint(60, 560)));
+    pictures << dropPiece(f, control<ImageControl>(f, "Cent2"), {28, 29}, f.mapToGlobal(QPoint(250, 560)));
+    pictures << dropPiece(f, control<ImageControl>(f, "Euro1"), {37, 39}, f.mapToGlobal(QPoint(400, 560)));
     for (const auto& p : pictures)
         QVERIFY(p);
     mouseClickAt(&f, at(pictures[1], centreOffset(pictures[1])), Qt::RightButton);
@@ -338,13 +340,13 @@ void HandBilderTest::newExerciseAfterARemovalFreesEveryPicture()
     QCOMPARE(exact(trainer.BetragInHand), exact(6.0));
     QCOMPARE(trainer.HandBilder->size(), 3);
 
-    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
     settle();
     for (const auto& p : pictures)
         QVERIFY(!p);
     QCOMPARE(extraPictureControls(f), 0);
     QVERIFY(trainer.HandBilder->isEmpty());
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
 }
 
 void HandBilderTest::correctionOffTheWindowEndsTheDrag()
@@ -354,8 +356,8 @@ void HandBilderTest::correctionOffTheWindowEndsTheDrag()
     TMainForm& f = *forms.main;
     f.move(f.x(), 600);
     settle();
-    ImageControl* coin = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(100, 560)));
-    ImageControl* other = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(350, 560)));
+    ImageControl* coin = dropPiece(f, control<ImageControl>(f, "Cent50"), {37, 37}, f.mapToGlobal(QPoint(100, 560)));
+    ImageControl* other = dropPiece(f, control<ImageControl>(f, "Euro1"), {37, 39}, f.mapToGlobal(QPoint(350, 560)));
     QVERIFY(coin && other);
 
     // Rule A sends the pointer to row 583 of the screen, above this window. The correction's
@@ -375,7 +377,7 @@ void HandBilderTest::correctionUnderTheCheckButtonChecksNothing()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    ImageControl* note = dropPiece(f, f.Euro5, {51, 92}, f.mapToGlobal(QPoint(60, 560)));
+    ImageControl* note = dropPiece(f, control<ImageControl>(f, "Euro5"), {51, 92}, f.mapToGlobal(QPoint(60, 560)));
     QVERIFY(note);
     const double inHand = trainer.BetragInHand;
     const int exercises = trainer.AnzahlUebungen;
@@ -386,7 +388,7 @@ void HandBilderTest::correctionUnderTheCheckButtonChecksNothing()
     dragTo(f, note, QPoint(600, 620));
     settle(50);
     const QPoint pointer = f.mapFromGlobal(QCursor::pos());
-    QVERIFY(f.PruefenBtn->geometry().contains(pointer));
+    QVERIFY(control<BitBtn>(f, "PruefenBtn")->geometry().contains(pointer));
     QCOMPARE(trainer.ZielX, 498);
     // The note itself comes to lie in sight, not behind the button.
     QCOMPARE(moneyFault(f), QString());
@@ -464,8 +466,8 @@ struct ButtonsSeen {
 // on the 1-euro coin would pull it toward row 583 of the screen (rule A).
 void overlappingCoins(TMainForm& f, ImageControl*& coin, ImageControl*& front)
 {
-    coin = dropPiece(f, f.Euro1, {37, 39}, f.mapToGlobal(QPoint(200, 560)));
-    front = dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(260, 560)));
+    coin = dropPiece(f, control<ImageControl>(f, "Euro1"), {37, 39}, f.mapToGlobal(QPoint(200, 560)));
+    front = dropPiece(f, control<ImageControl>(f, "Cent50"), {37, 37}, f.mapToGlobal(QPoint(260, 560)));
     if (!coin || !front)
         return;
     coin->move(200, 520);
@@ -491,7 +493,8 @@ void HandBilderTest::middleButtonOnAHandPicture()
     const QPoint click = at(coin, {10, 39});
     QCOMPARE(f.childAt(f.mapFromGlobal(click)), coin);
     const QPoint before = coin->pos();
-    const QString total = f.BetragInHandLabel->caption();
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    const QString total = inHandLabel->caption();
 
     QVERIFY(!trainer.IstSchein);
     // Pressed with the middle button, carried along with it held, and let go: nothing happens.
@@ -506,7 +509,7 @@ void HandBilderTest::middleButtonOnAHandPicture()
     QCOMPARE(QCursor::pos(), click + QPoint(40, -30));
     QCOMPARE(platform.presses, 0);
     QVERIFY(!trainer.ZiehenAktiv);
-    QCOMPARE(f.BetragInHandLabel->caption(), total);
+    QCOMPARE(inHandLabel->caption(), total);
     // Not brought to the front either: the 50-cent coin still covers it where they overlap.
     const QRect overlap = coin->geometry().intersected(front->geometry());
     QCOMPARE(f.childAt(overlap.center()), front);
@@ -540,7 +543,7 @@ void HandBilderTest::rightReleaseOnAHandPicture()
     QCOMPARE(coin->pos(), before);
     QCOMPARE(QCursor::pos(), spot);
     QCOMPARE(platform.presses, 0);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1,5 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("1,5 €"));
     QCOMPARE(handPictures(f).size(), 2);
     const QRect overlap = coin->geometry().intersected(front->geometry());
     QVERIFY(!overlap.isEmpty());
@@ -560,10 +563,10 @@ void HandBilderTest::rightClickInTheHandOpensNoMenu()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    QVERIFY(!f.Hand->actions().isEmpty());  // the hand has a menu, for the keyboard
-    QPoint spot = f.Hand->mapToGlobal(QPoint(320, 150));
+    QVERIFY(!control<ImageControl>(f, "Hand")->actions().isEmpty());  // the hand has a menu, for the keyboard
+    QPoint spot = control<ImageControl>(f, "Hand")->mapToGlobal(QPoint(320, 150));
     if (onAPiece) {
-        ImageControl* coin = dropPiece(f, f.Euro2, {39, 41}, spot);
+        ImageControl* coin = dropPiece(f, control<ImageControl>(f, "Euro2"), {39, 41}, spot);
         QVERIFY(coin);
         spot = at(coin, coin->rect().center());
     }
@@ -583,7 +586,7 @@ void HandBilderTest::rightClickInTheHandOpensNoMenu()
     QVERIFY(handPictures(f).isEmpty());
 
     // The next press, on the tray, takes its piece.
-    QVERIFY(clickPiece(f, f.Euro20, {50, 90}));
+    QVERIFY(clickPiece(f, control<ImageControl>(f, "Euro20"), {50, 90}));
     QCOMPARE(handPictures(f).size(), 1);
     QCOMPARE(menus, 0);
     QCOMPARE(moneyFault(f), QString());

@@ -62,10 +62,10 @@ void HandSightTest::letGoAllAroundTheWindow()
 
     for (const QPoint to : pointsAround()) {
         // Two pieces in the hand already, where the piece may fall on them.
-        mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
         settle();
-        QVERIFY(dropPiece(f, f.Euro5, {51, 92}, f.mapToGlobal(QPoint(200, 520))));
-        QVERIFY(dropPiece(f, f.Cent50, {37, 37}, f.mapToGlobal(QPoint(300, 600))));
+        QVERIFY(dropPiece(f, control<ImageControl>(f, "Euro5"), {51, 92}, f.mapToGlobal(QPoint(200, 520))));
+        QVERIFY(dropPiece(f, control<ImageControl>(f, "Cent50"), {37, 37}, f.mapToGlobal(QPoint(300, 600))));
         const QPoint release = f.mapToGlobal(to);
         if (!dragInHand) {
             QVERIFY(dropPiece(f, tray, grab, release));
@@ -102,7 +102,7 @@ void HandSightTest::fullHandsOfEveryLevel()
     quobel::Random where(static_cast<std::uint32_t>(level) * 7919u);
 
     for (int exercise = 0; exercise < 3; ++exercise) {
-        mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+        mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
         settle();
         // The change in the fewest pieces, then three pieces more: a full hand.
         long long cents = std::llround((trainer.KundeGibtBetrag - trainer.Rechnungsbetrag) * 100);

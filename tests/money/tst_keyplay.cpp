@@ -46,7 +46,7 @@ struct Window {
     {
         forms.show();
         f.activateWindow();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
     }
 
     // A key typed as a user types it: through the window, so that Qt's shortcut handling and
@@ -60,7 +60,7 @@ struct Window {
 
 QRect handRect(const TMainForm& f)
 {
-    return f.Hand->geometry();
+    return control<ImageControl>(f, "Hand")->geometry();
 }
 
 // Pieces that cover each other, or lie under a windowed control, in the hand.
@@ -73,9 +73,9 @@ QStringList coverings(const TMainForm& f)
         for (int j = i + 1; j < pictures.size(); ++j)
             if (r.intersects(pictures[j]->geometry()))
                 found << pictures[i]->objectName() + QStringLiteral(" and ") + pictures[j]->objectName();
-        for (const QWidget* control : {static_cast<QWidget*>(f.PruefenBtn), static_cast<QWidget*>(f.Memo1)})
-            if (r.intersects(control->geometry()))
-                found << pictures[i]->objectName() + QStringLiteral(" under ") + control->objectName();
+        for (const QWidget* inFront : {control<QWidget>(f, "PruefenBtn"), control<QWidget>(f, "Memo1")})
+            if (r.intersects(inFront->geometry()))
+                found << pictures[i]->objectName() + QStringLiteral(" under ") + inFront->objectName();
         if (!handRect(f).contains(r))
             found << pictures[i]->objectName() + QStringLiteral(" outside the hand");
     }
@@ -133,7 +133,7 @@ void KeyPlayTest::eachKeyPutsItsPiece()
     w.key(static_cast<Qt::Key>(key), alt ? Qt::AltModifier : Qt::ControlModifier);
 
     // Counted as a press on the tray counts it.
-    QCOMPARE(f.BetragInHandLabel->caption(), total);
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), total);
     QCOMPARE(trainer.IstSchein, alt);
     QCOMPARE(trainer.GeldKennung, tag);
     // One picture, named and listed as a drop names it, the tray picture at its own size.
@@ -150,9 +150,9 @@ void KeyPlayTest::eachKeyPutsItsPiece()
     // Neither the generator nor the pointer nor the carried copy had any part in it.
     QCOMPARE(trainer.random.state(), generator);
     QCOMPARE(QCursor::pos(), pointer);
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<BitBtn>(f, "PruefenBtn")));
 }
 
 void KeyPlayTest::piecesLieSideBySideInTheHand()
@@ -169,7 +169,8 @@ void KeyPlayTest::piecesLieSideBySideInTheHand()
     for (const auto& [key, modifiers] : keys)
         w.key(key, modifiers);
 
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("38,88 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("38,88 €"));
     const QList<ImageControl*> inHand = handPictures(f);
     QCOMPARE(inHand.size(), keys.size());
     QVERIFY2(coverings(f).isEmpty(), qPrintable(coverings(f).join(QStringLiteral(", "))));
@@ -189,12 +190,12 @@ void KeyPlayTest::piecesLieSideBySideInTheHand()
     QCOMPARE(handPictures(f).size(), keys.size() + 6);
     for (ImageControl* picture : handPictures(f))
         QVERIFY2(handRect(f).contains(picture->geometry()), qPrintable(picture->objectName()));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("3038,88 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("3038,88 €"));
     // Every one of them can still be told.
     QCOMPARE(moneyFault(f), QString());
 
     // The next exercise sweeps them like any others.
-    mouseClickAt(&f, globalPointOf(f.NeuBitBtn));
+    mouseClickAt(&f, globalPointOf(control<BitBtn>(f, "NeuBitBtn")));
     settle();
     QCOMPARE(extraPictureControls(f), 0);
 }
@@ -212,7 +213,7 @@ void KeyPlayTest::heldKeyPutsOnePiece()
     QTest::simulateEvent(f.windowHandle(), false, Qt::Key_Control, Qt::ControlModifier, QString(), false);
     settle();
     QCOMPARE(handPictures(f).size(), 1);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,5 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,5 €"));
 }
 
 void KeyPlayTest::removeKeyTakesTheLastPieceOut()
@@ -223,22 +224,23 @@ void KeyPlayTest::removeKeyTakesTheLastPieceOut()
     for (int i = 0; i < 10; ++i)
         w.key(Qt::Key_4, Qt::ControlModifier);
     QCOMPARE(exact(trainer.BetragInHand), exact(std::nextafter(1.0, 0.0)));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("1 €"));
     w.key(Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(exact(trainer.BetragInHand), exact(0.9));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,9 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,9 €"));
     QCOMPARE(handPictures(f).size(), 9);
     QVERIFY(!f.handPicture(QStringLiteral("img9_10C")));
 
     // A piece dropped with the mouse is the last one now.
-    ImageControl* dropped = dropPiece(f, f.Euro2, {39, 41}, f.mapToGlobal(QPoint(300, 560)));
+    ImageControl* dropped = dropPiece(f, control<ImageControl>(f, "Euro2"), {39, 41}, f.mapToGlobal(QPoint(300, 560)));
     QVERIFY(dropped);
     QCOMPARE(dropped->objectName(), QStringLiteral("img10_2E"));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("2,9 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("2,9 €"));
     // The keypad's minus does the same.
     w.key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
     QVERIFY(!f.handPicture(QStringLiteral("img10_2E")));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,9 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,9 €"));
 
     // One taken out with the right button is passed over; the one before it goes next.
     QPointer<ImageControl> eighth = f.handPicture(QStringLiteral("img8_10C"));
@@ -246,11 +248,11 @@ void KeyPlayTest::removeKeyTakesTheLastPieceOut()
     mouseClickAt(&f, globalPointOf(eighth), Qt::RightButton);
     settle();
     QVERIFY(!eighth);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,8 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,8 €"));
     w.key(Qt::Key_Minus, Qt::ControlModifier);
     QVERIFY(!f.handPicture(QStringLiteral("img7_10C")));
     QVERIFY(f.handPicture(QStringLiteral("img6_10C")));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,7 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,7 €"));
     QCOMPARE(handPictures(f).size(), 7);
     // Names stay listed for the sweep of the next exercise, as after a removal with the mouse.
     QCOMPARE(trainer.HandBilder->size(), 11);
@@ -263,7 +265,7 @@ void KeyPlayTest::removeKeyOnAnEmptyHand()
     TMainForm& f = w.f;
     w.key(Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(trainer.BetragInHand, 0.0);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
     // Emptied by taking out what was put in, the hand is empty again and stays so.
     w.key(Qt::Key_1, Qt::AltModifier);
     w.key(Qt::Key_Minus, Qt::ControlModifier);
@@ -294,23 +296,24 @@ void KeyPlayTest::keyedPiecesAnswerTheMouse()
     mouseClickAt(&f, globalPointOf(note), Qt::RightButton);
     settle();
     QVERIFY(!watch);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
 }
 
 void KeyPlayTest::keysWaitWhileTheMouseCarries()
 {
     Window w;
     TMainForm& f = w.f;
-    const QPoint press = at(f.Cent50, {37, 37});
+    const QPoint press = at(control<ImageControl>(f, "Cent50"), {37, 37});
     mousePressAt(&f, press);
-    QVERIFY(f.Geldschieber->isVisible());
+    QVERIFY(control<ImageControl>(f, "Geldschieber")->isVisible());
     const QPoint over = f.mapToGlobal(QPoint(200, 560));
     movePath(&f, press, over);
 
     // The carry owns the piece's tag and kind until it is dropped: the keys do nothing.
     w.key(Qt::Key_1, Qt::AltModifier);
     w.key(Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,5 €"));
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("0,5 €"));
     QCOMPARE(trainer.GeldKennung, QStringLiteral("_50C"));
     QVERIFY(handPictures(f).isEmpty());
 
@@ -324,7 +327,7 @@ void KeyPlayTest::keysWaitWhileTheMouseCarries()
 
     // Dropped, the keys work again.
     w.key(Qt::Key_1, Qt::AltModifier);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("5,5 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("5,5 €"));
     QCOMPARE(handPictures(f).size(), 2);
 }
 
@@ -353,7 +356,7 @@ void KeyPlayTest::keyInTheTurnOfTheReleaseCounts()
     Window w;
     TMainForm& f = w.f;
     w.key(Qt::Key_5, Qt::ControlModifier);
-    const QPoint press = at(f.Cent50, {37, 37});
+    const QPoint press = at(control<ImageControl>(f, "Cent50"), {37, 37});
     mousePressAt(&f, press);
     const QPoint over = f.mapToGlobal(QPoint(200, 560));
     movePath(&f, press, over);
@@ -365,7 +368,7 @@ void KeyPlayTest::keyInTheTurnOfTheReleaseCounts()
         QTest::keyClick(f.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
     mouseReleaseAt(&f, over);
-    QTRY_VERIFY(!f.dropUnderway() && !f.MachPause1->isWaiting());
+    QTRY_VERIFY(!f.dropUnderway() && !control<TMachPause>(f, "MachPause1")->isWaiting());
     settle();
     QVERIFY(keyInsideTheDrop);
     // In the order they came; a piece taken out has lost its name.
@@ -374,7 +377,7 @@ void KeyPlayTest::keyInTheTurnOfTheReleaseCounts()
         if (f.handPicture(name))
             inHand << name.mid(name.indexOf(QLatin1Char('_')));
     QCOMPARE(inHand, tags);
-    QCOMPARE(f.BetragInHandLabel->caption(), total);
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), total);
     QCOMPARE(moneyFault(f), QString());
 }
 
@@ -384,17 +387,18 @@ void KeyPlayTest::keysTypeNothingIntoTheStatisticsLine()
     TMainForm& f = w.f;
     // The statistics line takes the focus with Shift+Tab from the check button.
     w.key(Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Memo1));
+    auto* memo = control<QPlainTextEdit>(f, "Memo1");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
     w.key(Qt::Key_A);
-    QCOMPARE(f.Memo1->toPlainText(), QStringLiteral("a"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("a"));
 
     w.key(Qt::Key_3, Qt::ControlModifier);
     w.key(Qt::Key_1, Qt::AltModifier);
     w.key(Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(f.Memo1->toPlainText(), QStringLiteral("a"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("a"));
     QCOMPARE(handPictures(f).size(), 1);
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,05 €"));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Memo1));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,05 €"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
 }
 
 QTEST_MAIN(KeyPlayTest)

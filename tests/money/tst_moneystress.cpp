@@ -228,9 +228,9 @@ public:
 
     void clickCarriedPiece()
     {
-        if (!f_.Geldschieber->isVisible())
+        if (!control<ImageControl>(f_, "Geldschieber")->isVisible())
             return;
-        if (const std::optional<QPoint> press = visiblePointOf(f_.Geldschieber))
+        if (const std::optional<QPoint> press = visiblePointOf(control<ImageControl>(f_, "Geldschieber")))
             mouseClickAt(&f_, f_.mapToGlobal(*press));
     }
 
@@ -240,8 +240,8 @@ public:
         walk(from, randomClientPoint());
     }
 
-    void newExercise() { mouseClickAt(&f_, globalPointOf(f_.NeuBitBtn)); }
-    void check() { mouseClickAt(&f_, globalPointOf(f_.PruefenBtn)); }
+    void newExercise() { mouseClickAt(&f_, globalPointOf(control<BitBtn>(f_, "NeuBitBtn"))); }
+    void check() { mouseClickAt(&f_, globalPointOf(control<BitBtn>(f_, "PruefenBtn"))); }
 
 private:
     TMainForm& f_;
@@ -324,7 +324,7 @@ void MoneyStressTest::settledStepsKeepTheHandTotal()
             QVERIFY(handNames(f).isEmpty());
             QCOMPARE(extraPictureControls(f), 0);
             QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
-            QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0 €"));
+            QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0 €"));
             break;
         default:
             user.check();
@@ -390,8 +390,8 @@ void MoneyStressTest::interleavedStepsNeverBreak()
             return;
         QTimer::singleShot(0, &context, tick);
         if (depth >= kMaxDepth || user.below(10) == 0) {
-            if (f.MachPause1->isWaiting())
-                f.MachPause1->FFertig = true;
+            if (control<TMachPause>(f, "MachPause1")->isWaiting())
+                control<TMachPause>(f, "MachPause1")->FFertig = true;
             return;
         }
         ++depth;
@@ -436,7 +436,7 @@ void MoneyStressTest::interleavedStepsNeverBreak()
     {
         FastPauses fast(f);
         settle(20);
-        QTRY_VERIFY(!f.MachPause1->isWaiting());
+        QTRY_VERIFY(!control<TMachPause>(f, "MachPause1")->isWaiting());
         if (QApplication::activeModalWidget())
             settle(20);
         mouseReleaseAt(&f, QCursor::pos());

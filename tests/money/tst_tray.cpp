@@ -82,10 +82,11 @@ void TrayTest::pressTakesOnePiece()
     const QPoint press = at(tray, offset);
     mousePressAt(&f, press);
     QCOMPARE(exact(trainer.BetragInHand), exact(total));
-    QCOMPARE(f.BetragInHandLabel->caption(), label);
-    QVERIFY(f.Geldschieber->isVisible());
-    QCOMPARE(f.Geldschieber->geometry(), QRect(trayPlace.topLeft(), carriedSize));
-    QCOMPARE(f.Geldschieber->picture(), tray->picture());
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), label);
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    QVERIFY(schieber->isVisible());
+    QCOMPARE(schieber->geometry(), QRect(trayPlace.topLeft(), carriedSize));
+    QCOMPARE(schieber->picture(), tray->picture());
     QCOMPARE(trainer.IstSchein, note);
     QCOMPARE(trainer.GeldKennung, tag);
     QCOMPARE(trainer.StartX, press.x());
@@ -100,7 +101,7 @@ void TrayTest::pressTakesOnePiece()
         mouseReleaseAt(&f, press);
     }
     settle();
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!schieber->isVisible());
     QVERIFY(!trainer.SchieberBewegt);
     const QList<ImageControl*> hand = handPictures(f);
     QCOMPARE(hand.size(), 1);
@@ -123,16 +124,17 @@ void TrayTest::otherButtonsTakeNothing()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QString labelBefore = f.BetragInHandLabel->caption();
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
+    const QString labelBefore = inHandLabel->caption();
 
-    const QPoint press = at(f.Euro20, {50, 90});
+    const QPoint press = at(control<ImageControl>(f, "Euro20"), {50, 90});
     mousePressAt(&f, press, button);
     mouseReleaseAt(&f, press, button);
     settle();
-    QVERIFY(!f.Geldschieber->isVisible());
+    QVERIFY(!control<ImageControl>(f, "Geldschieber")->isVisible());
     QVERIFY(!trainer.SchiebenAktiv);
     QCOMPARE(exact(trainer.BetragInHand), exact(0.0));
-    QCOMPARE(f.BetragInHandLabel->caption(), labelBefore);
+    QCOMPARE(inHandLabel->caption(), labelBefore);
     QVERIFY(handPictures(f).isEmpty());
 }
 
@@ -167,14 +169,16 @@ void TrayTest::valueIsCountedAtThePress()
     Forms forms;
     forms.show();
     TMainForm& f = *forms.main;
-    const QPoint press = at(f.Euro20, {40, 60});
+    auto* euro20 = control<ImageControl>(f, "Euro20");
+    const QPoint press = at(euro20, {40, 60});
     mousePressAt(&f, press);
+    auto* inHandLabel = control<TextLabel>(f, "BetragInHandLabel");
     // The carried note still lies over the tray and the hand is empty.
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("20 €"));
-    QCOMPARE(f.Geldschieber->pos(), f.Euro20->pos());
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("20 €"));
+    QCOMPARE(control<ImageControl>(f, "Geldschieber")->pos(), euro20->pos());
     QVERIFY(handPictures(f).isEmpty());
     movePath(&f, press, f.mapToGlobal(QPoint(250, 560)));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("20 €"));
+    QCOMPARE(inHandLabel->caption(), QStringLiteral("20 €"));
     mouseReleaseAt(&f, f.mapToGlobal(QPoint(250, 560)));
     settle();
     QCOMPARE(exact(trainer.BetragInHand), exact(20.0));
@@ -187,15 +191,15 @@ void TrayTest::tenDimesAreNotRounded()
     forms.show();
     TMainForm& f = *forms.main;
     for (int press = 1; press <= 10; ++press) {
-        QVERIFY(clickPiece(f, f.Cent10, {30, 30}));
+        QVERIFY(clickPiece(f, control<ImageControl>(f, "Cent10"), {30, 30}));
         if (press == 4) {
             QCOMPARE(exact(trainer.BetragInHand), exact(std::nextafter(0.4, 0.0)));
-            QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("0,4 €"));
+            QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("0,4 €"));
         }
     }
     QCOMPARE(exact(trainer.BetragInHand), exact(0.9999999999999999));
     QCOMPARE(exact(trainer.BetragInHand), exact(std::nextafter(1.0, 0.0)));
-    QCOMPARE(f.BetragInHandLabel->caption(), QStringLiteral("1 €"));
+    QCOMPARE(control<TextLabel>(f, "BetragInHandLabel")->caption(), QStringLiteral("1 €"));
     QCOMPARE(handPictures(f).size(), 10);
 }
 

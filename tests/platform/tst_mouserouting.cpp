@@ -46,13 +46,15 @@ void MouseRoutingTest::pressGrabsUntilRelease()
     forms.show();
     TMainForm& f = *forms.main;
     Log log;
-    log.attach(f.Cent1);
-    log.attach(f.Cent2);
+    auto* cent1 = control<ImageControl>(f, "Cent1");
+    log.attach(cent1);
+    auto* cent2 = control<ImageControl>(f, "Cent2");
+    log.attach(cent2);
 
-    mousePressAt(&f, globalPointOf(f.Cent1));
+    mousePressAt(&f, globalPointOf(cent1));
     log.events.clear();  // the pointer's arrival may hover first
-    mouseMoveTo(&f, globalPointOf(f.Cent2));
-    mouseReleaseAt(&f, globalPointOf(f.Cent2));
+    mouseMoveTo(&f, globalPointOf(cent2));
+    mouseReleaseAt(&f, globalPointOf(cent2));
     settle();
     QCOMPARE(log.events, QStringList({"move Cent1", "up Cent1"}));
 }
@@ -63,31 +65,35 @@ void MouseRoutingTest::explicitGrabTakesEverythingUntilReleased()
     forms.show();
     TMainForm& f = *forms.main;
     Log log;
-    log.attach(f.Cent5);
-    log.attach(f.Cent10);
-    log.attach(f.Geldschieber);
-    f.Cent1->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    auto* cent5 = control<ImageControl>(f, "Cent5");
+    log.attach(cent5);
+    auto* cent10 = control<ImageControl>(f, "Cent10");
+    log.attach(cent10);
+    auto* schieber = control<ImageControl>(f, "Geldschieber");
+    log.attach(schieber);
+    auto* cent1 = control<ImageControl>(f, "Cent1");
+    cent1->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         log.events << "down Cent1";
-        f.Geldschieber->setPicture(f.Cent1->picture(), PictureKind::Bitmap);
-        f.Geldschieber->move(f.Cent1->pos());
-        f.Geldschieber->show();
-        f.Geldschieber->grabMouse();
+        schieber->setPicture(cent1->picture(), PictureKind::Bitmap);
+        schieber->move(cent1->pos());
+        schieber->show();
+        schieber->grabMouse();
     };
 
-    mouseMoveTo(&f, globalPointOf(f.Cent1));
+    mouseMoveTo(&f, globalPointOf(cent1));
     log.events.clear();
-    mousePressAt(&f, globalPointOf(f.Cent1));
+    mousePressAt(&f, globalPointOf(cent1));
     // Over other pictures and off the window, the moves and the release reach the grabber.
-    mouseMoveTo(&f, globalPointOf(f.Cent5));
+    mouseMoveTo(&f, globalPointOf(cent5));
     mouseMoveTo(&f, f.mapToGlobal(QPoint(-30, 700)));
-    mouseMoveTo(&f, globalPointOf(f.Cent10));
-    mouseReleaseAt(&f, globalPointOf(f.Cent10));
+    mouseMoveTo(&f, globalPointOf(cent10));
+    mouseReleaseAt(&f, globalPointOf(cent10));
     QCOMPARE(log.events, QStringList({"down Cent1", "move Geldschieber", "up Geldschieber"}));
     // Once released, the pictures under the pointer get the mouse again.
-    f.Geldschieber->releaseMouse();
+    schieber->releaseMouse();
     log.events.clear();
-    mouseMoveTo(&f, globalPointOf(f.Cent5));
-    mouseClickAt(&f, globalPointOf(f.Cent5));
+    mouseMoveTo(&f, globalPointOf(cent5));
+    mouseClickAt(&f, globalPointOf(cent5));
     settle();
     QCOMPARE(log.events, QStringList({"move Cent5", "down Cent5", "up Cent5"}));
 }
@@ -98,19 +104,21 @@ void MouseRoutingTest::synthesizedClickGoesToItsTarget()
     forms.show();
     TMainForm& f = *forms.main;
     Log log;
-    log.attach(f.Cent20);
-    log.attach(f.Cent5);
+    auto* cent20 = control<ImageControl>(f, "Cent20");
+    log.attach(cent20);
+    auto* cent5 = control<ImageControl>(f, "Cent5");
+    log.attach(cent5);
     // The pointer lies over another picture: the click still reaches its target, and only it.
-    QCursor::setPos(globalPointOf(f.Cent5));
+    QCursor::setPos(globalPointOf(cent5));
     settle();
     log.events.clear();
-    quobel::platform().synthesizeLeftClickOn(f.Cent20);
+    quobel::platform().synthesizeLeftClickOn(cent20);
     QVERIFY(log.events.isEmpty());  // queued, not delivered inside the call
     settle();
     QCOMPARE(log.events, QStringList({"down Cent20", "up Cent20"}));
     // A target that is gone by then gets nothing, and nothing else gets it.
     auto* doomed = new ImageControl(&f);
-    doomed->setGeometry(f.Cent5->geometry());
+    doomed->setGeometry(cent5->geometry());
     doomed->show();
     quobel::platform().synthesizeLeftClickOn(doomed);
     delete doomed;
@@ -125,14 +133,15 @@ void MouseRoutingTest::doubleClickIsOnePressEach()
     forms.show();
     TMainForm& f = *forms.main;
     QStringList events;
-    f.Cent5->OnMouseDown = [&](ImageControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+    auto* cent5 = control<ImageControl>(f, "Cent5");
+    cent5->OnMouseDown = [&](ImageControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
         events << (b == Qt::RightButton ? "right down" : "down");
     };
-    f.Cent5->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { events << "up"; };
-    f.Cent5->OnDblClick = [&](ImageControl*) { events << "double"; };
+    cent5->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { events << "up"; };
+    cent5->OnDblClick = [&](ImageControl*) { events << "double"; };
 
-    mouseDoubleClickAt(&f, globalPointOf(f.Cent5));
-    mouseDoubleClickAt(&f, globalPointOf(f.Cent5), Qt::RightButton);
+    mouseDoubleClickAt(&f, globalPointOf(cent5));
+    mouseDoubleClickAt(&f, globalPointOf(cent5), Qt::RightButton);
     settle();
     QCOMPARE(events, QStringList({"down", "up", "down", "double", "up", "right down", "up", "right down", "double", "up"}));
 }
@@ -146,18 +155,19 @@ void MouseRoutingTest::handlersTellSynthesizedInput()
     auto record = [&](const char* what) {
         events << QString::fromLatin1(what) + (ImageControl::handlingSynthesizedInput() ? " synthesized" : " user");
     };
-    f.Cent20->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { record("down"); };
-    f.Cent20->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    auto* cent20 = control<ImageControl>(f, "Cent20");
+    cent20->OnMouseDown = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { record("down"); };
+    cent20->OnMouseUp = [&](ImageControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         record("up");
         // A nested event loop inside a synthesised release still hands the user's input over as the user's.
         if (events.size() == 2) {
-            mouseClickAt(&f, globalPointOf(f.Cent20));
+            mouseClickAt(&f, globalPointOf(cent20));
             record("after");
         }
     };
 
-    QCursor::setPos(globalPointOf(f.Cent20));
-    quobel::platform().synthesizeLeftClickOn(f.Cent20);
+    QCursor::setPos(globalPointOf(cent20));
+    quobel::platform().synthesizeLeftClickOn(cent20);
     settle();
     QVERIFY(!ImageControl::handlingSynthesizedInput());
     QCOMPARE(events, QStringList({"down synthesized", "up synthesized", "down user", "up user", "after synthesized"}));

@@ -73,10 +73,11 @@ void ScreensTest::focusFrameFromTheStart()
     forms.show();
     TMainForm& f = *forms.main;
     QVERIFY2(QTest::qWaitForWindowActive(&f, kTimeoutMs), "the window manager did not activate the trainer");
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(f.PruefenBtn), kTimeoutMs);
+    auto* pruefen = control<BitBtn>(f, "PruefenBtn");
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(pruefen), kTimeoutMs);
     // The frame is drawn by the next paint; the window manager may still be moving the window.
-    const auto framedAt = [&f](const QImage& shot) {
-        const QRect button = globalRect(f.PruefenBtn);
+    const auto framedAt = [pruefen](const QImage& shot) {
+        const QRect button = globalRect(pruefen);
         for (const QPoint& p : {QPoint(button.center().x(), button.top() - 2), QPoint(button.center().x(), button.bottom() + 2),
                                 QPoint(button.left() - 2, button.center().y()), QPoint(button.right() + 2, button.center().y())})
             if (shot.pixelColor(p) != quobel::kFocusFrameColour)
@@ -98,29 +99,31 @@ void ScreensTest::maximisedView()
     const long long change = std::llround(trainer.KundeGibtBetrag * 100) - std::llround(trainer.Rechnungsbetrag * 100);
     payByKeys(change + 1);
     auto box = answerNextModal(pressKey(Qt::Key_Return), kTimeoutMs);
-    f.PruefenBtn->setFocus();
+    control<BitBtn>(f, "PruefenBtn")->setFocus();
     QTest::keyClick(f.windowHandle(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(box->answered, kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(QTest::qWaitForWindowActive(&f, 100), kTimeoutMs);
-    QVERIFY(!f.Memo1->toPlainText().trimmed().isEmpty());
+    QVERIFY(!control<QPlainTextEdit>(f, "Memo1")->toPlainText().trimmed().isEmpty());
 
     // The learning aid open beside the trainer, then the trainer maximised as its title bar does.
     QTest::keyClick(f.windowHandle(), Qt::Key_F2);
     auto* aid = quobel::test::additionOf<quobel::LearningAid>(f)->window();
     QTRY_VERIFY_WITH_TIMEOUT(aid && aid->isVisible(), kTimeoutMs);
     f.setWindowState(Qt::WindowMaximized);
-    QTRY_VERIFY2_WITH_TIMEOUT(f.isMaximized() && f.RichEdit1->isVisible() && f.LogoImage->isVisible(),
+    auto* helpPanel = control<QTextEdit>(f, "RichEdit1");
+    auto* logoImage = control<ImageControl>(f, "LogoImage");
+    QTRY_VERIFY2_WITH_TIMEOUT(f.isMaximized() && helpPanel->isVisible() && logoImage->isVisible(),
                               "the window was not maximised with its help panel", kTimeoutMs);
     // The view settles: the aid has moved off the panel, the logo stands where it stays.
-    const QRect panel = globalRect(f.RichEdit1).intersected(screen);
+    const QRect panel = globalRect(helpPanel).intersected(screen);
     if (screen.height() > 800) {
         QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(panel), "the learning aid covers the help panel",
                                   kTimeoutMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(globalRect(f.LogoImage)),
+        QTRY_VERIFY2_WITH_TIMEOUT(!aid->frameGeometry().intersects(globalRect(logoImage)),
                                   qPrintable(QStringLiteral("the learning aid (%1,%2 %3×%4) covers the logo (%5,%6)")
                                                  .arg(aid->frameGeometry().x()).arg(aid->frameGeometry().y())
                                                  .arg(aid->frameGeometry().width()).arg(aid->frameGeometry().height())
-                                                 .arg(globalRect(f.LogoImage).x()).arg(globalRect(f.LogoImage).y())),
+                                                 .arg(globalRect(logoImage).x()).arg(globalRect(logoImage).y())),
                                   kTimeoutMs);
     } else {
         // A screen 768 pixels high has no room beside the panel and the money: the aid takes
@@ -137,7 +140,7 @@ void ScreensTest::maximisedView()
         QTRY_VERIFY_WITH_TIMEOUT(!aid->isVisible(), kTimeoutMs);
     }
     // The statistics line goes into the panel after the panel's own pause.
-    QTextDocument& document = *f.RichEdit1->document();
+    QTextDocument& document = *helpPanel->document();
     QTRY_VERIFY2_WITH_TIMEOUT(document.findBlockByNumber(0).text().contains(QStringLiteral("Übungen gemacht")),
                               qPrintable(document.findBlockByNumber(0).text()), kTimeoutMs);
     // Painted, by the window and by the window manager.
@@ -145,8 +148,8 @@ void ScreensTest::maximisedView()
 
     // The help text: no line past the panel's visible width, nothing to scroll sideways.
     document.documentLayout()->documentSize();
-    const int visibleRight = qMin(globalRect(f.RichEdit1->viewport()).right(), screen.right())
-                             - f.RichEdit1->viewport()->mapToGlobal(QPoint(0, 0)).x();
+    const int visibleRight = qMin(globalRect(helpPanel->viewport()).right(), screen.right())
+                             - helpPanel->viewport()->mapToGlobal(QPoint(0, 0)).x();
     QStringList cut;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (int i = 0; i < block.layout()->lineCount(); ++i) {
@@ -155,17 +158,17 @@ void ScreensTest::maximisedView()
                 cut << block.text().mid(line.textStart(), line.textLength());
         }
     QCOMPARE(cut, QStringList{});
-    QCOMPARE(f.RichEdit1->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(helpPanel->horizontalScrollBar()->maximum(), 0);
 
     const QImage shot = screenShot();
     if (!qEnvironmentVariableIsEmpty("QUOBEL_SCREENSHOT"))
         shot.save(qEnvironmentVariable("QUOBEL_SCREENSHOT"));
     // The logo: whole on the screen, tall enough to read, and nothing in front of it.
-    const QRect logo = globalRect(f.LogoImage);
+    const QRect logo = globalRect(control<ImageControl>(f, "LogoImage"));
     QVERIFY2(screen.contains(logo), qPrintable(QStringLiteral("logo at %1,%2 %3×%4 is cut by the screen")
                                                   .arg(logo.x()).arg(logo.y()).arg(logo.width()).arg(logo.height())));
     QVERIFY2(logo.height() >= 25, qPrintable(QStringLiteral("logo only %1 pixels high").arg(logo.height())));
-    QVERIFY2(differing(shot, logo, f.LogoImage->grab().toImage().convertToFormat(QImage::Format_RGB32)) < 0.02,
+    QVERIFY2(differing(shot, logo, control<ImageControl>(f, "LogoImage")->grab().toImage().convertToFormat(QImage::Format_RGB32)) < 0.02,
              "the logo on the screen is not the logo");
 
     // The statistics line: in the panel's first lines, in the statistics line's own font, on
@@ -176,10 +179,10 @@ void ScreensTest::maximisedView()
     QVERIFY(format.font().bold());
     QCOMPARE(format.font().pixelSize(), 13);
     const QRect lineRect = document.documentLayout()->blockBoundingRect(statistics).toRect().translated(
-        f.RichEdit1->viewport()->mapToGlobal(QPoint(0, 0)));
+        helpPanel->viewport()->mapToGlobal(QPoint(0, 0)));
     QVERIFY2(lineRect.top() >= panel.top() && lineRect.bottom() <= panel.bottom(), "the statistics line is outside the panel");
-    const QRect shownPanel = globalRect(f.RichEdit1->viewport()).intersected(screen);
-    const QImage ownPanel = f.RichEdit1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect shownPanel = globalRect(helpPanel->viewport()).intersected(screen);
+    const QImage ownPanel = helpPanel->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(differing(shot, shownPanel, ownPanel) < 0.02, "something covers the help panel");
     int inkRows = 0;
     for (int y = lineRect.top(); y <= lineRect.bottom(); ++y) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 using quobel::trainer;
+using quobel::test::control;
 using quobel::test::FastPauses;
 using quobel::test::handPictures;
 
@@ -114,7 +115,7 @@ BoxSeen pressCheck(TMainForm& form, Answer answer, bool byKey)
         box->reject();  // never leave a box open: the run would hang
     });
     poll.start(0);
-    quobel::test::mouseClickAt(&form, quobel::test::globalPointOf(form.PruefenBtn));
+    quobel::test::mouseClickAt(&form, quobel::test::globalPointOf(control<BitBtn>(form, "PruefenBtn")));
     poll.stop();
     drain();
     return seen;
@@ -222,13 +223,14 @@ bool ExercisePlayer::carryWayIsClear(QPoint from, QPoint to, int steps) const
     // The moves go to the front-most widget under the pointer; anything stacked in front of
     // the carried piece there (a hand picture, a button) would take them and leave it behind.
     const QObjectList& stack = f_.children();
-    const qsizetype carriedAt = stack.indexOf(f_.Geldschieber);
+    auto* schieber = control<ImageControl>(f_, "Geldschieber");
+    const qsizetype carriedAt = stack.indexOf(schieber);
     for (int i = 1; i <= steps; ++i) {
         const QPoint p = from + (to - from) * i / steps;
         if (!f_.rect().contains(p))
             return false;
         QWidget* front = frontChildAt(p);
-        if (front && front != f_.Geldschieber && stack.indexOf(front) > carriedAt)
+        if (front && front != schieber && stack.indexOf(front) > carriedAt)
             return false;
     }
     return true;
@@ -293,7 +295,7 @@ std::optional<QString> ExercisePlayer::carryToHand(std::size_t row, ImageControl
             .arg(steps);
     if (!made->objectName().endsWith(tag))
         return QStringLiteral("%1 dropped as %2").arg(tag, made->objectName());
-    if (f_.Geldschieber->isVisible() || trainer.SchiebenAktiv)
+    if (control<ImageControl>(f_, "Geldschieber")->isVisible() || trainer.SchiebenAktiv)
         return QStringLiteral("the carry of %1 did not end at its drop").arg(tag);
     ++tally_.drops;
     inHand_ += centsOfValue(quobel::Geldstuecke[row].Wert);
@@ -365,12 +367,13 @@ std::optional<QString> ExercisePlayer::checkHand(const char* after)
     const long long total = centsOfValue(trainer.BetragInHand);
     const QString caption = amountText(inHand_) + QStringLiteral(" €");
     ++tally_.handChecks;
-    if (pictures != inHand_ || total != inHand_ || f_.BetragInHandLabel->caption() != caption)
+    auto* inHandLabel = control<TextLabel>(f_, "BetragInHandLabel");
+    if (pictures != inHand_ || total != inHand_ || inHandLabel->caption() != caption)
         return QStringLiteral("after %1: the pictures hold %2 ct, the total is %3 (\"%4\"), the player put in %5 ct")
             .arg(QLatin1String(after))
             .arg(pictures)
             .arg(trainer.BetragInHand, 0, 'g', 17)
-            .arg(f_.BetragInHandLabel->caption())
+            .arg(inHandLabel->caption())
             .arg(inHand_);
     return std::nullopt;
 }
@@ -380,13 +383,17 @@ std::optional<QString> ExercisePlayer::giveChange(long long due)
     const bool byKey = below(4) == 0;
     if (inHand_ == due) {
         if (below(10) == 0) {
-            const QString amounts = f_.RechnungsbetragLabel->caption() + f_.KundeGibtBetragLabel->caption();
+            const auto shownAmounts = [this] {
+                return control<TextLabel>(f_, "RechnungsbetragLabel")->caption()
+                       + control<TextLabel>(f_, "KundeGibtBetragLabel")->caption();
+            };
+            const QString amounts = shownAmounts();
             const qsizetype pictures = handPictures(f_).size();
             const BoxSeen no = pressCheck(f_, Answer::Nein, byKey);
             if (!no.answered || no.text != kRightQuestion || no.icon != QMessageBox::Information)
                 return QStringLiteral("a right change of %1 ct showed \"%2\"").arg(due).arg(no.text);
             // Declined: the same exercise stays, uncounted, with the money still in the hand.
-            if (amounts != f_.RechnungsbetragLabel->caption() + f_.KundeGibtBetragLabel->caption() ||
+            if (amounts != shownAmounts() ||
                 pictures != handPictures(f_).size())
                 return QStringLiteral("answering Nein did not keep the exercise");
             if (auto failure = checkCounters())
@@ -435,8 +442,9 @@ std::optional<QString> ExercisePlayer::checkCounters()
             .arg(tally_.tooLittle);
     if (f_.windowTitle() != title)
         return QStringLiteral("after %1 exercises the title is \"%2\"").arg(tally_.exercises).arg(f_.windowTitle());
-    if (f_.Memo1->toPlainText() != line)
-        return QStringLiteral("statistics line \"%1\", expected \"%2\"").arg(f_.Memo1->toPlainText(), line);
+    auto* memo = control<QPlainTextEdit>(f_, "Memo1");
+    if (memo->toPlainText() != line)
+        return QStringLiteral("statistics line \"%1\", expected \"%2\"").arg(memo->toPlainText(), line);
     return std::nullopt;
 }
 
@@ -444,11 +452,13 @@ std::optional<QString> ExercisePlayer::playOne()
 {
     if (auto failure = checkHand("the start of an exercise"))
         return failure;
-    const std::optional<long long> due = centsOfCaption(f_.RechnungsbetragLabel->caption());
-    const std::optional<long long> given = centsOfCaption(f_.KundeGibtBetragLabel->caption());
+    auto* dueLabel = control<TextLabel>(f_, "RechnungsbetragLabel");
+    const std::optional<long long> due = centsOfCaption(dueLabel->caption());
+    auto* givenLabel = control<TextLabel>(f_, "KundeGibtBetragLabel");
+    const std::optional<long long> given = centsOfCaption(givenLabel->caption());
     if (!due || !given || *given < *due)
         return QStringLiteral("amounts \"%1\" and \"%2\"")
-            .arg(f_.RechnungsbetragLabel->caption(), f_.KundeGibtBetragLabel->caption());
+            .arg(dueLabel->caption(), givenLabel->caption());
     const long long change = *given - *due;
 
     // Mostly the right change; now and then a piece too few or too many.

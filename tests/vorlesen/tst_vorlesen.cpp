@@ -360,9 +360,10 @@ void VorlesenTest::theToolbarButton()
     Trainer t(engine);
     QToolButton* button = t.vorlesen->button();
     QVERIFY(button->isVisible());
-    QCOMPARE(button->parentWidget(), static_cast<QWidget*>(t.f.ToolBar1));
+    auto* toolBar = control<QFrame>(t.f, "ToolBar1");
+    QCOMPARE(button->parentWidget(), static_cast<QWidget*>(toolBar));
     // In the toolbar's free space right of "Hilfe", inside the trainer's width.
-    QVERIFY(button->geometry().left() > t.f.HilfeBtn->geometry().right());
+    QVERIFY(button->geometry().left() > control<BitBtn>(t.f, "HilfeBtn")->geometry().right());
     QVERIFY(button->geometry().right() < 726);
     QCOMPARE(button->toolTip(), QStringLiteral("Vorlesen ein oder aus (Taste F3)"));
     QCOMPARE(button->accessibleName(), QStringLiteral("Vorlesen"));
@@ -391,17 +392,17 @@ void VorlesenTest::theToolbarButton()
     QVERIFY(!button->isChecked());
 
     // Where the toolbar has room (the maximised view), the state is written too.
-    t.f.ToolBar1->resize(1200, t.f.ToolBar1->height());
+    toolBar->resize(1200, toolBar->height());
     QCOMPARE(button->text(), QStringLiteral("Vorlesen: aus"));
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     QVERIFY(button->width() >= 100);
-    t.f.ToolBar1->resize(726, t.f.ToolBar1->height());
+    toolBar->resize(726, toolBar->height());
     QVERIFY(button->geometry().right() < 726);
     // The picture alone, where only the narrow end of the toolbar is free.
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
 
     // The keyboard reaches it after the check button, and Enter presses it.
-    t.f.PruefenBtn->setFocus(Qt::TabFocusReason);
+    control<BitBtn>(t.f, "PruefenBtn")->setFocus(Qt::TabFocusReason);
     t.key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button));
     t.key(Qt::Key_Return);
