@@ -132,14 +132,4 @@ QString Announcer::lastAnnouncement() const
     return line_->text();
 }
 
-Announcer& Announcer::of(QWidget* widget)
-{
-    QWidget* window = widget->window();
-    while (window->parentWidget())
-        window = window->parentWidget()->window();
-    if (auto* announcer = window->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly))
-        return *announcer;
-    return *new Announcer(window);
-}
-
 } // namespace quobel

@@ -57,9 +57,6 @@ public:
     // before the first; lines that wait are not said yet.
     QString lastAnnouncement() const;
 
-    // The announcer of the program's window that `widget` belongs to (a window opened beside
-    // the trainer belongs to the trainer's), made on first use where the window has none.
-    static Announcer& of(QWidget* widget);
 
 signals:
     // Lines were said, as they were said together and as the program wrote them; and lines

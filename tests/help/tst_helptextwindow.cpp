@@ -226,7 +226,7 @@ void HelpTextWindowTest::arrowKeysSayTheLineTheyMoveTo()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(window.view()->hasFocus());
     // Opening the help says no line: the screen reader reads the window and its text.
-    QSignalSpy heard(&quobel::Announcer::of(&f), &quobel::Announcer::said);
+    QSignalSpy heard(&f.announcer(), &quobel::Announcer::said);
     for (const QKeyCombination key : keys)
         QTest::keyClick(window.view(), key.key(), key.keyboardModifiers());
     settle(20);

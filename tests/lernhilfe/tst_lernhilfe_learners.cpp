@@ -234,9 +234,9 @@ void LernhilfeLearnersTest::lastLearnerIsChosenAgainAtTheStart()
         // The next start on this computer: Jürgen again, said so, with his record of the day.
         Window w(kept.path());
         QTRY_COMPARE(w.aid.learner(), QStringLiteral("Jürgen"));
-        QSignalSpy said(&quobel::Announcer::of(&w.f), &quobel::Announcer::said);
+        QSignalSpy said(&w.f.announcer(), &quobel::Announcer::said);
         // Said at the start, before the aid is opened (which says so in its turn).
-        QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(QStringLiteral("Es übt Jürgen")));
+        QTRY_VERIFY(w.f.announcer().lastAnnouncement().contains(QStringLiteral("Es übt Jürgen")));
         LearningAidWindow& aid = w.open();
         QCOMPARE(control<QComboBox>(aid, "learnerBox")->currentText(), QStringLiteral("Jürgen"));
         QVERIFY2(control<QLabel>(aid, "status")->text().startsWith(QStringLiteral("Es übt Jürgen, wie zuletzt an diesem Computer.")),
@@ -468,8 +468,8 @@ void LernhilfeLearnersTest::goingThroughTheNamesChoosesNone()
     QVERIFY(w.aid.isOpen());
     if (!said.isEmpty())
         // Lines said within one turn of the event loop are heard as one.
-        QTRY_VERIFY2(quobel::Announcer::of(&w.f).lastAnnouncement().endsWith(said),
-                     qPrintable(quobel::Announcer::of(&w.f).lastAnnouncement()));
+        QTRY_VERIFY2(w.f.announcer().lastAnnouncement().endsWith(said),
+                     qPrintable(w.f.announcer().lastAnnouncement()));
 }
 
 void LernhilfeLearnersTest::aPickInTheOpenListChooses()
@@ -682,7 +682,7 @@ void LernhilfeLearnersTest::anotherNameClearsTheDiagnosisWithoutSayingItAgain()
     w.typeNewName(QStringLiteral("Anna"));
     w.check(9.78, 10.0, 2, Qt::Key_Return);
     QVERIFY(control<QLabel>(aid, "diagnosis")->text().contains(QStringLiteral("Falsch: 0,20 € zu wenig.")));
-    quobel::Announcer& announcer = quobel::Announcer::of(&w.f);
+    quobel::Announcer& announcer = w.f.announcer();
     QTRY_VERIFY(announcer.lastAnnouncement().contains(QStringLiteral("zu wenig")));
 
     QSignalSpy said(&announcer, &quobel::Announcer::said);
@@ -714,7 +714,7 @@ void LernhilfeLearnersTest::storeProblemLeavesTheStatusLineOnceCleared()
         QTRY_VERIFY_WITH_TIMEOUT(!w.aid.storeProblem().isEmpty(), 20000);
         QTRY_COMPARE(control<QLabel>(aid, "status")->text(), w.aid.storeProblem());
         // Said as well: a learner who does not see the status line hears it.
-        QTRY_VERIFY(quobel::Announcer::of(&w.f).lastAnnouncement().contains(w.aid.storeProblem()));
+        QTRY_VERIFY(w.f.announcer().lastAnnouncement().contains(w.aid.storeProblem()));
         QVERIFY(hold.exec(QStringLiteral("COMMIT")));
         holder.close();
     }

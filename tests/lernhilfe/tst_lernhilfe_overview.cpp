@@ -429,8 +429,8 @@ void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid()
     // Reading the class again keeps the order and says nothing of it.
     o->reload();
     QTRY_VERIFY(!o->isWaiting());
-    QVERIFY2(!quobel::Announcer::of(&w.f).lastAnnouncement().startsWith(QStringLiteral("Sortiert")),
-             qPrintable(quobel::Announcer::of(&w.f).lastAnnouncement()));
+    QVERIFY2(!w.f.announcer().lastAnnouncement().startsWith(QStringLiteral("Sortiert")),
+             qPrintable(w.f.announcer().lastAnnouncement()));
     QHeaderView* header = table->horizontalHeader();
     if (!clicked.isEmpty()) {
         const int column = OverviewWindow::headings().indexOf(clicked);
@@ -460,7 +460,7 @@ void LernhilfeOverviewTest::keysChooseTheOrderAndItIsSaid()
     }
     QVERIFY(!box->view()->isVisible());
     QCOMPARE(namesShown(table), names);
-    QTRY_COMPARE(quobel::Announcer::of(&w.f).lastAnnouncement(), said);
+    QTRY_COMPARE(w.f.announcer().lastAnnouncement(), said);
     // The box, the heading's mark and a screen reader on the box say the same order.
     const QString heading = said.section(QLatin1Char(' '), 2).section(QLatin1Char(','), 0, 0);
     const bool ascending = said.endsWith(QStringLiteral("aufsteigend"));

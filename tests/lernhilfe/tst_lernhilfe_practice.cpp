@@ -67,7 +67,7 @@ struct Window {
         QTRY_VERIFY(f.isActiveWindow());
     }
 
-    QString said() const { return quobel::Announcer::of(&f).lastAnnouncement(); }
+    QString said() const { return f.announcer().lastAnnouncement(); }
 
     // F2 in the trainer.
     LearningAidWindow& open()

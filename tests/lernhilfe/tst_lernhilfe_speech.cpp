@@ -231,7 +231,7 @@ void LernhilfeSpeechTest::eachKeyIsHeardOnceAndWhole()
     Window w;
     if (before == Before::WrongCheck)
         w.wrongCheck();
-    Announcer& announcer = Announcer::of(&w.f);
+    Announcer& announcer = w.f.announcer();
     QSignalSpy said(&announcer, &Announcer::said);
     LearningAidWindow& aid = w.openWithF2();
     if (before == Before::Anna) {
@@ -278,7 +278,7 @@ void LernhilfeSpeechTest::theNextExerciseIsNotComparedWithTheLastChange()
     LearningAidWindow& aid = w.openWithF2();
     control<QPushButton>(aid, "compareButton")->setChecked(true);
     settle();
-    Announcer& announcer = Announcer::of(&w.f);
+    Announcer& announcer = w.f.announcer();
     QSignalSpy said(&announcer, &Announcer::said);
     // The check empties the hand for the next exercise, whose amounts come with it: the
     // comparison with the change of the exercise before would be a wrong one.

@@ -108,7 +108,7 @@ QString intro()
 
 QString lastAnnouncement(TMainForm& f)
 {
-    return quobel::Announcer::of(&f).lastAnnouncement();
+    return f.announcer().lastAnnouncement();
 }
 
 const QString kQuiet = QStringLiteral("Vorlesen bleibt still, solange ein Bildschirmleser vorliest.");
