@@ -3,15 +3,51 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <mutex>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
+
 namespace quobel {
 
 namespace {
+
+// Qt reads the configuration itself at its first font, unless it has been read already (the
+// library keeps one configuration per process, made once).
+class FontConfigurationAhead {
+public:
+    static FontConfigurationAhead& instance()
+    {
+        static FontConfigurationAhead ahead;
+        return ahead;
+    }
+    ~FontConfigurationAhead() { wait(); }
+
+    void start()
+    {
+        const std::lock_guard lock(mutex_);
+        if (!worker_.joinable())
+            worker_ = std::thread([] { FcInit(); });
+    }
+    void wait()
+    {
+        const std::lock_guard lock(mutex_);
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+private:
+    FontConfigurationAhead() = default;
+    std::mutex mutex_;
+    std::thread worker_;
+};
 
 // The first of these families that the machine has; looked up once, since matching a missing
 // family again for every control costs more than all the rest of the start.
 QString standInFamily()
 {
     static const QString family = [] {
+        FontConfigurationAhead::instance().wait();
         const QStringList wanted{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                                  QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
         for (const QString& name : wanted)
@@ -34,6 +70,11 @@ QFont msSansSerif(int pixelHeight, bool bold)
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
+}
+
+void readFontConfigurationAhead()
+{
+    FontConfigurationAhead::instance().start();
 }
 
 } // namespace quobel

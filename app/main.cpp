@@ -2,6 +2,7 @@
 // where it is built, then the event loop.
 
 #include "app/einstellp.h"
+#include "app/fonts.h"
 #include "app/quobelp.h"
 #include "app/translations.h"
 #include "assets/pictures.h"
@@ -19,6 +20,10 @@
 
 int main(int argc, char* argv[])
 {
+    // The two longest waits of the start run on worker threads while the application object
+    // and the window are made: the font configuration, and decoding the pictures.
+    quobel::readFontConfigurationAhead();
+    quobel::decodePicturesAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quobel"));
     quobel::installQtTranslations();

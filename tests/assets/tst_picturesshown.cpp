@@ -1,6 +1,7 @@
 // Guards how the running window shows its pictures: each picture control at the size of its
 // display mode (the three stretched notes at the control's size, all others at the
-// picture's own), drawing the whole picture; the toolbar glyphs at their size; the icon.
+// picture's own), drawing the whole picture, one picture shown twice held once; the toolbar
+// glyphs at their size; the icon.
 
 #include "assets/pictures.h"
 #include "support/uitest.h"
@@ -35,6 +36,7 @@ class PicturesShownTest : public QObject {
 private slots:
     void pictureControls_data();
     void pictureControls();
+    void onePictureHeldOnce();
     void buttonGlyphs_data();
     void buttonGlyphs();
     void windowIcon();
@@ -116,6 +118,17 @@ void PicturesShownTest::pictureControls()
                                                  .arg(source)
                                                  .arg(difference)));
     }
+}
+
+void PicturesShownTest::onePictureHeldOnce()
+{
+    Forms forms;
+    forms.show();
+    const auto* upper = forms.main->findChild<ImageControl*>(QStringLiteral("Trennung1"));
+    const auto* lower = forms.main->findChild<ImageControl*>(QStringLiteral("Image1"));
+    QVERIFY(upper && lower);
+    QVERIFY(!upper->picture().isNull());
+    QVERIFY(upper->picture().constBits() == lower->picture().constBits());
 }
 
 void PicturesShownTest::buttonGlyphs_data()
