@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -13,7 +14,8 @@ namespace quobel {
 namespace {
 
 // Qt reads the configuration itself at its first font, unless it has been read already (the
-// library keeps one configuration per process, made once).
+// library keeps one configuration per process, made once). Whichever comes first reads it:
+// the worker, or the first font when the worker has not got a processor yet on a busy machine.
 class FontConfigurationAhead {
 public:
     static FontConfigurationAhead& instance()
@@ -21,24 +23,48 @@ public:
         static FontConfigurationAhead ahead;
         return ahead;
     }
-    ~FontConfigurationAhead() { wait(); }
-
-    void start()
+    ~FontConfigurationAhead()
     {
-        const std::lock_guard lock(mutex_);
-        if (!worker_.joinable())
-            worker_ = std::thread([] { FcInit(); });
-    }
-    void wait()
-    {
-        const std::lock_guard lock(mutex_);
         if (worker_.joinable())
             worker_.join();
     }
 
+    void start()
+    {
+        const std::lock_guard lock(mutex_);
+        if (!worker_.joinable() && !claimed_)
+            worker_ = std::thread([this] { readIfFirst(); });
+    }
+    void wait()
+    {
+        if (readIfFirst())
+            return;
+        std::unique_lock lock(mutex_);
+        read_.wait(lock, [this] { return done_; });
+    }
+
 private:
     FontConfigurationAhead() = default;
+
+    bool readIfFirst()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (claimed_)
+                return false;
+            claimed_ = true;
+        }
+        FcInit();
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+        read_.notify_all();
+        return true;
+    }
+
     std::mutex mutex_;
+    std::condition_variable read_;
+    bool claimed_ = false;
+    bool done_ = false;
     std::thread worker_;
 };
 
