@@ -8,4 +8,8 @@ namespace quobel {
 
 QFont msSansSerif(int pixelHeight, bool bold = false);
 
+// Starts reading the machine's font configuration on a worker thread, for the start: it takes
+// longer than making the application object, and the window's first font waits for it.
+void readFontConfigurationAhead();
+
 } // namespace quobel

@@ -2,6 +2,7 @@
 // where it is built, then the event loop.
 
 #include "app/einstellp.h"
+#include "app/fonts.h"
 #include "app/programnames.h"
 #include "app/quobelp.h"
 #include "app/translations.h"
@@ -20,6 +21,10 @@
 
 int main(int argc, char* argv[])
 {
+    // The two longest waits of the start run on worker threads while the application object
+    // and the window are made: the font configuration, and decoding the pictures.
+    quobel::readFontConfigurationAhead();
+    quobel::decodePicturesAhead();
     QApplication app(argc, argv);
     quobel::setProgramNames();
     quobel::installQtTranslations();

@@ -1,6 +1,5 @@
 #include "assets/pictures.h"
 
-#include <QFile>
 #include <QList>
 
 #include <csetjmp>
@@ -263,20 +262,6 @@ QImage decodeIcon(const QByteArray& data)
     if (!file.has(offset, size))
         return {};
     return decodeDib(Bytes(data, offset, offset + size), -1, true);
-}
-
-Picture loadPicture(const QString& fileName)
-{
-    QFile file(QStringLiteral(":/assets/") + fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    const bool jpeg = fileName.endsWith(QLatin1String(".jpg"));
-    const QImage image = jpeg ? decodeJpeg(data)
-                              : fileName.endsWith(QLatin1String(".ico")) ? decodeIcon(data) : decodeBitmap(data);
-    if (image.isNull())
-        return {};
-    return {image, jpeg ? PictureKind::Jpeg : PictureKind::Bitmap};
 }
 
 } // namespace quobel

@@ -29,7 +29,14 @@ struct Picture {
 };
 
 // Loads an embedded picture by its file name in the assets folder, such as "euro5.jpg".
-// A null picture when there is no such picture.
+// A null picture when there is no such picture. Each picture is decoded once in the process:
+// every later call, from any thread, shares its pixels (a QImage copies them only when one
+// of its holders changes them).
 Picture loadPicture(const QString& fileName);
+
+// Starts decoding every embedded picture on a worker thread, for the start: the window is
+// built meanwhile, and loadPicture takes a picture the worker has decoded, waits for the one it
+// is decoding, and decodes one it has not come to yet itself.
+void decodePicturesAhead();
 
 } // namespace quobel

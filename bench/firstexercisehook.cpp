@@ -80,7 +80,10 @@ void watchFirstExercise()
 {
     // Only the program itself; whatever it starts (a speech server, a bus) runs unwatched.
     unsetenv("LD_PRELOAD");
-    qApp->installEventFilter(new FirstExerciseWatch);
+    // The application's own, so that a sanitizer build sees it go with the application.
+    auto* watch = new FirstExerciseWatch;
+    watch->setParent(qApp);
+    qApp->installEventFilter(watch);
 }
 
 } // namespace

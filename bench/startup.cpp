@@ -2,8 +2,9 @@
 // users start them against a bare Qt window of the same size, in one run: every program runs as
 // a child process many times, alternating, with bench_firstexercisehook preloaded, which
 // reports the moment of its first exercise on the screen (the bare window's first paint) and
-// ends it a moment later. Printed are the medians, the peak resident size (the whole run's,
-// from the kernel) and the ratios to the bare window.
+// ends it a moment later. Printed are the medians (and the lower quartiles and fastest runs of
+// the time), the peak resident size (the whole run's, from the kernel) and the ratios to the
+// bare window.
 //
 // Usage: bench_startup <hook library> <bare program> <program>... [--runs N, default 31]
 //                      [--settle MS, default 500]
@@ -136,6 +137,14 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The value a quarter of the way up: on a machine busy with other work, the runs it disturbed
+// move the median, far less this.
+double lowerQuartile(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 4];
+}
+
 double minimum(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());
@@ -207,12 +216,12 @@ int main(int argc, char* argv[])
 
     std::printf("start-up to the first exercise on the screen, %d runs each, platform %s, %d ms on after it\n", runs,
                 platformName.c_str(), settleMs);
-    std::printf("  %-22s %8s %8s %8s %10s %12s\n", "", "median", "min", "max", "CPU median", "peak MiB");
+    std::printf("  %-22s %8s %8s %8s %8s %10s %12s\n", "", "median", "quartile", "min", "max", "CPU median", "peak MiB");
     for (std::size_t k = 0; k < n; ++k) {
         const Series& s = series[k];
-        std::printf("  %-22s %8.1f %8.1f %8.1f %10.1f %12.1f\n", k == 0 ? "bare Qt window" : baseName(programs[k]).c_str(),
-                    median(s.time), minimum(s.time), *std::max_element(s.time.begin(), s.time.end()), median(s.cpu),
-                    median(s.peak));
+        std::printf("  %-22s %8.1f %8.1f %8.1f %8.1f %10.1f %12.1f\n", k == 0 ? "bare Qt window" : baseName(programs[k]).c_str(),
+                    median(s.time), lowerQuartile(s.time), minimum(s.time), *std::max_element(s.time.begin(), s.time.end()),
+                    median(s.cpu), median(s.peak));
     }
     const Series& bare = series[0];
     for (std::size_t k = 1; k < n; ++k) {

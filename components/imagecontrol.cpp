@@ -86,14 +86,24 @@ void ImageControl::rebuildDrawn()
     drawn_ = withoutLowerLeftColour(picture_);
 }
 
-void ImageControl::paintEvent(QPaintEvent*)
+void ImageControl::paintEvent(QPaintEvent* event)
 {
     if (drawn_.isNull())
         return;
     QPainter painter(this);
     if (stretch_) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), drawn_);
+        // Qt spreads a scaled draw of more than about a hundred rows over a pool of threads,
+        // which the window's first paint would start for three small notes; drawn in bands of
+        // fewer rows, each pixel comes out the same, from this thread.
+        constexpr int kBandRows = 64;
+        for (int top = 0; top < height(); top += kBandRows) {
+            const QRect band(0, top, width(), kBandRows);
+            if (!event->region().intersects(band))
+                continue;
+            painter.setClipRect(band);
+            painter.drawImage(rect(), drawn_);
+        }
     } else {
         painter.drawImage(QPoint(0, 0), drawn_);
     }

@@ -6,7 +6,7 @@ QUOBEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUOBEL_PACKAGES=(
     cmake ninja-build g++ pkgconf
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-    libjpeg62-turbo-dev
+    libjpeg62-turbo-dev libfontconfig-dev
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth libx11-dev libxtst-dev openbox x11-utils

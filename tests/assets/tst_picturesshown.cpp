@@ -1,12 +1,15 @@
 // Guards how the running window shows its pictures: each picture control at the size of its
 // display mode (the three stretched notes at the control's size, all others at the
-// picture's own), drawing the whole picture; the toolbar glyphs at their size; the icon.
+// picture's own), drawing the whole picture, a stretched note in the window the very pixels of
+// one smooth draw there, one picture shown twice held once; the toolbar glyphs at their size;
+// the icon.
 
 #include "assets/pictures.h"
 #include "support/uitest.h"
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 
@@ -35,6 +38,9 @@ class PicturesShownTest : public QObject {
 private slots:
     void pictureControls_data();
     void pictureControls();
+    void stretchedAsOneSmoothDraw_data();
+    void stretchedAsOneSmoothDraw();
+    void onePictureHeldOnce();
     void buttonGlyphs_data();
     void buttonGlyphs();
     void windowIcon();
@@ -116,6 +122,47 @@ void PicturesShownTest::pictureControls()
                                                  .arg(source)
                                                  .arg(difference)));
     }
+}
+
+void PicturesShownTest::stretchedAsOneSmoothDraw_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char* note : {"Euro5", "Euro10", "Euro20"})
+        QTest::newRow(note) << QString::fromLatin1(note);
+}
+
+void PicturesShownTest::stretchedAsOneSmoothDraw()
+{
+    QFETCH(QString, control);
+    Forms forms;
+    forms.show();
+    const auto* note = forms.main->findChild<ImageControl*>(control);
+    QVERIFY(note);
+    QVERIFY(note->stretch());
+    const QImage window = forms.main->grab().toImage();
+    // The note scaled smoothly in one draw at its place in the window: the window's painter
+    // works in the window's pixels, and where a pixel falls between the picture's rows decides
+    // its blend.
+    QImage expected(window.size(), window.format());
+    expected.fill(Qt::black);
+    {
+        QPainter painter(&expected);
+        painter.translate(note->pos());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), note->size()), note->picture());
+    }
+    QCOMPARE(window.copy(note->geometry()), expected.copy(note->geometry()));
+}
+
+void PicturesShownTest::onePictureHeldOnce()
+{
+    Forms forms;
+    forms.show();
+    const auto* upper = forms.main->findChild<ImageControl*>(QStringLiteral("Trennung1"));
+    const auto* lower = forms.main->findChild<ImageControl*>(QStringLiteral("Image1"));
+    QVERIFY(upper && lower);
+    QVERIFY(!upper->picture().isNull());
+    QVERIFY(upper->picture().constBits() == lower->picture().constBits());
 }
 
 void PicturesShownTest::buttonGlyphs_data()
