@@ -15,7 +15,7 @@ QUOBEL_PACKAGES=(
     orca python3-pyatspi dbus-daemon at-spi2-core xdotool
     poppler-utils
     libqt6sql6-sqlite libqt6sql6-psql postgresql openssl qtkeychain-qt6-dev libsodium-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
 )
 
 quobel_install_missing() {
