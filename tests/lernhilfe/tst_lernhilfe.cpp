@@ -302,8 +302,12 @@ void LernhilfeTest::mistakeIsDiagnosed()
                         QStringLiteral("Falsch: 0,20 € zu wenig."),
                         QStringLiteral("So wird es richtig: Lege 1 × 20 Cent dazu."),
                     }));
-    QCOMPARE(control<QTableWidget>(aid, "recordTable")->rowCount(), 1);
-    const QStringList row = rowTexts(control<QTableWidget>(aid, "recordTable"), 0);
+    // The day's record read from the store may come after the check and lay the table out
+    // anew, with this check in it again.
+    auto* recordTable = control<QTableWidget>(aid, "recordTable");
+    QTRY_COMPARE(recordTable->rowCount(), 1);
+    QTRY_VERIFY(recordTable->item(0, recordTable->columnCount() - 1));
+    const QStringList row = rowTexts(recordTable, 0);
     QCOMPARE(row.mid(2), (QStringList{QStringLiteral("9,78 €"), QStringLiteral("10 €"),
                                       QStringLiteral("0,02 €: 1 × 2 Cent"), QStringLiteral("0,20 € zu wenig")}));
     QCOMPARE(row[1], QStringLiteral("1"));
@@ -366,7 +370,8 @@ void LernhilfeTest::rightCheckWithMorePiecesThanNeeded()
     QCOMPARE(control<QLabel>(aid, "diagnosis")->text().split(QLatin1Char('\n')).last(),
              QStringLiteral("Richtig! Mit weniger Stücken: 50 Cent + 20 Cent statt 7 × 10 Cent"));
     QVERIFY(!control<QPushButton>(aid, "showMoneyButton")->isEnabled());  // only after a mistake
-    QCOMPARE(rowTexts(control<QTableWidget>(aid, "recordTable"), 0).last(), QStringLiteral("Richtig"));
+    // Also once the day's record read from the store has laid the table out anew.
+    QTRY_COMPARE(rowTexts(control<QTableWidget>(aid, "recordTable"), 0).last(), QStringLiteral("Richtig"));
 }
 
 void LernhilfeTest::countingUpWithTheKeyboardAlone()
