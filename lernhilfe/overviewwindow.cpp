@@ -91,20 +91,20 @@ OverviewWindow::OverviewWindow(LearningAid& aid, StoreThread& keeper, QWidget* p
     layout->addWidget(kindsLine_);
 
     auto* spanRow = new QHBoxLayout;
+    // A day of the record's span, with its label as buddy.
+    const auto dayEdit = [this](const char* name, QLabel* label, const QString& description) {
+        auto* edit = new QDateEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setCalendarPopup(true);
+        describe(edit, label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')), description);
+        label->setBuddy(edit);
+        return edit;
+    };
     auto* fromLabel = new QLabel(QStringLiteral("&Von:"), this);
-    fromDate_ = new QDateEdit(this);
-    fromDate_->setObjectName(QStringLiteral("fromDate"));
-    fromDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    fromDate_->setCalendarPopup(true);
-    describe(fromDate_, QStringLiteral("Von"), QStringLiteral("Erster Tag des Protokolls"));
-    fromLabel->setBuddy(fromDate_);
+    fromDate_ = dayEdit("fromDate", fromLabel, QStringLiteral("Erster Tag des Protokolls"));
     auto* toLabel = new QLabel(QStringLiteral("&Bis:"), this);
-    toDate_ = new QDateEdit(this);
-    toDate_->setObjectName(QStringLiteral("toDate"));
-    toDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    toDate_->setCalendarPopup(true);
-    describe(toDate_, QStringLiteral("Bis"), QStringLiteral("Letzter Tag des Protokolls"));
-    toLabel->setBuddy(toDate_);
+    toDate_ = dayEdit("toDate", toLabel, QStringLiteral("Letzter Tag des Protokolls"));
     const QDate today = aid_.clock().date();
     toDate_->setDate(today);
     fromDate_->setDate(today.addDays(-30));
